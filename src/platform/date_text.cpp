@@ -1,0 +1,232 @@
+#include "platform/date_text.h"
+
+#include "platform/local_time.h"
+
+namespace platform {
+namespace {
+
+void appendNumber(QString& out, int64_t value, int width, QChar pad)
+{
+    char buf[24];
+    int n = 0;
+    uint64_t v = value < 0 ? uint64_t(-value) : uint64_t(value);
+    do {
+        buf[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (value < 0)
+        out.append(QLatin1Char('-'));
+    for (int k = n; k < width; ++k)
+        out.append(pad);
+    while (n)
+        out.append(QLatin1Char(buf[--n]));
+}
+
+QString nameAt(const QStringList& names, int index)
+{
+    return index >= 0 && index < names.size() ? names.at(index) : QString();
+}
+
+} // namespace
+
+DateTextFormat::DateTextFormat(const ProcessFormatSettings& formats)
+    : am_(formats.amText), pm_(formats.pmText), shortMonths_(formats.shortMonthNames),
+      longMonths_(formats.longMonthNames), shortDays_(formats.shortDayNames),
+      longDays_(formats.longDayNames)
+{
+    compile(formats.shortDateFormat + QLatin1Char(' ') + formats.shortTimeFormat);
+}
+
+void DateTextFormat::compile(const QString& pattern)
+{
+    auto literal = [this](QChar c) {
+        if (tokens_.empty() || tokens_.back().field != Field::Literal)
+            tokens_.push_back(Token{Field::Literal});
+        tokens_.back().literal.append(c);
+    };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c != QLatin1Char('%') || i + 1 >= pattern.size()) {
+            literal(c);
+            continue;
+        }
+        qsizetype j = i + 1;
+        bool noPad = false;
+        if (pattern.at(j) == QLatin1Char('-') && j + 1 < pattern.size()) {
+            noPad = true;
+            ++j;
+        }
+        Token t{Field::Literal};
+        switch (pattern.at(j).unicode()) {
+        case 'd': t.field = Field::Day; break;
+        case 'e': t.field = Field::Day; t.pad = Pad::Blank; break;
+        case 'm': t.field = Field::Month; break;
+        case 'Y': t.field = Field::Year4; t.pad = Pad::None; break;
+        case 'y': t.field = Field::Year2; break;
+        case 'b': case 'h': t.field = Field::MonthName; break;
+        case 'B': t.field = Field::MonthName; t.longName = true; break;
+        case 'a': t.field = Field::DayName; break;
+        case 'A': t.field = Field::DayName; t.longName = true; break;
+        case 'H': t.field = Field::Hour24; break;
+        case 'k': t.field = Field::Hour24; t.pad = Pad::Blank; break;
+        case 'I': t.field = Field::Hour12; break;
+        case 'l': t.field = Field::Hour12; t.pad = Pad::Blank; break;
+        case 'M': t.field = Field::Minute; break;
+        case 'p': t.field = Field::AmPm; break;
+        case 'P': t.field = Field::AmPm; t.lowerCase = true; break;
+        case '%': literal(QLatin1Char('%')); i = j; continue;
+        default:
+            // Unknown conversion: kept as literal text.
+            for (qsizetype k = i; k <= j; ++k)
+                literal(pattern.at(k));
+            i = j;
+            continue;
+        }
+        if (noPad)
+            t.pad = Pad::None;
+        tokens_.push_back(t);
+        i = j;
+    }
+}
+
+QString DateTextFormat::format(int64_t localMinute) const
+{
+    QString out;
+    out.reserve(24);
+    appendTo(out, localMinute);
+    return out;
+}
+
+void DateTextFormat::appendTo(QString& out, int64_t localMinute) const
+{
+    const CivilMinute c = civilFromLocalMinute(localMinute);
+    for (const Token& t : tokens_) {
+        const int width = t.pad == Pad::None ? 1 : 2;
+        const QChar pad = t.pad == Pad::Blank ? QLatin1Char(' ') : QLatin1Char('0');
+        switch (t.field) {
+        case Field::Literal: out.append(t.literal); break;
+        case Field::Day: appendNumber(out, c.day, width, pad); break;
+        case Field::Month: appendNumber(out, c.month, width, pad); break;
+        case Field::Year4: appendNumber(out, c.year, 4, QLatin1Char('0')); break;
+        case Field::Year2: appendNumber(out, ((c.year % 100) + 100) % 100, 2, QLatin1Char('0')); break;
+        case Field::MonthName:
+            out.append(nameAt(t.longName ? longMonths_ : shortMonths_, c.month - 1));
+            break;
+        case Field::DayName:
+            out.append(nameAt(t.longName ? longDays_ : shortDays_, c.weekday));
+            break;
+        case Field::Hour24: appendNumber(out, c.hour, width, pad); break;
+        case Field::Hour12: appendNumber(out, (c.hour + 11) % 12 + 1, width, pad); break;
+        case Field::Minute: appendNumber(out, c.minute, 2, QLatin1Char('0')); break;
+        case Field::AmPm: {
+            const QString& marker = c.hour < 12 ? am_ : pm_;
+            out.append(t.lowerCase ? marker.toLower() : marker);
+            break;
+        }
+        }
+    }
+}
+
+std::optional<int64_t> DateTextFormat::parse(QStringView text) const
+{
+    qsizetype pos = 0;
+    auto readNumber = [&](int minDigits, int maxDigits, Pad pad) -> std::optional<int64_t> {
+        if (pad == Pad::Blank && pos < text.size() && text[pos] == QLatin1Char(' '))
+            ++pos, --maxDigits, minDigits = 1;
+        int64_t v = 0;
+        int n = 0;
+        while (n < maxDigits && pos < text.size() && text[pos] >= QLatin1Char('0') &&
+               text[pos] <= QLatin1Char('9')) {
+            v = v * 10 + (text[pos].unicode() - '0');
+            ++pos, ++n;
+        }
+        if (n < minDigits)
+            return std::nullopt;
+        return v;
+    };
+    auto readName = [&](const QStringList& names) -> int {
+        int best = -1;
+        qsizetype bestLen = 0;
+        for (int k = 0; k < names.size(); ++k) {
+            const QString& name = names.at(k);
+            if (!name.isEmpty() && name.size() > bestLen &&
+                text.mid(pos).startsWith(name, Qt::CaseInsensitive)) {
+                best = k;
+                bestLen = name.size();
+            }
+        }
+        pos += bestLen;
+        return best;
+    };
+
+    int64_t year = -1;
+    int month = -1, day = -1, hour = -1, minute = -1;
+    bool twelveHour = false;
+    int pm = -1;
+    for (const Token& t : tokens_) {
+        const int minDigits = t.pad == Pad::None ? 1 : 2;
+        std::optional<int64_t> v;
+        switch (t.field) {
+        case Field::Literal:
+            if (!text.mid(pos).startsWith(t.literal))
+                return std::nullopt;
+            pos += t.literal.size();
+            continue;
+        case Field::Day: v = readNumber(minDigits, 2, t.pad); if (v) day = int(*v); break;
+        case Field::Month: v = readNumber(minDigits, 2, t.pad); if (v) month = int(*v); break;
+        case Field::Year4: v = readNumber(4, 9, Pad::None); if (v) year = *v; break;
+        case Field::Year2:
+            v = readNumber(2, 2, Pad::Zero);
+            if (v)
+                year = *v < 69 ? 2000 + *v : 1900 + *v;
+            break;
+        case Field::MonthName: {
+            const int k = readName(t.longName ? longMonths_ : shortMonths_);
+            if (k < 0)
+                return std::nullopt;
+            month = k + 1;
+            continue;
+        }
+        case Field::DayName:
+            if (readName(t.longName ? longDays_ : shortDays_) < 0)
+                return std::nullopt;
+            continue;
+        case Field::Hour24: v = readNumber(minDigits, 2, t.pad); if (v) hour = int(*v); break;
+        case Field::Hour12:
+            v = readNumber(minDigits, 2, t.pad);
+            if (v)
+                hour = int(*v);
+            twelveHour = true;
+            break;
+        case Field::Minute: v = readNumber(2, 2, Pad::Zero); if (v) minute = int(*v); break;
+        case Field::AmPm:
+            if (!am_.isEmpty() && text.mid(pos).startsWith(am_, Qt::CaseInsensitive)) {
+                pm = 0;
+                pos += am_.size();
+            } else if (!pm_.isEmpty() && text.mid(pos).startsWith(pm_, Qt::CaseInsensitive)) {
+                pm = 1;
+                pos += pm_.size();
+            } else if (!am_.isEmpty() || !pm_.isEmpty()) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (!v)
+            return std::nullopt;
+    }
+    if (pos != text.size() || year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 ||
+        minute < 0 || minute > 59 || day > daysInMonth(year, month))
+        return std::nullopt;
+    if (twelveHour) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour %= 12;
+        if (pm == 1)
+            hour += 12;
+    } else if (hour > 23) {
+        return std::nullopt;
+    }
+    return localMinuteFromCivil(year, month, day, hour, minute);
+}
+
+} // namespace platform

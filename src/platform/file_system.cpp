@@ -1,0 +1,252 @@
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+struct LinuxDirent64 {
+    uint64_t d_ino;
+    int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+constexpr size_t kDirBufferSize = 32 * 1024;
+
+bool isDotOrDotDot(const char* n)
+{
+    return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
+}
+
+void fillFromStat(EntryInfo& info, const struct stat& st)
+{
+    info.hasTime = true;
+    info.mtime = st.st_mtim.tv_sec;
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+}
+
+} // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other)
+        reset(other.release());
+    return *this;
+}
+
+UniqueFd::~UniqueFd()
+{
+    reset();
+}
+
+int UniqueFd::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void UniqueFd::reset(int fd)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+EntryInfo examineAt(int dirFd, const char* name)
+{
+    EntryInfo info;
+    struct stat st;
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        info.error = errno;
+        return info;
+    }
+    info.size = st.st_size;
+    if (S_ISLNK(st.st_mode)) {
+        info.isLink = true;
+        info.kind = EntryKind::File;
+        struct stat target;
+        if (::fstatat(dirFd, name, &target, 0) == 0) {
+            fillFromStat(info, target);
+            if (S_ISDIR(target.st_mode))
+                info.kind = EntryKind::Folder;
+        } else {
+            info.device = st.st_dev;
+            info.inode = st.st_ino;
+        }
+        return info;
+    }
+    fillFromStat(info, st);
+    info.kind = S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+    return info;
+}
+
+EntryInfo examineFollowing(int dirFd, const char* name)
+{
+    EntryInfo info;
+    struct stat st;
+    if (::fstatat(dirFd, name, &st, 0) != 0) {
+        info.error = errno;
+        return info;
+    }
+    info.size = st.st_size;
+    fillFromStat(info, st);
+    info.kind = S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+    return info;
+}
+
+PathAnchor::PathAnchor(std::string_view path)
+{
+    if (path.empty()) {
+        error_ = ENOENT;
+        return;
+    }
+    if (path.size() < PATH_MAX - 1 || path.find('/') == std::string_view::npos) {
+        leaf_.assign(path);
+        return;
+    }
+    // Walk the components one folder at a time.
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    const size_t slash = path.rfind('/', end - 1);
+    std::string_view parent = path.substr(0, slash);
+    leaf_.assign(path.substr(slash + 1, end - slash - 1));
+    if (end < path.size())
+        leaf_.push_back('/');
+    UniqueFd dir(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    size_t pos = 0;
+    std::string component;
+    while (dir.valid() && pos < parent.size()) {
+        size_t next = parent.find('/', pos);
+        if (next == std::string_view::npos)
+            next = parent.size();
+        if (next > pos) {
+            component.assign(parent.substr(pos, next - pos));
+            dir.reset(::openat(dir.get(), component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        pos = next + 1;
+    }
+    if (!dir.valid()) {
+        error_ = errno ? errno : ENOENT;
+        return;
+    }
+    dir_ = std::move(dir);
+}
+
+int PathAnchor::dirFd() const
+{
+    return dir_.valid() ? dir_.get() : AT_FDCWD;
+}
+
+DirReader::DirReader() = default;
+DirReader::~DirReader() = default;
+
+UniqueFd openFolderAt(int dirFd, const char* name)
+{
+    return UniqueFd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool DirReader::adopt(UniqueFd fd)
+{
+    close();
+    if (!fd.valid()) {
+        error_ = errno ? errno : EBADF;
+        return false;
+    }
+    fd_ = std::move(fd);
+    error_ = 0;
+    stage_ = 0;
+    filled_ = offset_ = 0;
+    if (buffer_.empty())
+        buffer_.resize(kDirBufferSize);
+    return true;
+}
+
+bool DirReader::openAt(int dirFd, const char* name)
+{
+    errno = 0;
+    return adopt(openFolderAt(dirFd, name));
+}
+
+bool DirReader::openPath(std::string_view path)
+{
+    PathAnchor anchor(path);
+    if (!anchor.ok()) {
+        close();
+        error_ = anchor.error();
+        return false;
+    }
+    return openAt(anchor.dirFd(), anchor.leaf());
+}
+
+bool DirReader::next(std::string_view& name)
+{
+    switch (stage_) {
+    case 0:
+        stage_ = 1;
+        name = ".";
+        return true;
+    case 1:
+        stage_ = 2;
+        name = "..";
+        return true;
+    case 2:
+        for (;;) {
+            if (offset_ >= filled_) {
+                const long n = ::syscall(SYS_getdents64, fd_.get(), buffer_.data(), buffer_.size());
+                if (n <= 0) {
+                    if (n < 0)
+                        error_ = errno;
+                    stage_ = 3;
+                    return false;
+                }
+                filled_ = n;
+                offset_ = 0;
+            }
+            auto* d = reinterpret_cast<LinuxDirent64*>(buffer_.data() + offset_);
+            offset_ += d->d_reclen;
+            if (isDotOrDotDot(d->d_name))
+                continue;
+            name = std::string_view(d->d_name);
+            return true;
+        }
+    default:
+        return false;
+    }
+}
+
+void DirReader::close()
+{
+    fd_.reset();
+    stage_ = 3;
+}
+
+void raiseOpenFileLimit()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+void joinPath(std::string& out, std::string_view dir, std::string_view name)
+{
+    out.assign(dir);
+    if (out.empty() || out.back() != '/')
+        out.push_back('/');
+    out.append(name);
+}
+
+} // namespace platform

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Descriptor-relative access to the file system: neither the depth of a tree
+// nor PATH_MAX bounds what can be listed or examined. Names are bytes.
+namespace platform {
+
+// An owned file descriptor.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd();
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+enum class EntryKind : uint8_t { Missing, File, Folder };
+
+// What the list needs of one entry. A symbolic link whose target is a folder
+// is a folder entry (time, device and inode of the target); every other link
+// (to a file, dangling) is a file entry with the link's own size and the
+// target's time when the target exists.
+struct EntryInfo {
+    EntryKind kind = EntryKind::Missing;
+    bool isLink = false;
+    bool hasTime = false;
+    int error = 0;      // errno of a failed examination (kind Missing)
+    int64_t size = -1;  // own size in bytes as listed
+    int64_t mtime = 0;  // seconds since the epoch, UTC
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+// Examines `name` in the folder `dirFd` (AT_FDCWD for a plain path): one
+// lstat, and one more stat for a link.
+EntryInfo examineAt(int dirFd, const char* name);
+
+// Follows links; kind Missing with error set when the path cannot be reached.
+EntryInfo examineFollowing(int dirFd, const char* name);
+
+// A path of any length as an open parent folder plus the last component, so
+// that the *at() calls work where the whole path exceeds PATH_MAX. Short
+// paths stay as they are, relative to AT_FDCWD.
+class PathAnchor {
+public:
+    explicit PathAnchor(std::string_view path);
+
+    bool ok() const { return error_ == 0; }
+    int error() const { return error_; }
+    int dirFd() const;
+    const char* leaf() const { return leaf_.c_str(); }
+
+private:
+    UniqueFd dir_;
+    std::string leaf_;
+    int error_ = 0;
+};
+
+// Lists one folder. Yields "." and ".." first, then the other entries in the
+// order the system returns them.
+class DirReader {
+public:
+    DirReader();
+    ~DirReader();
+    DirReader(const DirReader&) = delete;
+    DirReader& operator=(const DirReader&) = delete;
+
+    // Opens `name` relative to the open folder dirFd (links followed).
+    bool openAt(int dirFd, const char* name);
+    // Opens a path of any length.
+    bool openPath(std::string_view path);
+    // Takes an open folder descriptor.
+    bool adopt(UniqueFd fd);
+
+    int fd() const { return fd_.get(); }
+    int error() const { return error_; }
+
+    // The next name, valid until the next call; false at the end.
+    bool next(std::string_view& name);
+
+    void close();
+
+private:
+    UniqueFd fd_;
+    std::vector<char> buffer_;
+    long filled_ = 0;
+    long offset_ = 0;
+    int stage_ = 0; // 0: ".", 1: "..", 2: the system's entries, 3: done
+    int error_ = 0;
+};
+
+// Opens a folder for reading relative to dirFd (links followed).
+UniqueFd openFolderAt(int dirFd, const char* name);
+
+// Lets this process keep as many files open as the system allows: a listing
+// holds one open folder per level of depth.
+void raiseOpenFileLimit();
+
+// Joins a folder path and a name with exactly one "/" between them.
+void joinPath(std::string& out, std::string_view dir, std::string_view name);
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/local_time.h"
+
+namespace platform {
+namespace {
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+int64_t daysFromCivil(int64_t y, int m, int d)
+{
+    y -= m <= 2;
+    const int64_t era = floorDiv(y, 400);
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int32_t offsetAt(int64_t t)
+{
+    const time_t tt = static_cast<time_t>(t);
+    struct tm tm {};
+    if (!localtime_r(&tt, &tm))
+        return 0;
+    return static_cast<int32_t>(tm.tm_gmtoff);
+}
+
+} // namespace
+
+int64_t LocalTimeConverter::localMinute(int64_t utcSeconds)
+{
+    constexpr int64_t kBlock = 900;
+    const int64_t block = floorDiv(utcSeconds, kBlock);
+    Slot& slot = slots_[static_cast<uint64_t>(block) % kSlots];
+    if (slot.block != block) {
+        const int64_t start = block * kBlock;
+        slot.block = block;
+        slot.offset = offsetAt(start);
+        slot.uniform = offsetAt(start + kBlock - 1) == slot.offset;
+    }
+    const int32_t offset = slot.uniform ? slot.offset : offsetAt(utcSeconds);
+    return floorDiv(utcSeconds + offset, 60);
+}
+
+CivilMinute civilFromLocalMinute(int64_t localMinute)
+{
+    const int64_t days = floorDiv(localMinute, 1440);
+    const int64_t minuteOfDay = localMinute - days * 1440;
+    int64_t z = days + 719468;
+    const int64_t era = floorDiv(z, 146097);
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    CivilMinute c{};
+    c.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    c.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    c.year = yoe + era * 400 + (c.month <= 2);
+    c.hour = static_cast<int>(minuteOfDay / 60);
+    c.minute = static_cast<int>(minuteOfDay % 60);
+    const int64_t wd = (days + 4) % 7; // 1970-01-01 was a Thursday
+    c.weekday = static_cast<int>(wd < 0 ? wd + 7 : wd);
+    return c;
+}
+
+int64_t localMinuteFromCivil(int64_t year, int month, int day, int hour, int minute)
+{
+    return daysFromCivil(year, month, day) * 1440 + hour * 60 + minute;
+}
+
+int daysInMonth(int64_t year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2) {
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    return kDays[month - 1];
+}
+
+} // namespace platform

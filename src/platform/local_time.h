@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace platform {
+
+// "No time": the entry's time could not be read.
+inline constexpr int64_t kNoLocalMinute = INT64_MIN;
+
+// Converts file times (seconds since the epoch, UTC) to local wall-clock
+// minutes since 1970-01-01 00:00 local, with the time-zone rules in force at
+// that date. The offset is cached per 900-second block (a block whose
+// offset changes inside it is converted exactly each time), so converting a
+// million times costs a handful of localtime_r calls, never a read of the
+// zone file per call. One converter per thread.
+class LocalTimeConverter {
+public:
+    int64_t localMinute(int64_t utcSeconds);
+
+private:
+    static constexpr int kSlots = 1024;
+    struct Slot {
+        int64_t block = INT64_MIN;
+        int32_t offset = 0;
+        bool uniform = false;
+    };
+    Slot slots_[kSlots];
+};
+
+// Broken-down local minute.
+struct CivilMinute {
+    int64_t year;
+    int month;  // 1..12
+    int day;    // 1..31
+    int hour;   // 0..23
+    int minute; // 0..59
+    int weekday; // 0 = Sunday
+};
+
+CivilMinute civilFromLocalMinute(int64_t localMinute);
+// The inverse; no range checks.
+int64_t localMinuteFromCivil(int64_t year, int month, int day, int hour, int minute);
+int daysInMonth(int64_t year, int month);
+
+} // namespace platform

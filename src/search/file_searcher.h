@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/format_settings.h"
+#include "search/search_host.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class ResultList;
+
+// One search: the two walks over a start folder, appending to a ResultList
+// and talking to its window through a SearchHost. Runs on the worker thread;
+// nothing here touches a window.
+//
+// Each folder is examined once: with sizes on, the first folder total
+// walks that folder's subtree, keeps the listings it read and the total of
+// every folder below, and the walk then lists those folders from memory.
+// A folder already on the current path (same device and inode) is never
+// entered again, so link loops end.
+class FileSearcher {
+public:
+    FileSearcher(ResultList& results, SearchHost& host,
+                 const platform::ProcessFormatSettings& formats,
+                 const std::atomic<bool>& stopRequested, const QElapsedTimer& stopwatch);
+    ~FileSearcher();
+    FileSearcher(const FileSearcher&) = delete;
+    FileSearcher& operator=(const FileSearcher&) = delete;
+
+    // Runs the walk that showAsFound chooses on the start folder. Throws
+    // SearchError when an error ends the search (an invalid mask, an
+    // unreadable time of a folder's own record).
+    void FileSearchNow(const QString& selectedFolder, bool showAsFound);
+
+    // "Show Results as Found": subfolders are entered the moment they are met.
+    void AddAllFilesInDir(const QString& dir);
+    // "Group by Folder Level": a folder's entries before its subfolders'.
+    void AddAllFilesInDirOrganized(const QString& dir);
+
+    // Whether a level reported the stop through SearchHost::showInterrupted.
+    bool interruptionShown() const;
+
+    // The elapsed time of the stopwatch as "0.000".
+    QString elapsedText() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,2 @@
+// Placeholder until the filter lands.
+#include "search/name_filter.h"

@@ -1,0 +1,280 @@
+#include "search/result_list.h"
+
+#include "platform/local_time.h"
+#include "platform/path_codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kChunkSize = 1 << 20;
+
+std::string_view pathOf(const char* path, uint32_t bytes)
+{
+    return std::string_view(path, bytes);
+}
+
+} // namespace
+
+ResultList::ResultList(const platform::ProcessFormatSettings& formats) : dates_(formats) {}
+
+ResultList::~ResultList() = default;
+
+void ResultList::publish()
+{
+    published_.store(qsizetype(records_.size()), std::memory_order_release);
+}
+
+const char* ResultList::store(std::string_view bytes)
+{
+    if (bytes.size() > kChunkSize / 4) {
+        // A long path gets a chunk of its own; the current chunk stays open.
+        auto own = std::make_unique<char[]>(bytes.size());
+        std::memcpy(own.get(), bytes.data(), bytes.size());
+        const char* p = own.get();
+        chunks_.insert(chunks_.end() - (chunks_.empty() ? 0 : 1), std::move(own));
+        return p;
+    }
+    if (chunks_.empty() || chunkUsed_ + bytes.size() > chunkSize_) {
+        chunks_.push_back(std::make_unique<char[]>(kChunkSize));
+        chunkSize_ = kChunkSize;
+        chunkUsed_ = 0;
+    }
+    char* p = chunks_.back().get() + chunkUsed_;
+    std::memcpy(p, bytes.data(), bytes.size());
+    chunkUsed_ += bytes.size();
+    return p;
+}
+
+void ResultList::clear()
+{
+    std::lock_guard lock(mutex_);
+    records_.clear();
+    records_.shrink_to_fit();
+    chunks_.clear();
+    chunkUsed_ = chunkSize_ = 0;
+    publish();
+}
+
+qsizetype ResultList::append(const NewRecord& r)
+{
+    std::lock_guard lock(mutex_);
+    Stored s;
+    s.path = store(r.fullPath);
+    s.pathBytes = uint32_t(r.fullPath.size());
+    s.nameOffset = uint32_t(r.nameOffset);
+    s.size = r.size;
+    s.localMinute = r.localMinute;
+    s.imageIndex = r.folder ? 0 : -1;
+    s.length16 = r.length16;
+    s.folder = r.folder;
+    records_.push_back(s);
+    publish();
+    return qsizetype(records_.size());
+}
+
+QString ResultList::dateText(const Stored& s) const
+{
+    if (s.localMinute == platform::kNoLocalMinute)
+        return QString();
+    return dates_.format(s.localMinute);
+}
+
+TMyRecord ResultList::decode(const Stored& s) const
+{
+    TMyRecord r;
+    r.FFullName = platform::decodePath(pathOf(s.path, s.pathBytes));
+    r.FName = s.nameOffset == 0 ? r.FFullName
+                                : platform::decodePath(pathOf(s.path + s.nameOffset,
+                                                              s.pathBytes - s.nameOffset));
+    r.FDate = dateText(s);
+    r.FType = s.folder ? folderTypeText() : fileTypeText();
+    r.FSize = s.size;
+    r.FImageIndex = s.imageIndex;
+    r.FLength = QString::number(s.length16);
+    return r;
+}
+
+TMyRecord ResultList::at(qsizetype index) const
+{
+    std::lock_guard lock(mutex_);
+    return decode(records_.at(size_t(index)));
+}
+
+QString ResultList::fullNameAt(qsizetype index) const
+{
+    std::lock_guard lock(mutex_);
+    const Stored& s = records_.at(size_t(index));
+    return platform::decodePath(pathOf(s.path, s.pathBytes));
+}
+
+QString ResultList::nameAt(qsizetype index) const
+{
+    std::lock_guard lock(mutex_);
+    const Stored& s = records_.at(size_t(index));
+    return platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
+}
+
+bool ResultList::isFolderAt(qsizetype index) const
+{
+    std::lock_guard lock(mutex_);
+    return records_.at(size_t(index)).folder;
+}
+
+qint32 ResultList::imageIndexAt(qsizetype index) const
+{
+    std::lock_guard lock(mutex_);
+    return records_.at(size_t(index)).imageIndex;
+}
+
+void ResultList::setImageIndex(qsizetype index, qint32 slot)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= 0 && size_t(index) < records_.size())
+        records_[size_t(index)].imageIndex = slot;
+}
+
+void ResultList::RemoveRecordAt(qsizetype index)
+{
+    std::lock_guard lock(mutex_);
+    if (index < 0 || size_t(index) >= records_.size())
+        return;
+    records_.erase(records_.begin() + index);
+    publish();
+}
+
+void ResultList::removeRecordsAt(std::vector<qsizetype> indexes)
+{
+    std::sort(indexes.begin(), indexes.end());
+    std::lock_guard lock(mutex_);
+    size_t out = 0;
+    size_t k = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        while (k < indexes.size() && indexes[k] < qsizetype(i))
+            ++k;
+        if (k < indexes.size() && indexes[k] == qsizetype(i))
+            continue;
+        records_[out++] = records_[i];
+    }
+    records_.resize(out);
+    publish();
+}
+
+qsizetype ResultList::RemoveRecordsByPath(const QString& path)
+{
+    const std::string bytes = platform::encodePath(path);
+    std::lock_guard lock(mutex_);
+    const auto before = records_.size();
+    std::erase_if(records_, [&bytes](const Stored& s) {
+        return pathOf(s.path, s.pathBytes) == bytes;
+    });
+    publish();
+    return qsizetype(before - records_.size());
+}
+
+void ResultList::renameRecord(qsizetype index, const QString& newPath)
+{
+    const std::string bytes = platform::encodePath(newPath);
+    std::lock_guard lock(mutex_);
+    if (index < 0 || size_t(index) >= records_.size())
+        return;
+    Stored& s = records_[size_t(index)];
+    s.path = store(bytes);
+    s.pathBytes = uint32_t(bytes.size());
+    const size_t slash = bytes.rfind('/');
+    s.nameOffset = slash == std::string::npos ? 0 : uint32_t(slash + 1);
+    s.length16 = uint32_t(newPath.size());
+}
+
+std::vector<QString> ResultList::nameKeys(qsizetype n) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<QString> keys;
+    keys.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const Stored& s = records_[size_t(i)];
+        keys.push_back(platform::decodePath(
+            pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset)));
+    }
+    return keys;
+}
+
+std::vector<QString> ResultList::dateTexts(qsizetype n) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<QString> keys;
+    keys.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        keys.push_back(dateText(records_[size_t(i)]));
+    return keys;
+}
+
+std::vector<bool> ResultList::folderKeys(qsizetype n) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<bool> keys(size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        keys[size_t(i)] = records_[size_t(i)].folder;
+    return keys;
+}
+
+std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<int64_t> keys(size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        keys[size_t(i)] = records_[size_t(i)].size;
+    return keys;
+}
+
+std::vector<QString> ResultList::lengthTexts(qsizetype n) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<QString> keys;
+    keys.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        keys.push_back(QString::number(records_[size_t(i)].length16));
+    return keys;
+}
+
+void ResultList::reorderPrefix(const std::vector<qsizetype>& order)
+{
+    std::lock_guard lock(mutex_);
+    if (order.size() > records_.size())
+        return;
+    std::vector<Stored> moved;
+    moved.reserve(order.size());
+    for (qsizetype from : order)
+        moved.push_back(records_[size_t(from)]);
+    std::copy(moved.begin(), moved.end(), records_.begin());
+}
+
+QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats)
+{
+    const QString digits = QString::number(value < 0 ? -(value + 1) + 1ULL : quint64(value));
+    QString out;
+    if (value < 0)
+        out.append(QLatin1Char('-'));
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out.append(formats.thousandSeparator);
+        out.append(digits.at(i));
+    }
+    return out;
+}
+
+QString ItemCountText(qsizetype count, const platform::ProcessFormatSettings& formats)
+{
+    if (count <= 1)
+        return QString::number(count) + QStringLiteral(" item");
+    return GroupedNumberText(count, formats) + QStringLiteral(" items");
+}
+
+QString ElapsedSecondsText(double seconds, const platform::ProcessFormatSettings& formats)
+{
+    QString text = QString::number(seconds, 'f', 3);
+    text.replace(QLatin1Char('.'), formats.decimalSeparator);
+    return text;
+}

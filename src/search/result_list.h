@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/date_text.h"
+#include "search/my_record.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A record as the walk hands it to ResultList::append.
+struct NewRecord {
+    std::string_view fullPath;   // path bytes; a folder's own record ends in "/"
+    size_t nameOffset = 0;       // where FName begins in fullPath (0: the whole path)
+    uint32_t length16 = 0;       // FLength: UTF-16 code units of the decoded path
+    bool folder = false;
+    int64_t size = -1;
+    int64_t localMinute = 0;     // platform::kNoLocalMinute: empty FDate
+};
+
+// The ordered sequence of all records of the current search; row i of the
+// list is record i. The search worker appends while the interface thread
+// reads, sorts and shortens: every operation takes one short lock, so a row
+// is never read half-filled, and count() never exceeds the filled records.
+//
+// Records are stored compactly (path bytes in an arena, the date as a local
+// minute); at() decodes one into the TMyRecord form.
+class ResultList {
+public:
+    explicit ResultList(const platform::ProcessFormatSettings& formats);
+    ~ResultList();
+    ResultList(const ResultList&) = delete;
+    ResultList& operator=(const ResultList&) = delete;
+
+    // Number of filled records, published after each change.
+    qsizetype count() const { return published_.load(std::memory_order_acquire); }
+
+    // Clear: length 0, all records released.
+    void clear();
+
+    // Append: grows by one; returns the new length.
+    qsizetype append(const NewRecord& record);
+
+    // The record at index (0 <= index < count()).
+    TMyRecord at(qsizetype index) const;
+
+    // Single fields without decoding the whole record.
+    QString fullNameAt(qsizetype index) const;
+    QString nameAt(qsizetype index) const;
+    bool isFolderAt(qsizetype index) const;
+    qint32 imageIndexAt(qsizetype index) const;
+    void setImageIndex(qsizetype index, qint32 slot);
+
+    // RemoveRecordAt: an index beyond the last record changes nothing.
+    void RemoveRecordAt(qsizetype index);
+    // Removes the records at the given indexes (any order, duplicates
+    // allowed) in one pass; the others keep their order.
+    void removeRecordsAt(std::vector<qsizetype> indexes);
+    // RemoveRecordsByPath: removes every record whose FFullName equals the
+    // path exactly; returns how many were removed.
+    qsizetype RemoveRecordsByPath(const QString& path);
+
+    // Sets FFullName to newPath, FName to its part after the last "/" and
+    // FLength to its length; date, type, size and icon stay.
+    void renameRecord(qsizetype index, const QString& newPath);
+
+    // Sort support: the keys of the first n records, read under one lock.
+    std::vector<QString> nameKeys(qsizetype n) const;
+    std::vector<QString> dateTexts(qsizetype n) const;
+    std::vector<bool> folderKeys(qsizetype n) const;
+    std::vector<int64_t> sizeKeys(qsizetype n) const;
+    std::vector<QString> lengthTexts(qsizetype n) const;
+    // Reorders the first order.size() records: new record i is the old
+    // record order[i]. Records appended meanwhile stay behind them.
+    void reorderPrefix(const std::vector<qsizetype>& order);
+
+    const platform::DateTextFormat& dateFormat() const { return dates_; }
+
+private:
+    struct Stored {
+        const char* path;
+        uint32_t pathBytes;
+        uint32_t nameOffset;
+        int64_t size;
+        int64_t localMinute;
+        int32_t imageIndex;
+        uint32_t length16;
+        bool folder;
+    };
+
+    const char* store(std::string_view bytes);
+    TMyRecord decode(const Stored& s) const;
+    QString dateText(const Stored& s) const;
+    void publish();
+
+    platform::DateTextFormat dates_;
+    mutable std::mutex mutex_;
+    std::vector<Stored> records_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunkUsed_ = 0;
+    size_t chunkSize_ = 0;
+    std::atomic<qsizetype> published_{0};
+};
+
+// Decimal text with the thousands separator between groups of three digits.
+QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats);
+
+// The item count text: "0 item", "1 item", "2 items", "12,345 items".
+QString ItemCountText(qsizetype count, const platform::ProcessFormatSettings& formats);
+
+// Seconds in the pattern "0.000" with the locale's decimal separator.
+QString ElapsedSecondsText(double seconds, const platform::ProcessFormatSettings& formats);
