@@ -41,7 +41,7 @@ void DateTextFormat::compile(const QString& pattern)
 {
     auto literal = [this](QChar c) {
         if (tokens_.empty() || tokens_.back().field != Field::Literal)
-            tokens_.push_back(Token{Field::Literal});
+            tokens_.push_back(Token{Field::Literal, Pad::Zero, false, false, QString()});
         tokens_.back().literal.append(c);
     };
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -56,7 +56,7 @@ void DateTextFormat::compile(const QString& pattern)
             noPad = true;
             ++j;
         }
-        Token t{Field::Literal};
+        Token t{Field::Literal, Pad::Zero, false, false, QString()};
         switch (pattern.at(j).unicode()) {
         case 'd': t.field = Field::Day; break;
         case 'e': t.field = Field::Day; t.pad = Pad::Blank; break;

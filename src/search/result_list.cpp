@@ -213,7 +213,7 @@ std::vector<QString> ResultList::dateTexts(qsizetype n) const
 std::vector<bool> ResultList::folderKeys(qsizetype n) const
 {
     std::lock_guard lock(mutex_);
-    std::vector<bool> keys(size_t(n));
+    std::vector<bool> keys(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         keys[size_t(i)] = records_[size_t(i)].folder;
     return keys;
@@ -222,7 +222,7 @@ std::vector<bool> ResultList::folderKeys(qsizetype n) const
 std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
 {
     std::lock_guard lock(mutex_);
-    std::vector<int64_t> keys(size_t(n));
+    std::vector<int64_t> keys(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         keys[size_t(i)] = records_[size_t(i)].size;
     return keys;
