@@ -1,5 +1,6 @@
 #include "search/name_filter.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -16,6 +17,30 @@ QString units(std::initializer_list<char16_t> codes)
 const QString kEmoji = units({0xD83D, 0xDE00}); // one character, two code units
 const QString kEscapedByte = units({0xDCE9});   // an undecodable byte of a file name
 
+// Straightforward recursive matcher for masks made of the pieces used in
+// agreesWithReferenceMatcher; slow but obviously right.
+bool referenceMatch(QStringView mask, QStringView name, bool afterStar = false)
+{
+    if (mask.isEmpty())
+        return name.isEmpty();
+    if (mask.startsWith(u'*'))
+        return referenceMatch(mask.mid(1), name, true) ||
+               (!name.isEmpty() && referenceMatch(mask, name.mid(1), afterStar));
+    if (mask.startsWith(u'?') && afterStar)
+        return referenceMatch(mask.mid(1), name);
+    if (name.isEmpty())
+        return false;
+    if (mask.startsWith(u"[ab]") || mask.startsWith(u"[!a]")) {
+        const QChar c = name.front().toLower();
+        const bool member = mask.startsWith(u"[ab]") ? (c == u'a' || c == u'b') : c != u'a';
+        return member && referenceMatch(mask.mid(4), name.mid(1));
+    }
+    if (mask.startsWith(u'?'))
+        return referenceMatch(mask.mid(1), name.mid(1));
+    return mask.front().toLower() == name.front().toLower() &&
+           referenceMatch(mask.mid(1), name.mid(1));
+}
+
 } // namespace
 
 class TestNameFilter : public QObject {
@@ -28,6 +53,7 @@ private Q_SLOTS:
     void matchesMasks_data();
     void matchesMasks();
     void matchesWithoutExponentialBacktracking();
+    void agreesWithReferenceMatcher();
     void rejectsInvalidMasks_data();
     void rejectsInvalidMasks();
     void invalidMaskMessageQuotesItemVerbatim();
@@ -234,6 +260,26 @@ void TestNameFilter::matchesWithoutExponentialBacktracking()
     const QString name = QString("a").repeated(400);
     QVERIFY(!Mask(mask).matches(name));
     QVERIFY(Mask(mask).matches(name + "b"));
+}
+
+void TestNameFilter::agreesWithReferenceMatcher()
+{
+    const QStringList maskPieces{"a", "b", "B", "*", "?", "[ab]", "[!a]"};
+    const QStringList namePieces{"a", "b", "A", "B", "c"};
+    QRandomGenerator random(20240314);
+    for (int round = 0; round < 3000; ++round) {
+        QString mask;
+        for (int k = random.bounded(7); k > 0; --k)
+            mask += maskPieces[random.bounded(maskPieces.size())];
+        const Mask compiled(mask);
+        for (int n = 0; n < 8; ++n) {
+            QString name;
+            for (int k = random.bounded(8); k > 0; --k)
+                name += namePieces[random.bounded(namePieces.size())];
+            QVERIFY2(compiled.matches(name) == referenceMatch(mask, name),
+                     qPrintable(mask + " / " + name));
+        }
+    }
 }
 
 void TestNameFilter::rejectsInvalidMasks_data()
