@@ -68,10 +68,23 @@ struct NumberKey {
     qsizetype index;
 };
 
+// The first four code units of the text, packed so that comparing two
+// prefixes as numbers gives the ordinal order wherever they differ (a text
+// that ends early is padded with 0, which sorts first). Equal prefixes fall
+// back to comparing the whole texts.
 struct TextKey {
+    uint64_t prefix;
     QStringView key;
     qsizetype index;
 };
+
+uint64_t ordinalPrefix(QStringView text)
+{
+    uint64_t prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        prefix = (prefix << 16) | (i < text.size() ? text[i].unicode() : 0u);
+    return prefix;
+}
 
 template <typename Key, typename Compare>
 std::vector<qsizetype> sortedOrder(std::vector<Key>& keys, bool descending, Compare compare)
@@ -99,8 +112,10 @@ std::vector<qsizetype> sortTexts(const std::vector<QString>& texts, bool descend
     std::vector<TextKey> keys;
     keys.reserve(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
-        keys.push_back(TextKey{QStringView(texts[i]), qsizetype(i)});
+        keys.push_back(TextKey{ordinalPrefix(texts[i]), QStringView(texts[i]), qsizetype(i)});
     return sortedOrder(keys, descending, [](const TextKey& a, const TextKey& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
         return CompareNames(a.key, b.key);
     });
 }

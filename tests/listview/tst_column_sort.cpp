@@ -362,6 +362,18 @@ void TestColumnSort::sortsByColumn_data()
         << 0 << false << QStringList{"/r/z", "/r/x/", "/r/A"}
         << QStringList{"/r/x/", "/r/A", "/r/z"};
 
+    // Beyond the first four code units, and code units above the surrogates.
+    QTest::newRow("names, long prefixes and surrogates")
+        << 0 << false << QStringList{"/r/abcdX", QString::fromUtf8("/r/\xF0\x90\x80\x80"),
+                                     "/r/abcdA", QString::fromUtf8("/r/\xEF\xBF\xBF"),
+                                     "/r/abc",   "/r/abcdA0"}
+        << QStringList{"/r/abc",
+                       "/r/abcdA",
+                       "/r/abcdA0",
+                       "/r/abcdX",
+                       QString::fromUtf8("/r/\xF0\x90\x80\x80"),
+                       QString::fromUtf8("/r/\xEF\xBF\xBF")};
+
     const QStringList sized = {"/r/a|5", "/r/b|-1", "/r/c|0", "/r/d|100"};
     QTest::newRow("sizes, unknown first")
         << 3 << false << sized << QStringList{"/r/b", "/r/c", "/r/a", "/r/d"};
