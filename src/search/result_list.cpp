@@ -187,55 +187,51 @@ void ResultList::renameRecord(qsizetype index, const QString& newPath)
     s.length16 = uint32_t(newPath.size());
 }
 
-std::vector<QString> ResultList::nameKeys(qsizetype n) const
+template <typename Key, typename Read>
+std::vector<Key> ResultList::readKeys(qsizetype n, Read read) const
 {
-    std::lock_guard lock(mutex_);
-    std::vector<QString> keys;
+    // The lock is taken per block of records, so a reader of a long list
+    // never keeps the interface thread or the worker waiting for long. The
+    // first n records stay where they are meanwhile: appends only add behind
+    // them, and the callers do not remove or reorder while keys are read.
+    constexpr qsizetype kBlock = 4096;
+    std::vector<Key> keys;
     keys.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const Stored& s = records_[size_t(i)];
-        keys.push_back(platform::decodePath(
-            pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset)));
+    for (qsizetype from = 0; from < n; from += kBlock) {
+        std::lock_guard lock(mutex_);
+        const qsizetype to = std::min<qsizetype>(n, from + kBlock);
+        for (qsizetype i = from; i < to; ++i)
+            keys.push_back(read(records_[size_t(i)]));
     }
     return keys;
 }
 
+std::vector<QString> ResultList::nameKeys(qsizetype n) const
+{
+    return readKeys<QString>(n, [](const Stored& s) {
+        return platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
+    });
+}
+
 std::vector<QString> ResultList::dateTexts(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    std::vector<QString> keys;
-    keys.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys.push_back(dateText(records_[size_t(i)]));
-    return keys;
+    return readKeys<QString>(n, [this](const Stored& s) { return dateText(s); });
 }
 
 std::vector<bool> ResultList::folderKeys(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    std::vector<bool> keys(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys[size_t(i)] = records_[size_t(i)].folder;
-    return keys;
+    const std::vector<char> keys = readKeys<char>(n, [](const Stored& s) { return char(s.folder); });
+    return std::vector<bool>(keys.begin(), keys.end());
 }
 
 std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    std::vector<int64_t> keys(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys[size_t(i)] = records_[size_t(i)].size;
-    return keys;
+    return readKeys<int64_t>(n, [](const Stored& s) { return s.size; });
 }
 
 std::vector<QString> ResultList::lengthTexts(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    std::vector<QString> keys;
-    keys.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys.push_back(QString::number(records_[size_t(i)].length16));
-    return keys;
+    return readKeys<QString>(n, [](const Stored& s) { return QString::number(s.length16); });
 }
 
 void ResultList::reorderPrefix(const std::vector<qsizetype>& order)
