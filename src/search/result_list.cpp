@@ -236,14 +236,45 @@ std::vector<QString> ResultList::lengthTexts(qsizetype n) const
 
 void ResultList::reorderPrefix(const std::vector<qsizetype>& order)
 {
-    std::lock_guard lock(mutex_);
-    if (order.size() > records_.size())
+    applyGathered(gatherOrder(order));
+}
+
+ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& order) const
+{
+    constexpr size_t kBlock = 4096;
+    GatheredOrder gathered;
+    {
+        std::lock_guard lock(mutex_);
+        if (order.size() > records_.size())
+            return gathered;
+        // Room for the records a running search appends meanwhile.
+        gathered.records_.reserve(records_.size() + records_.size() / 4 + 65536);
+    }
+    for (size_t from = 0; from < order.size(); from += kBlock) {
+        std::lock_guard lock(mutex_);
+        const size_t to = std::min(order.size(), from + kBlock);
+        for (size_t i = from; i < to; ++i) {
+            const auto index = size_t(order[i]);
+            if (index >= records_.size())
+                return GatheredOrder();
+            gathered.records_.push_back(records_[index]);
+        }
+    }
+    gathered.valid_ = true;
+    return gathered;
+}
+
+void ResultList::applyGathered(GatheredOrder gathered)
+{
+    if (!gathered.valid_)
         return;
-    std::vector<Stored> moved;
-    moved.reserve(order.size());
-    for (qsizetype from : order)
-        moved.push_back(records_[size_t(from)]);
-    std::copy(moved.begin(), moved.end(), records_.begin());
+    std::vector<Stored>& moved = gathered.records_;
+    std::lock_guard lock(mutex_);
+    const size_t n = moved.size();
+    if (n > records_.size())
+        return;
+    moved.insert(moved.end(), records_.begin() + qsizetype(n), records_.end());
+    records_.swap(moved);
 }
 
 QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats)

@@ -78,7 +78,20 @@ public:
     std::vector<QString> lengthTexts(qsizetype n) const;
     // Reorders the first order.size() records: new record i is the old
     // record order[i]. Records appended meanwhile stay behind them.
+    // Same as applyGathered(gatherOrder(order)).
     void reorderPrefix(const std::vector<qsizetype>& order);
+
+    // A reordering in two steps, so that a long list is reordered without
+    // holding the lock (or the interface thread) for long: gatherOrder copies
+    // the records in their new order, block by block, on any thread;
+    // applyGathered puts them in place in one short step (it copies only the
+    // records appended since). Between the two, the first order.size()
+    // records must not be removed, reordered or renamed; an icon slot stored
+    // meanwhile is lost (the icon is fetched again). An order whose indexes
+    // no longer exist gathers nothing, and applying it changes nothing.
+    class GatheredOrder;
+    GatheredOrder gatherOrder(const std::vector<qsizetype>& order) const;
+    void applyGathered(GatheredOrder gathered);
 
     const platform::DateTextFormat& dateFormat() const { return dates_; }
 
@@ -126,6 +139,18 @@ private:
     size_t chunkUsed_ = 0;
     size_t chunkSize_ = 0;
     std::atomic<qsizetype> published_{0};
+
+public:
+    class GatheredOrder {
+    public:
+        GatheredOrder() = default;
+        bool isValid() const { return valid_; }
+
+    private:
+        friend class ResultList;
+        std::vector<Stored> records_;
+        bool valid_ = false;
+    };
 };
 
 // Decimal text with the thousands separator between groups of three digits.
