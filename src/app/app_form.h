@@ -171,7 +171,7 @@ private:
     void restoreAfterSearch();
     void setBusyCursor(bool busy);
     void runNextSort();
-    void sortFinished(std::vector<qsizetype> order, std::optional<SearchError> error,
+    void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
                       quint64 generation);
 
     AppEnvironment env_;

@@ -6,9 +6,11 @@
 
 #include <QTableView>
 
-// A header click sorts the store by that column. The order is computed on a
-// thread of its own and applied here, so the window stays responsive while
-// a large list (or one that a search is still filling) is sorted. Clicks that
+// A header click sorts the store by that column. The order is computed and
+// the records gathered in it on a thread of its own; here they are put in
+// place in one short step, so the window stays responsive while a large
+// list (or one that a search is still filling) is sorted. Commands that
+// remove or rename records wait while sortRunning() holds. Clicks that
 // come while a sort is computed wait their turn: each sort starts from the
 // order the one before left.
 void TAppForm::ListView1ColumnClick(int column)
@@ -28,12 +30,13 @@ void TAppForm::runNextSort()
     pendingSorts_.pop_front();
     const quint64 generation = listGeneration_;
     sort_->start(column, descending,
-                 [this, generation](std::vector<qsizetype> order, std::optional<SearchError> error) {
-                     sortFinished(std::move(order), std::move(error), generation);
+                 [this, generation](ResultList::GatheredOrder sorted,
+                                    std::optional<SearchError> error) {
+                     sortFinished(std::move(sorted), std::move(error), generation);
                  });
 }
 
-void TAppForm::sortFinished(std::vector<qsizetype> order, std::optional<SearchError> error,
+void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
                             quint64 generation)
 {
     if (generation == listGeneration_) {
@@ -42,7 +45,7 @@ void TAppForm::sortFinished(std::vector<qsizetype> order, std::optional<SearchEr
             ShowMessageDialog(error->message(), MessageKind::Error, mbOK,
                               identity.AppProductName);
         } else {
-            resultList.reorderPrefix(order);
+            resultList.applyGathered(std::move(sorted));
             model_->recordsReordered();
             ListView1->viewport()->update();
         }

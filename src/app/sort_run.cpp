@@ -19,12 +19,12 @@ void SortRun::start(int column, bool descending, Done done)
 {
     if (thread_.joinable())
         return;
-    order_.clear();
+    sorted_ = ResultList::GatheredOrder();
     error_.reset();
     thread_ = std::thread([this, column, descending, done = std::move(done)]() mutable {
         try {
-            order_ = ComputeSortOrder(results_, column, descending, results_.dateFormat(),
-                                      thousandSeparator_);
+            sorted_ = results_.gatherOrder(ComputeSortOrder(
+                results_, column, descending, results_.dateFormat(), thousandSeparator_));
         } catch (const SearchError& e) {
             error_ = e;
         }
@@ -39,9 +39,9 @@ void SortRun::start(int column, bool descending, Done done)
 void SortRun::finish(Done done)
 {
     thread_.join();
-    std::vector<qsizetype> order = std::move(order_);
+    ResultList::GatheredOrder sorted = std::move(sorted_);
     std::optional<SearchError> error = std::move(error_);
-    order_.clear();
+    sorted_ = ResultList::GatheredOrder();
     error_.reset();
-    done(std::move(order), std::move(error));
+    done(std::move(sorted), std::move(error));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/result_list.h"
 #include "search/search_error.h"
 
 #include <QChar>
@@ -10,17 +11,18 @@
 #include <thread>
 #include <vector>
 
-class ResultList;
 class UiCallChannel;
 
-// Computes the order of one column sort of the records found so far on a
-// thread of its own, and hands it to the interface thread, which applies it.
-// The event loop keeps running while a large list is sorted.
+// Computes one column sort of the records found so far on a thread of its
+// own: the order, and the records gathered in that order. The interface
+// thread then puts them in place in one short step, so the event loop keeps
+// running while a large list is sorted.
 class SortRun {
 public:
-    // Receives the order (new record i is old record order[i]) or the error
-    // that stopped the sort; runs on the interface thread.
-    using Done = std::function<void(std::vector<qsizetype> order, std::optional<SearchError>)>;
+    // Receives the records in their new order (ResultList::applyGathered) or
+    // the error that stopped the sort; runs on the interface thread.
+    using Done =
+        std::function<void(ResultList::GatheredOrder sorted, std::optional<SearchError> error)>;
 
     SortRun(const ResultList& results, QChar thousandSeparator, UiCallChannel& channel);
     // Waits for a running computation; its result is dropped.
@@ -39,7 +41,7 @@ private:
     const QChar thousandSeparator_;
     UiCallChannel& channel_;
     std::thread thread_;
-    std::vector<qsizetype> order_;
+    ResultList::GatheredOrder sorted_;
     std::optional<SearchError> error_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
