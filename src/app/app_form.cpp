@@ -52,8 +52,8 @@ void TAppForm::FormCreate()
 
     appFormats = platform::AppFormatSettings::fromProcessFormats(formats);
 
-    settings.open(ChooseSettingsFolder(env_.programFolder, identity.AppCompanyName,
-                                       identity.AppProductName));
+    settings.open(
+        ChooseSettingsFolder(env_.programFolder, identity.AppCompanyName, identity.AppProductName));
     applyStoredSettings();
 
     // Work of the update check; started with the window.

@@ -68,8 +68,8 @@ void TAppForm::DropPaths(const QList<QString>& names)
                 LabelDirectory->setText(FolderOfPath(name));
                 SelectedFolder = LabelDirectory->text();
             } else {
-                ShowMessageDialog(QStringLiteral("Not a valid file: ") + name,
-                                  MessageKind::Error, mbOK, QStringLiteral("Error"));
+                ShowMessageDialog(QStringLiteral("Not a valid file: ") + name, MessageKind::Error,
+                                  mbOK, QStringLiteral("Error"));
             }
         } catch (...) {
             // A name that cannot be examined is passed over.

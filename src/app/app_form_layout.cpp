@@ -34,8 +34,7 @@ QHBoxLayout* addRow(QVBoxLayout* rows, QWidget* parent)
     return layout;
 }
 
-template <typename T>
-T* named(T* widget, const char* name)
+template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;

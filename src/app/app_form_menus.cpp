@@ -18,7 +18,8 @@ QAction* TAppForm::addAction(const QString& name, const QString& caption)
 void TAppForm::createMenus()
 {
     // Commands, created once by name.
-    QAction* exportToFile = addAction(QStringLiteral("ExporttoFile1"), QStringLiteral("Export to File..."));
+    QAction* exportToFile =
+        addAction(QStringLiteral("ExporttoFile1"), QStringLiteral("Export to File..."));
     QAction* exit = addAction(QStringLiteral("Exit1"), QStringLiteral("E&xit"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     QAction* selectAll = addAction(QStringLiteral("SelectAll1"), QStringLiteral("Select All"));
@@ -48,7 +49,8 @@ void TAppForm::createMenus()
     updates->setChecked(true);
     updates->setEnabled(false);
     updates->setVisible(false);
-    QAction* feedback = addAction(QStringLiteral("SendFeedback1"), QStringLiteral("Send &Feedback..."));
+    QAction* feedback =
+        addAction(QStringLiteral("SendFeedback1"), QStringLiteral("Send &Feedback..."));
     QAction* about = addAction(QStringLiteral("About1"), QStringLiteral("&About..."));
 
     QAction* open = addAction(QStringLiteral("Open1"), QStringLiteral("Open"));
@@ -126,8 +128,8 @@ void TAppForm::createMenus()
     PopupMenu1->addAction(removeFromList);
     PopupMenu1->addAction(recycle);
     PopupMenu1->addAction(deleteFile);
-    for (QAction* a : {open, rename, showInFolder, copyFiles, copyNames, copyPaths,
-                       removeFromList, recycle, deleteFile}) {
+    for (QAction* a : {open, rename, showInFolder, copyFiles, copyNames, copyPaths, removeFromList,
+                       recycle, deleteFile}) {
         QMainWindow::removeAction(a);
         a->setShortcutContext(Qt::WidgetShortcut);
         ListView1->addAction(a);

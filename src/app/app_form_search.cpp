@@ -107,9 +107,9 @@ void TAppForm::startSearch()
 
 void TAppForm::setOptionsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             RadioButton1, RadioButton2, RadioButton3, EditFile, CheckBox1, CheckBox2, CheckBox3,
-             CheckBox4, CheckBoxFile, CheckBox6, BitBtn1})
+    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3,
+                                                      EditFile, CheckBox1, CheckBox2, CheckBox3,
+                                                      CheckBox4, CheckBoxFile, CheckBox6, BitBtn1})
         w->setEnabled(enabled);
 }
 

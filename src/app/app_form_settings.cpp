@@ -172,8 +172,6 @@ void TAppForm::ResettoDefaults1Click()
     env_.restartProgram();
 }
 
-
-
 void TAppForm::OnlineHelp1Click()
 {
     env_.openUrl(OnlineHelpUrl(identity.AppProductName));

@@ -29,11 +29,11 @@ void TAppForm::runNextSort()
     const auto [column, descending] = pendingSorts_.front();
     pendingSorts_.pop_front();
     const quint64 generation = listGeneration_;
-    sort_->start(column, descending,
-                 [this, generation](ResultList::GatheredOrder sorted,
-                                    std::optional<SearchError> error) {
-                     sortFinished(std::move(sorted), std::move(error), generation);
-                 });
+    sort_->start(
+        column, descending,
+        [this, generation](ResultList::GatheredOrder sorted, std::optional<SearchError> error) {
+            sortFinished(std::move(sorted), std::move(error), generation);
+        });
 }
 
 void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
@@ -42,8 +42,7 @@ void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<Sear
     if (generation == listGeneration_) {
         if (error) {
             // The list stays as it was.
-            ShowMessageDialog(error->message(), MessageKind::Error, mbOK,
-                              identity.AppProductName);
+            ShowMessageDialog(error->message(), MessageKind::Error, mbOK, identity.AppProductName);
         } else {
             resultList.applyGathered(std::move(sorted));
             model_->recordsReordered();

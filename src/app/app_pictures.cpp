@@ -54,8 +54,7 @@ void drawDocument(QPainter& p)
         p.drawLine(QPointF(5, y + 0.5), QPointF(11.5, y + 0.5));
 }
 
-template <typename Draw>
-QImage drawn(int size, Draw draw)
+template <typename Draw> QImage drawn(int size, Draw draw)
 {
     QImage image = blank(size);
     QPainter p(&image);

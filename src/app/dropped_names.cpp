@@ -37,7 +37,8 @@ QList<QString> DroppedNames(const QByteArray& uriList)
             continue;
         }
         const QByteArray bytes = QByteArray::fromPercentEncoding(path);
-        names.append(platform::decodePath(std::string_view(bytes.constData(), size_t(bytes.size()))));
+        names.append(
+            platform::decodePath(std::string_view(bytes.constData(), size_t(bytes.size()))));
     }
     return names;
 }

@@ -74,8 +74,7 @@ MessageDialogRequest MakeMessageDialogRequest(const QString& text, MessageKind k
     return r;
 }
 
-std::unique_ptr<QMessageBox> CreateMessageBox(const MessageDialogRequest& request,
-                                              QWidget* parent)
+std::unique_ptr<QMessageBox> CreateMessageBox(const MessageDialogRequest& request, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setIcon(iconOf(request.kind));

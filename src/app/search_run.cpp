@@ -30,8 +30,8 @@ private:
 SearchRun::SearchRun(ResultList& results, const platform::ProcessFormatSettings& formats,
                      std::atomic<bool>& stopRequested, const QElapsedTimer& stopwatch,
                      UiCallChannel& channel, Steps steps)
-    : results_(results), formats_(formats), stopRequested_(stopRequested),
-      stopwatch_(stopwatch), channel_(channel), steps_(std::move(steps))
+    : results_(results), formats_(formats), stopRequested_(stopRequested), stopwatch_(stopwatch),
+      channel_(channel), steps_(std::move(steps))
 {
 }
 

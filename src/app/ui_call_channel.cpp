@@ -66,7 +66,6 @@ void UiCallChannel::serveUntil(const std::function<bool()>& done)
         if (done())
             return;
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(20),
-                          [this] { return !steps_.empty(); });
+        changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return !steps_.empty(); });
     }
 }

@@ -18,9 +18,10 @@
 
 namespace {
 
-const QRegularExpression finishedText(QStringLiteral(R"(^Finished \(Elapsed Time: \d+\.\d{3} s\)$)"));
-const QRegularExpression interruptedText(
-    QStringLiteral(R"(^Interrupted by user \(Elapsed Time: \d+\.\d{3} s\)$)"));
+const QRegularExpression
+    finishedText(QStringLiteral(R"(^Finished \(Elapsed Time: \d+\.\d{3} s\)$)"));
+const QRegularExpression
+    interruptedText(QStringLiteral(R"(^Interrupted by user \(Elapsed Time: \d+\.\d{3} s\)$)"));
 
 // A tree large enough that a search of it is still running when STOP comes.
 void makeLargeTree(TempTree& tree, int folders, int filesPerFolder)
@@ -41,9 +42,9 @@ std::unique_ptr<TAppForm> formOn(AppFixture& fx, const QString& folder)
 bool optionsEnabled(const TAppForm& form, bool enabled)
 {
     for (const QWidget* w : std::initializer_list<const QWidget*>{
-             form.RadioButton1, form.RadioButton2, form.RadioButton3, form.EditFile,
-             form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox4, form.CheckBoxFile,
-             form.CheckBox6, form.BitBtn1})
+             form.RadioButton1, form.RadioButton2, form.RadioButton3, form.EditFile, form.CheckBox1,
+             form.CheckBox2, form.CheckBox3, form.CheckBox4, form.CheckBoxFile, form.CheckBox6,
+             form.BitBtn1})
         if (w->isEnabled() != enabled)
             return false;
     return true;

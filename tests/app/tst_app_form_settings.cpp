@@ -42,50 +42,50 @@ void TestAppFormSettings::eachOptionIsStoredAndRestored_data()
 
     QTest::newRow("Show Results as Found")
         << FormStep([](TAppForm& f) { f.action("ShowResultsasFound1")->trigger(); })
-        << "SearchStrategy" << "ShowResultsAsFound"
-        << FormCheck([](TAppForm& f) {
+        << "SearchStrategy"
+        << "ShowResultsAsFound" << FormCheck([](TAppForm& f) {
                return f.ShowAsFound && f.action("ShowResultsasFound1")->isChecked();
            });
     QTest::newRow("Group by Folder Level")
         << FormStep([](TAppForm& f) { f.action("GroupbyFolderLevel1")->trigger(); })
-        << "SearchStrategy" << "GroupByFolderLevel"
-        << FormCheck([](TAppForm& f) { return !f.ShowAsFound; });
+        << "SearchStrategy"
+        << "GroupByFolderLevel" << FormCheck([](TAppForm& f) { return !f.ShowAsFound; });
     QTest::newRow("Files") << FormStep([](TAppForm& f) { f.RadioButton2->click(); }) << "ListType"
                            << "Files"
                            << FormCheck([](TAppForm& f) { return f.RadioButton2->isChecked(); });
-    QTest::newRow("Folders") << FormStep([](TAppForm& f) { f.RadioButton3->click(); })
-                             << "ListType" << "Folders"
+    QTest::newRow("Folders") << FormStep([](TAppForm& f) { f.RadioButton3->click(); }) << "ListType"
+                             << "Folders"
                              << FormCheck([](TAppForm& f) { return f.RadioButton3->isChecked(); });
-    QTest::newRow("Both after Files") << FormStep([](TAppForm& f) {
-        f.RadioButton2->click();
-        f.RadioButton1->click();
-    }) << "ListType" << "Both"
-                                      << FormCheck([](TAppForm& f) {
-                                             return f.RadioButton1->isChecked();
-                                         });
+    QTest::newRow("Both after Files")
+        << FormStep([](TAppForm& f) {
+               f.RadioButton2->click();
+               f.RadioButton1->click();
+           })
+        << "ListType"
+        << "Both" << FormCheck([](TAppForm& f) { return f.RadioButton1->isChecked(); });
     QTest::newRow("Include Subfolders off")
-        << FormStep([](TAppForm& f) { f.CheckBox3->click(); }) << "IncludeSubfolders" << "OFF"
-        << FormCheck([](TAppForm& f) { return !f.CheckBox3->isChecked(); });
+        << FormStep([](TAppForm& f) { f.CheckBox3->click(); }) << "IncludeSubfolders"
+        << "OFF" << FormCheck([](TAppForm& f) { return !f.CheckBox3->isChecked(); });
     QTest::newRow("Calculate Filesize off")
-        << FormStep([](TAppForm& f) { f.CheckBox1->click(); }) << "CalculateFilesize" << "OFF"
-        << FormCheck([](TAppForm& f) { return !f.CheckBox1->isChecked(); });
-    QTest::newRow("Show Icons on") << FormStep([](TAppForm& f) { f.CheckBox4->click(); })
-                                   << "ShowIcons" << "ON"
-                                   << FormCheck([](TAppForm& f) { return f.CheckBox4->isChecked(); });
+        << FormStep([](TAppForm& f) { f.CheckBox1->click(); }) << "CalculateFilesize"
+        << "OFF" << FormCheck([](TAppForm& f) { return !f.CheckBox1->isChecked(); });
+    QTest::newRow("Show Icons on")
+        << FormStep([](TAppForm& f) { f.CheckBox4->click(); }) << "ShowIcons"
+        << "ON" << FormCheck([](TAppForm& f) { return f.CheckBox4->isChecked(); });
     QTest::newRow("Hide Initial Path on")
-        << FormStep([](TAppForm& f) { f.CheckBox2->click(); }) << "HideInitialPath" << "ON"
-        << FormCheck([](TAppForm& f) { return f.CheckBox2->isChecked(); });
+        << FormStep([](TAppForm& f) { f.CheckBox2->click(); }) << "HideInitialPath"
+        << "ON" << FormCheck([](TAppForm& f) { return f.CheckBox2->isChecked(); });
     QTest::newRow("Hide File Extension on")
-        << FormStep([](TAppForm& f) { f.CheckBox6->click(); }) << "HideFileExtension" << "ON"
-        << FormCheck([](TAppForm& f) { return f.CheckBox6->isChecked(); });
+        << FormStep([](TAppForm& f) { f.CheckBox6->click(); }) << "HideFileExtension"
+        << "ON" << FormCheck([](TAppForm& f) { return f.CheckBox6->isChecked(); });
     QTest::newRow("Case-Sensitive on")
-        << FormStep([](TAppForm& f) { f.CheckBoxFile->click(); }) << "FilterCaseSensitive" << "ON"
-        << FormCheck([](TAppForm& f) {
+        << FormStep([](TAppForm& f) { f.CheckBoxFile->click(); }) << "FilterCaseSensitive"
+        << "ON" << FormCheck([](TAppForm& f) {
                return f.CheckBoxFile->isChecked() && f.EditFile->text().isEmpty();
            });
     QTest::newRow("Filter") << FormStep([](TAppForm& f) { f.EditFile->setText("*.txt;a b"); })
-                            << "FileMask" << "*.txt;a b"
-                            << FormCheck([](TAppForm& f) {
+                            << "FileMask"
+                            << "*.txt;a b" << FormCheck([](TAppForm& f) {
                                    return f.EditFile->text() == QLatin1String("*.txt;a b");
                                });
     QTest::newRow("Folder from the dialog")
@@ -96,7 +96,8 @@ void TestAppFormSettings::eachOptionIsStoredAndRestored_data()
                       f.LabelDirectory->toolTip().isEmpty();
            });
     QTest::newRow("Root folder keeps its slash")
-        << FormStep([](TAppForm& f) { f.AddMyFolder("/"); }) << "LastFolder" << "/"
+        << FormStep([](TAppForm& f) { f.AddMyFolder("/"); }) << "LastFolder"
+        << "/"
         << FormCheck([](TAppForm& f) { return f.LabelDirectory->text() == QLatin1String("/"); });
 }
 
@@ -149,10 +150,9 @@ void TestAppFormSettings::fileForm()
 void TestAppFormSettings::oddStoredValues()
 {
     AppFixture fx;
-    fx.writeSettings({"[settings]", "includesubfolders=off", "ShowIcons=On",
-                      "CalculateFilesize=", "HideInitialPath=ON", "ListType=files",
-                      "SearchStrategy=showresultsasfound", "FileMask=*.t?t; a*",
-                      "FilterCaseSensitive=ON"});
+    fx.writeSettings({"[settings]", "includesubfolders=off", "ShowIcons=On", "CalculateFilesize=",
+                      "HideInitialPath=ON", "ListType=files", "SearchStrategy=showresultsasfound",
+                      "FileMask=*.t?t; a*", "FilterCaseSensitive=ON"});
     auto form = fx.newForm();
     QVERIFY(form->CheckBox3->isChecked());  // only "OFF" unchecks
     QVERIFY(!form->CheckBox4->isChecked()); // only "ON" checks

@@ -79,9 +79,12 @@ void TestAppFormWindow::initialStates()
     QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
     QCOMPARE(form->CheckBoxFile->text(), QStringLiteral("Case-Sensitive"));
     const QList<std::tuple<QCheckBox*, const char*, bool>> boxes = {
-        {form->CheckBox3, "Include Subfolders", true}, {form->CheckBox1, "Calculate Filesize", true},
-        {form->CheckBox4, "Show Icons", false},        {form->CheckBox2, "Hide Initial Path", false},
-        {form->CheckBox6, "Hide File Extension", false}, {form->CheckBoxFile, "Case-Sensitive", false},
+        {form->CheckBox3, "Include Subfolders", true},
+        {form->CheckBox1, "Calculate Filesize", true},
+        {form->CheckBox4, "Show Icons", false},
+        {form->CheckBox2, "Hide Initial Path", false},
+        {form->CheckBox6, "Hide File Extension", false},
+        {form->CheckBoxFile, "Case-Sensitive", false},
     };
     for (const auto& [box, caption, checked] : boxes) {
         QCOMPARE(box->text(), QString::fromLatin1(caption));
@@ -108,8 +111,8 @@ void TestAppFormWindow::listColumnsAndStatusBar()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QAbstractItemModel* model = form->ListView1->model();
-    const QStringList captions = {"Filename & Foldername", "Date Modified", "Type",
-                                  "Size (bytes)", "Length"};
+    const QStringList captions = {"Filename & Foldername", "Date Modified", "Type", "Size (bytes)",
+                                  "Length"};
     const QList<int> widths = {335, 175, 70, 140, 60};
     QCOMPARE(model->columnCount(), 5);
     for (int c = 0; c < 5; ++c) {
@@ -209,16 +212,14 @@ void TestAppFormWindow::messageDialogButtons_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<int>("defaultResult");
     QTest::addColumn<int>("escapeResult");
-    QTest::newRow("OK") << unsigned(mbOK) << QStringList{"OK"} << QStringList{"OK"} << mrOK
-                        << mrOK;
+    QTest::newRow("OK") << unsigned(mbOK) << QStringList{"OK"} << QStringList{"OK"} << mrOK << mrOK;
     QTest::newRow("Yes No") << unsigned(mbYes | mbNo) << QStringList{"Yes", "No"}
                             << QStringList{"Yes", "No"} << mrYes << mrNo;
     QTest::newRow("No Yes given in any order")
-        << unsigned(mbNo | mbYes) << QStringList{"Ja", "Nein"} << QStringList{"Ja", "Nein"}
-        << mrYes << mrNo;
-    QTest::newRow("Yes No Cancel")
-        << unsigned(mbYes | mbNo | mbCancel) << QStringList{"Yes"}
-        << QStringList{"Yes", "&No", "Cancel"} << mrYes << mrCancel;
+        << unsigned(mbNo | mbYes) << QStringList{"Ja", "Nein"} << QStringList{"Ja", "Nein"} << mrYes
+        << mrNo;
+    QTest::newRow("Yes No Cancel") << unsigned(mbYes | mbNo | mbCancel) << QStringList{"Yes"}
+                                   << QStringList{"Yes", "&No", "Cancel"} << mrYes << mrCancel;
     QTest::newRow("OK Cancel") << unsigned(mbOK | mbCancel) << QStringList{}
                                << QStringList{"OK", "Cancel"} << mrOK << mrCancel;
 }
@@ -230,9 +231,9 @@ void TestAppFormWindow::messageDialogButtons()
     QFETCH(QStringList, shown);
     QFETCH(int, defaultResult);
     QFETCH(int, escapeResult);
-    const MessageDialogRequest request = MakeMessageDialogRequest(
-        QStringLiteral("Line 1\r\rLine 3"), MessageKind::Warning, buttons,
-        QStringLiteral("Warning"), captions);
+    const MessageDialogRequest request =
+        MakeMessageDialogRequest(QStringLiteral("Line 1\r\rLine 3"), MessageKind::Warning, buttons,
+                                 QStringLiteral("Warning"), captions);
     QCOMPARE(request.defaultResult, defaultResult);
     QCOMPARE(request.escapeResult, escapeResult);
     auto box = CreateMessageBox(request);
