@@ -1,4 +1,194 @@
-int main()
+// tindrel-list: the search core on the command line. Prints one line per
+// record, the five column texts of the list separated by TAB.
+
+#include "platform/file_system.h"
+#include "platform/format_settings.h"
+#include "platform/local_time.h"
+#include "platform/path_codec.h"
+#include "search/entry_facts.h"
+#include "search/file_searcher.h"
+#include "search/result_list.h"
+#include "search/search_error.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void onInterrupt(int)
 {
-    return 0;
+    stopRequested.store(true);
+}
+
+class CommandLineHost : public SearchHost {
+public:
+    explicit CommandLineHost(SearchOptions options) : options_(std::move(options)) {}
+    SearchOptions searchOptions() override { return options_; }
+    void rowCountChanged(qsizetype) override {}
+    void showInterrupted(const QString& elapsedText) override { interrupted_ = elapsedText; }
+    const QString& interrupted() const { return interrupted_; }
+
+private:
+    SearchOptions options_;
+    QString interrupted_;
+};
+
+const char kUsage[] =
+    "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
+    "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
+    "                    [--strategy grouped|as-found]\n";
+
+int usage(const char* message)
+{
+    std::fprintf(stderr, "tindrel-list: %s\n%s", message, kUsage);
+    return 2;
+}
+
+// Buffered output of the records: path bytes as they are, the other texts
+// as UTF-8.
+class Printer {
+public:
+    explicit Printer(const platform::ProcessFormatSettings& formats, const ResultList& results)
+        : formats_(formats), dates_(results.dateFormat())
+    {
+        buffer_.reserve(kFlushAt + 4096);
+    }
+    ~Printer() { flush(); }
+
+    void print(const ResultList::RawView& r)
+    {
+        buffer_.append(r.fullPath);
+        buffer_.push_back('\t');
+        if (r.localMinute != platform::kNoLocalMinute) {
+            if (r.localMinute != lastMinute_) {
+                lastMinute_ = r.localMinute;
+                lastDate_ = dates_.format(r.localMinute).toUtf8().toStdString();
+            }
+            buffer_.append(lastDate_);
+        }
+        buffer_.append(r.folder ? "\tFolder\t" : "\tFile\t");
+        if (r.size < 0)
+            buffer_.push_back('-');
+        else
+            buffer_.append(GroupedNumberText(r.size, formats_).toUtf8().constData());
+        buffer_.push_back('\t');
+        buffer_.append(std::to_string(r.length16));
+        buffer_.push_back('\n');
+        if (buffer_.size() >= kFlushAt)
+            flush();
+    }
+
+    void flush()
+    {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        buffer_.clear();
+    }
+
+private:
+    static constexpr size_t kFlushAt = 1 << 20;
+    const platform::ProcessFormatSettings& formats_;
+    const platform::DateTextFormat& dates_;
+    std::string buffer_;
+    int64_t lastMinute_ = platform::kNoLocalMinute;
+    std::string lastDate_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const platform::ProcessFormatSettings formats = platform::readProcessFormatSettings();
+    platform::raiseOpenFileLimit();
+
+    SearchOptions options;
+    bool showAsFound = false;
+    QString folder;
+    // Arguments are bytes: decode them like file names.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* option) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tindrel-list: %s needs a value\n", option);
+                std::exit(usage("missing value"));
+            }
+            return argv[++i];
+        };
+        if (arg == "--list") {
+            const std::string kind = value("--list");
+            if (kind == "both")
+                options.listKind = ListKind::Both;
+            else if (kind == "files")
+                options.listKind = ListKind::Files;
+            else if (kind == "folders")
+                options.listKind = ListKind::Folders;
+            else
+                return usage("--list takes both, files or folders");
+        } else if (arg == "--filter") {
+            options.filterText = platform::decodePath(value("--filter"));
+        } else if (arg == "--case-sensitive") {
+            options.caseSensitive = true;
+        } else if (arg == "--no-subfolders") {
+            options.includeSubfolders = false;
+        } else if (arg == "--no-sizes") {
+            options.calculateSizes = false;
+        } else if (arg == "--strategy") {
+            const std::string strategy = value("--strategy");
+            if (strategy == "grouped")
+                showAsFound = false;
+            else if (strategy == "as-found")
+                showAsFound = true;
+            else
+                return usage("--strategy takes grouped or as-found");
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            return usage(("unknown option " + arg).c_str());
+        } else if (folder.isEmpty()) {
+            folder = platform::decodePath(arg);
+        } else {
+            return usage("only one folder can be listed");
+        }
+    }
+    if (folder.isEmpty())
+        return usage("no folder given");
+    if (!FolderExists(folder)) {
+        std::fprintf(stderr, "tindrel-list: Directory not found: %s\n",
+                     platform::encodePath(folder).c_str());
+        return 1;
+    }
+
+    std::signal(SIGINT, onInterrupt);
+    ResultList results(formats);
+    CommandLineHost host(options);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
+    int status = 0;
+    try {
+        searcher.FileSearchNow(folder, showAsFound);
+    } catch (const SearchError& e) {
+        std::fprintf(stderr, "tindrel-list: %s\n", platform::toValidUtf8(e.message()).constData());
+        status = 1;
+    }
+    {
+        Printer printer(formats, results);
+        results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
+    }
+    std::fflush(stdout);
+    if (stopRequested.load()) {
+        std::fprintf(stderr, "Interrupted by user (Elapsed Time: %s s)\n",
+                     host.interrupted().isEmpty() ? searcher.elapsedText().toUtf8().constData()
+                                                  : host.interrupted().toUtf8().constData());
+        status = 130;
+    }
+    return status;
 }

@@ -160,11 +160,23 @@ UniqueFd openFolderAt(int dirFd, const char* name)
 bool DirReader::adopt(UniqueFd fd)
 {
     close();
-    if (!fd.valid()) {
+    owned_ = std::move(fd);
+    return start(owned_.get());
+}
+
+bool DirReader::borrow(int fd)
+{
+    close();
+    return start(fd);
+}
+
+bool DirReader::start(int fd)
+{
+    if (fd < 0) {
         error_ = errno ? errno : EBADF;
         return false;
     }
-    fd_ = std::move(fd);
+    fd_ = fd;
     error_ = 0;
     stage_ = 0;
     filled_ = offset_ = 0;
@@ -204,7 +216,7 @@ bool DirReader::next(std::string_view& name)
     case 2:
         for (;;) {
             if (offset_ >= filled_) {
-                const long n = ::syscall(SYS_getdents64, fd_.get(), buffer_.data(), buffer_.size());
+                const long n = ::syscall(SYS_getdents64, fd_, buffer_.data(), buffer_.size());
                 if (n <= 0) {
                     if (n < 0)
                         error_ = errno;
@@ -228,7 +240,8 @@ bool DirReader::next(std::string_view& name)
 
 void DirReader::close()
 {
-    fd_.reset();
+    owned_.reset();
+    fd_ = -1;
     stage_ = 3;
 }
 

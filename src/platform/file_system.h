@@ -86,17 +86,23 @@ public:
     bool openPath(std::string_view path);
     // Takes an open folder descriptor.
     bool adopt(UniqueFd fd);
+    // Reads an open folder descriptor that stays the caller's.
+    bool borrow(int fd);
 
-    int fd() const { return fd_.get(); }
+    int fd() const { return fd_; }
     int error() const { return error_; }
 
-    // The next name, valid until the next call; false at the end.
+    // The next name, valid until the next call and followed by a NUL byte;
+    // false at the end.
     bool next(std::string_view& name);
 
     void close();
 
 private:
-    UniqueFd fd_;
+    bool start(int fd);
+
+    UniqueFd owned_;
+    int fd_ = -1;
     std::vector<char> buffer_;
     long filled_ = 0;
     long offset_ = 0;

@@ -80,6 +80,24 @@ public:
 
     const platform::DateTextFormat& dateFormat() const { return dates_; }
 
+    // A stored record without decoding, for fast bulk output.
+    struct RawView {
+        std::string_view fullPath; // the path bytes
+        bool folder;
+        int64_t size;
+        int64_t localMinute;
+        uint32_t length16;
+    };
+    // Calls visit(const RawView&) for every record in order, under the lock:
+    // visit must not call back into the list.
+    template <typename Visit> void forEachRaw(Visit&& visit) const
+    {
+        std::lock_guard lock(mutex_);
+        for (const Stored& s : records_)
+            visit(RawView{std::string_view(s.path, s.pathBytes), s.folder, s.size, s.localMinute,
+                          s.length16});
+    }
+
 private:
     struct Stored {
         const char* path;

@@ -1,0 +1,355 @@
+#include "search/file_searcher.h"
+
+#include "platform/file_system.h"
+#include "platform/local_time.h"
+#include "platform/path_codec.h"
+#include "search/folder_totals.h"
+#include "search/name_filter.h"
+#include "search/result_list.h"
+#include "search/search_error.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::EntryInfo;
+using platform::EntryKind;
+
+FolderId idOf(const EntryInfo& info)
+{
+    return FolderId{info.device, info.inode};
+}
+
+// Keeps a folder on the current path for the lifetime of the guard.
+class OnPathGuard {
+public:
+    OnPathGuard(std::vector<FolderId>& path, FolderId id) : path_(path) { path_.push_back(id); }
+    ~OnPathGuard() { path_.pop_back(); }
+    OnPathGuard(const OnPathGuard&) = delete;
+    OnPathGuard& operator=(const OnPathGuard&) = delete;
+
+private:
+    std::vector<FolderId>& path_;
+};
+
+} // namespace
+
+struct FileSearcher::Impl {
+    // One folder being listed. Its descriptor is opened only when something
+    // has to be read from the disk below it.
+    struct Level {
+        Level* parent = nullptr;
+        const char* name = nullptr; // within the parent; valid while this level runs
+        platform::UniqueFd fd;
+        EntryInfo info;
+        size_t pathBytes = 0;   // length of this folder's path in `path`
+        uint32_t length16 = 0;  // its length in UTF-16 code units
+        bool endsWithDelimiter = false;
+    };
+
+    Impl(ResultList& r, SearchHost& h, const platform::ProcessFormatSettings& f,
+         const std::atomic<bool>& s, const QElapsedTimer& w)
+        : results(r), host(h), formats(f), stop(s), stopwatch(w), totals(s)
+    {
+    }
+
+    ResultList& results;
+    SearchHost& host;
+    const platform::ProcessFormatSettings& formats;
+    const std::atomic<bool>& stop;
+    const QElapsedTimer& stopwatch;
+
+    platform::LocalTimeConverter clock;
+    FolderTotals totals;
+    SearchOptions options;
+    std::unique_ptr<NameFilter> filter;
+    bool acceptsAll = true;
+    bool interruptionShown = false;
+
+    std::vector<FolderId> foldersOnPath;
+    std::string rootPath;
+    std::string path;      // the current folder's path bytes
+    std::string recordPath;
+    QString nameText;
+
+    void prepare()
+    {
+        options = host.searchOptions();
+        const QString text = options.caseSensitive ? options.filterText
+                                                   : LowerAsciiLetters(options.filterText);
+        filter = std::make_unique<NameFilter>(text, options.caseSensitive);
+        acceptsAll = filter->acceptsEverything();
+        totals.clear();
+        foldersOnPath.clear();
+        interruptionShown = false;
+    }
+
+    QString elapsedText() const
+    {
+        return ElapsedSecondsText(double(stopwatch.nsecsElapsed()) / 1e9, formats);
+    }
+
+    bool stopSeen()
+    {
+        if (!stop.load(std::memory_order_relaxed))
+            return false;
+        host.showInterrupted(elapsedText());
+        interruptionShown = true;
+        return true;
+    }
+
+    bool accepts(std::string_view bytes)
+    {
+        if (acceptsAll)
+            return true;
+        nameText = platform::decodePath(bytes);
+        return filter->matches(nameText);
+    }
+
+    bool ensureOpen(Level& level)
+    {
+        if (level.fd.valid())
+            return true;
+        if (!level.parent) {
+            platform::PathAnchor anchor(rootPath);
+            if (anchor.ok())
+                level.fd = platform::openFolderAt(anchor.dirFd(), anchor.leaf());
+        } else if (ensureOpen(*level.parent)) {
+            level.fd = platform::openFolderAt(level.parent->fd.get(), level.name);
+        }
+        return level.fd.valid();
+    }
+
+    int64_t localMinuteOf(const EntryInfo& info)
+    {
+        return info.hasTime ? clock.localMinute(info.mtime) : platform::kNoLocalMinute;
+    }
+
+    void append(std::string_view fullPath, size_t nameOffset, uint32_t length16, bool folder,
+                int64_t size, int64_t localMinute)
+    {
+        NewRecord r;
+        r.fullPath = fullPath;
+        r.nameOffset = nameOffset;
+        r.length16 = length16;
+        r.folder = folder;
+        r.size = size;
+        r.localMinute = localMinute;
+        host.rowCountChanged(results.append(r));
+    }
+
+    // The record of a folder's own "." entry: its path with one trailing
+    // delimiter as both name and full name.
+    void addOwnRecord(Level& level)
+    {
+        if (options.listKind == ListKind::Files)
+            return;
+        const std::string_view dir(path.data(), level.pathBytes);
+        if (!accepts(dir))
+            return;
+        if (!level.info.hasTime)
+            throw SearchError(QStringLiteral("DirectoryNotFoundError"),
+                              QStringLiteral("The specified path was not found"));
+        const int64_t size = options.calculateSizes ? ownTotal(level) : -1;
+        recordPath.assign(dir);
+        uint32_t length16 = level.length16;
+        if (!level.endsWithDelimiter) {
+            recordPath.push_back('/');
+            ++length16;
+        }
+        append(recordPath, 0, length16, true, size, localMinuteOf(level.info));
+    }
+
+    int64_t ownTotal(Level& level)
+    {
+        const FolderId id = idOf(level.info);
+        if (const int64_t* known = totals.known(id))
+            return *known;
+        if (!ensureOpen(level))
+            return 0;
+        const auto keep =
+            options.includeSubfolders ? FolderTotals::Keep::All : FolderTotals::Keep::Top;
+        return totals.total(platform::openFolderAt(level.fd.get(), "."), id, foldersOnPath, keep);
+    }
+
+    int64_t subfolderTotal(Level& level, const char* name, const EntryInfo& info)
+    {
+        const FolderId id = idOf(info);
+        if (const int64_t* known = totals.known(id))
+            return *known;
+        if (!ensureOpen(level))
+            return 0;
+        return totals.total(platform::openFolderAt(level.fd.get(), name), id, foldersOnPath,
+                            FolderTotals::Keep::None);
+    }
+
+    void addEntryRecord(Level& level, std::string_view name, bool folder, int64_t size,
+                        const EntryInfo& info)
+    {
+        recordPath.assign(path.data(), level.pathBytes);
+        uint32_t length16 = level.length16;
+        if (!level.endsWithDelimiter) {
+            recordPath.push_back('/');
+            ++length16;
+        }
+        const size_t nameOffset = recordPath.size();
+        recordPath.append(name);
+        length16 += uint32_t(platform::decodedLength(name));
+        append(recordPath, nameOffset, length16, folder, size, localMinuteOf(info));
+    }
+
+    // One entry other than "." and "..". Subfolders to walk later go to
+    // `pending` (grouped walk) or are walked at once (walk as found).
+    void handleEntry(Level& level, const char* cname, size_t nameLength, const EntryInfo& info,
+                     bool asFound, FolderListing& pending)
+    {
+        const std::string_view name(cname, nameLength);
+        if (info.kind == EntryKind::Missing)
+            return; // gone since the folder was read
+        if (info.kind == EntryKind::Folder) {
+            if (options.includeSubfolders) {
+                if (onPath(foldersOnPath, idOf(info)))
+                    return;
+                if (asFound)
+                    walkChild(level, cname, nameLength, info, true);
+                else
+                    pending.add(name, info);
+                return;
+            }
+            if (options.listKind == ListKind::Files || !accepts(name))
+                return;
+            const int64_t size =
+                options.calculateSizes ? subfolderTotal(level, cname, info) : -1;
+            addEntryRecord(level, name, true, size, info);
+            return;
+        }
+        if (options.listKind == ListKind::Folders || !accepts(name))
+            return;
+        addEntryRecord(level, name, false, options.calculateSizes ? info.size : -1, info);
+    }
+
+    void walkChild(Level& parent, const char* cname, size_t nameLength, const EntryInfo& info,
+                   bool asFound)
+    {
+        Level child;
+        child.parent = &parent;
+        child.name = cname;
+        child.info = info;
+        const size_t saved = path.size();
+        uint32_t length16 = parent.length16;
+        if (!parent.endsWithDelimiter) {
+            path.push_back('/');
+            ++length16;
+        }
+        const std::string_view name(cname, nameLength);
+        path.append(name);
+        child.pathBytes = path.size();
+        child.length16 = length16 + uint32_t(platform::decodedLength(name));
+        walk(child, asFound);
+        path.resize(saved);
+    }
+
+    void walk(Level& level, bool asFound)
+    {
+        const FolderId id = idOf(level.info);
+        // The enumeration must start, or nothing of this folder is listed.
+        if (!totals.hasListing(id) && !ensureOpen(level))
+            return;
+        OnPathGuard onPath(foldersOnPath, id);
+
+        if (stopSeen()) // "."
+            return;
+        addOwnRecord(level);
+        if (stopSeen()) // ".."
+            return;
+
+        FolderListing pending;
+        FolderListing listing;
+        if (totals.takeListing(id, listing)) {
+            for (const FolderListing::Entry& e : listing.entries) {
+                if (stopSeen())
+                    return;
+                handleEntry(level, listing.cNameOf(e), e.nameLength, e.info, asFound, pending);
+            }
+        } else {
+            if (!ensureOpen(level))
+                return;
+            platform::DirReader reader;
+            reader.borrow(level.fd.get());
+            std::string_view name;
+            while (reader.next(name)) {
+                if (name == "." || name == "..")
+                    continue;
+                if (stopSeen())
+                    return;
+                const EntryInfo info = platform::examineAt(level.fd.get(), name.data());
+                handleEntry(level, name.data(), name.size(), info, asFound, pending);
+            }
+        }
+        listing.clear();
+
+        for (const FolderListing::Entry& e : pending.entries) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            walkChild(level, pending.cNameOf(e), e.nameLength, e.info, false);
+        }
+    }
+
+    void walkRoot(const QString& dir, bool asFound)
+    {
+        rootPath = platform::encodePath(dir);
+        platform::PathAnchor anchor(rootPath);
+        if (!anchor.ok())
+            return;
+        Level root;
+        root.info = platform::examineFollowing(anchor.dirFd(), anchor.leaf());
+        if (root.info.kind != EntryKind::Folder)
+            return;
+        path = rootPath;
+        root.pathBytes = path.size();
+        root.length16 = uint32_t(dir.size());
+        root.endsWithDelimiter = !path.empty() && path.back() == '/';
+        walk(root, asFound);
+        totals.clear();
+    }
+};
+
+FileSearcher::FileSearcher(ResultList& results, SearchHost& host,
+                           const platform::ProcessFormatSettings& formats,
+                           const std::atomic<bool>& stopRequested, const QElapsedTimer& stopwatch)
+    : impl_(std::make_unique<Impl>(results, host, formats, stopRequested, stopwatch))
+{
+}
+
+FileSearcher::~FileSearcher() = default;
+
+void FileSearcher::FileSearchNow(const QString& selectedFolder, bool showAsFound)
+{
+    if (showAsFound)
+        AddAllFilesInDir(selectedFolder);
+    else
+        AddAllFilesInDirOrganized(selectedFolder);
+}
+
+void FileSearcher::AddAllFilesInDir(const QString& dir)
+{
+    impl_->prepare();
+    impl_->walkRoot(dir, true);
+}
+
+void FileSearcher::AddAllFilesInDirOrganized(const QString& dir)
+{
+    impl_->prepare();
+    impl_->walkRoot(dir, false);
+}
+
+bool FileSearcher::interruptionShown() const
+{
+    return impl_->interruptionShown;
+}
+
+QString FileSearcher::elapsedText() const
+{
+    return impl_->elapsedText();
+}

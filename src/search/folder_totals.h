@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A folder's identity on the system.
+struct FolderId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash {
+    size_t operator()(const FolderId& id) const noexcept
+    {
+        return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
+    }
+};
+
+// The entries of one folder as one reading found them, in the system's order.
+struct FolderListing {
+    struct Entry {
+        uint32_t nameOffset;
+        uint32_t nameLength;
+        platform::EntryInfo info;
+    };
+    std::string names;
+    std::vector<Entry> entries;
+
+    std::string_view nameOf(const Entry& e) const
+    {
+        return std::string_view(names).substr(e.nameOffset, e.nameLength);
+    }
+    void add(std::string_view name, const platform::EntryInfo& info)
+    {
+        entries.push_back(Entry{uint32_t(names.size()), uint32_t(name.size()), info});
+        names.append(name);
+        names.push_back('\0'); // names stay usable as C strings
+    }
+    const char* cNameOf(const Entry& e) const { return names.data() + e.nameOffset; }
+    void clear()
+    {
+        names.clear();
+        entries.clear();
+    }
+};
+
+// Folder totals computed once per folder: the sum of the sizes of all files
+// below it at any depth (a link counts its own size, a link to a folder is
+// entered). A folder on the current path (the stack given by the caller) is
+// not entered again. Each total is remembered by folder identity; the
+// listings read on the way can be kept (of the first folder only, or of
+// all), so that a walk that follows lists those folders without reading and
+// examining their entries again.
+class FolderTotals {
+public:
+    explicit FolderTotals(const std::atomic<bool>& stopRequested) : stop_(stopRequested) {}
+
+    // The total of the open folder `fd` (consumed), or -1 when the stop
+    // request was seen. `path` holds the identities of the folders above; it
+    // is restored before returning.
+    enum class Keep { None, Top, All };
+    int64_t total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path, Keep keep);
+
+    // A remembered total, or nullptr.
+    const int64_t* known(FolderId id) const;
+
+    // Moves the kept listing of a folder out of the store; false when none
+    // is kept.
+    bool takeListing(FolderId id, FolderListing& out);
+    bool hasListing(FolderId id) const { return listings_.count(id) != 0; }
+
+    void clear();
+
+private:
+    const std::atomic<bool>& stop_;
+    std::unordered_map<FolderId, int64_t, FolderIdHash> totals_;
+    std::unordered_map<FolderId, FolderListing, FolderIdHash> listings_;
+};
+
+inline bool onPath(const std::vector<FolderId>& path, FolderId id)
+{
+    for (const FolderId& p : path)
+        if (p == id)
+            return true;
+    return false;
+}

@@ -1,0 +1,54 @@
+#include "search_fixture.h"
+
+#include <dirent.h>
+
+void RecordingHost::rowCountChanged(qsizetype count)
+{
+    lastCount = count;
+    ++countCalls;
+    if (stop && stopAtCount >= 0 && count >= stopAtCount)
+        stop->store(true);
+}
+
+SearchRun::SearchRun()
+{
+    host.stop = &stop;
+    stopwatch.start();
+}
+
+void SearchRun::run(const QString& folder, bool showAsFound)
+{
+    FileSearcher searcher(results, host, formats, stop, stopwatch);
+    searcher.FileSearchNow(folder, showAsFound);
+}
+
+QStringList SearchRun::fullNames() const
+{
+    QStringList out;
+    for (qsizetype i = 0; i < results.count(); ++i)
+        out << results.at(i).FFullName;
+    return out;
+}
+
+QStringList SearchRun::names() const
+{
+    QStringList out;
+    for (qsizetype i = 0; i < results.count(); ++i)
+        out << results.at(i).FName;
+    return out;
+}
+
+std::vector<std::string> systemOrder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..")
+            names.push_back(n);
+    }
+    ::closedir(d);
+    return names;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/format_settings.h"
+#include "search/file_searcher.h"
+#include "search/result_list.h"
+#include "search/search_host.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <atomic>
+#include <string>
+#include <vector>
+
+// A window stand-in for the walks: fixed options, the row counts it was told
+// and the interrupted texts it was asked to show. Optionally requests a stop
+// once the list holds stopAtCount records.
+class RecordingHost : public SearchHost {
+public:
+    SearchOptions options;
+    qsizetype lastCount = 0;
+    qsizetype countCalls = 0;
+    QStringList interruptedTexts;
+    qsizetype stopAtCount = -1;
+    std::atomic<bool>* stop = nullptr;
+
+    SearchOptions searchOptions() override { return options; }
+    void rowCountChanged(qsizetype count) override;
+    void showInterrupted(const QString& elapsedText) override { interruptedTexts << elapsedText; }
+};
+
+// One search over a folder with the formats of the United States.
+struct SearchRun {
+    SearchRun();
+
+    platform::ProcessFormatSettings formats = platform::ProcessFormatSettings::unitedStatesEnglish();
+    ResultList results{formats};
+    RecordingHost host;
+    std::atomic<bool> stop{false};
+    QElapsedTimer stopwatch;
+
+    // Runs the grouped walk (false) or the walk as found (true).
+    void run(const QString& folder, bool showAsFound);
+    QStringList fullNames() const;
+    QStringList names() const;
+};
+
+// The names of a folder in the order the system returns them ("." and ".."
+// left out): the order the walks must follow.
+std::vector<std::string> systemOrder(const std::string& folder);
