@@ -1,0 +1,222 @@
+#include "listview/column_sort.h"
+
+#include "listview/result_quicksort.h"
+#include "search/result_list.h"
+#include "search/search_error.h"
+
+#include <cstdint>
+#include <numeric>
+#include <optional>
+
+void ColumnSortState::columnClicked(int column)
+{
+    if (column == SortedColumn) {
+        Descending = !Descending;
+    } else {
+        SortedColumn = column;
+        Descending = false;
+    }
+}
+
+namespace {
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+template <typename N> int compareNumbers(N left, N right)
+{
+    return (left > right) - (left < right);
+}
+
+SearchError convertError(QStringView text, const char* what)
+{
+    return SearchError(QStringLiteral("ConvertError"), QLatin1Char('\'') + text.toString() +
+                                                           QLatin1String("' is not a valid ") +
+                                                           QLatin1String(what));
+}
+
+int64_t dateValue(QStringView text, const platform::DateTextFormat& format)
+{
+    const std::optional<int64_t> minute = format.parse(text);
+    if (!minute)
+        throw convertError(text, "date and time");
+    return *minute;
+}
+
+int64_t lengthValue(QStringView text, QChar thousandSeparator)
+{
+    bool ok = false;
+    qint64 value = 0;
+    if (thousandSeparator.isNull() || !text.contains(thousandSeparator)) {
+        value = text.toLongLong(&ok, 10);
+    } else {
+        QString digits = text.toString();
+        digits.remove(thousandSeparator);
+        value = digits.toLongLong(&ok, 10);
+    }
+    if (!ok)
+        throw convertError(text, "integer value");
+    return value;
+}
+
+// A record's key and its index in the list, sorted together so that the
+// comparisons read neighbouring memory.
+struct NumberKey {
+    int64_t key;
+    qsizetype index;
+};
+
+// The first four code units of the text, packed so that comparing two
+// prefixes as numbers gives the ordinal order wherever they differ (a text
+// that ends early is padded with 0, which sorts first). Equal prefixes fall
+// back to comparing the whole texts.
+struct TextKey {
+    uint64_t prefix;
+    QStringView key;
+    qsizetype index;
+};
+
+uint64_t ordinalPrefix(QStringView text)
+{
+    uint64_t prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        prefix = (prefix << 16) | (i < text.size() ? text[i].unicode() : 0u);
+    return prefix;
+}
+
+template <typename Key, typename Compare>
+std::vector<qsizetype> sortedOrder(std::vector<Key>& keys, bool descending, Compare compare)
+{
+    if (descending)
+        SortResultList(keys, [&compare](const Key& a, const Key& b) { return -compare(a, b); });
+    else
+        SortResultList(keys, compare);
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys)
+        order.push_back(k.index);
+    return order;
+}
+
+std::vector<qsizetype> sortNumbers(std::vector<NumberKey>& keys, bool descending)
+{
+    return sortedOrder(keys, descending, [](const NumberKey& a, const NumberKey& b) {
+        return compareNumbers(a.key, b.key);
+    });
+}
+
+std::vector<qsizetype> sortTexts(const std::vector<QString>& texts, bool descending)
+{
+    std::vector<TextKey> keys;
+    keys.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        keys.push_back(TextKey{ordinalPrefix(texts[i]), QStringView(texts[i]), qsizetype(i)});
+    return sortedOrder(keys, descending, [](const TextKey& a, const TextKey& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
+        return CompareNames(a.key, b.key);
+    });
+}
+
+std::vector<NumberKey> dateKeys(const std::vector<QString>& texts,
+                                const platform::DateTextFormat& format)
+{
+    std::vector<NumberKey> keys;
+    keys.reserve(texts.size());
+    // Records of one folder often share their date text: parse each run once.
+    const QString* previous = nullptr;
+    int64_t previousValue = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QString& text = texts[i];
+        if (!previous || text != *previous) {
+            previousValue = dateValue(text, format);
+            previous = &text;
+        }
+        keys.push_back(NumberKey{previousValue, qsizetype(i)});
+    }
+    return keys;
+}
+
+} // namespace
+
+int CompareNames(QStringView left, QStringView right)
+{
+    return sign(left.compare(right, Qt::CaseSensitive));
+}
+
+int CompareTypes(QStringView left, QStringView right)
+{
+    return sign(left.compare(right, Qt::CaseSensitive));
+}
+
+int CompareSizes(qint64 left, qint64 right)
+{
+    return compareNumbers(left, right);
+}
+
+int CompareDateTexts(QStringView left, QStringView right, const platform::DateTextFormat& format)
+{
+    const int64_t l = dateValue(left, format);
+    const int64_t r = dateValue(right, format);
+    return compareNumbers(l, r);
+}
+
+int CompareLengthTexts(QStringView left, QStringView right, QChar thousandSeparator)
+{
+    const int64_t l = lengthValue(left, thousandSeparator);
+    const int64_t r = lengthValue(right, thousandSeparator);
+    return compareNumbers(l, r);
+}
+
+std::vector<qsizetype> ComputeSortOrder(const ResultList& list, int column, bool descending,
+                                        const platform::DateTextFormat& dateFormat,
+                                        QChar thousandSeparator)
+{
+    const qsizetype n = list.count();
+    if (n < 2 || column < 0 || column > 4) {
+        std::vector<qsizetype> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        return order;
+    }
+    switch (column) {
+    case 0:
+        return sortTexts(list.nameKeys(n), descending);
+    case 1: {
+        std::vector<NumberKey> keys = dateKeys(list.dateTexts(n), dateFormat);
+        return sortNumbers(keys, descending);
+    }
+    case 2: {
+        // FType is exactly "File" or "Folder", and "File" < "Folder".
+        const std::vector<bool> folders = list.folderKeys(n);
+        std::vector<NumberKey> keys;
+        keys.reserve(folders.size());
+        for (size_t i = 0; i < folders.size(); ++i)
+            keys.push_back(NumberKey{folders[i] ? 1 : 0, qsizetype(i)});
+        return sortNumbers(keys, descending);
+    }
+    case 3: {
+        const std::vector<int64_t> sizes = list.sizeKeys(n);
+        std::vector<NumberKey> keys;
+        keys.reserve(sizes.size());
+        for (size_t i = 0; i < sizes.size(); ++i)
+            keys.push_back(NumberKey{sizes[i], qsizetype(i)});
+        return sortNumbers(keys, descending);
+    }
+    default: {
+        const std::vector<QString> texts = list.lengthTexts(n);
+        std::vector<NumberKey> keys;
+        keys.reserve(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            keys.push_back(NumberKey{lengthValue(texts[i], thousandSeparator), qsizetype(i)});
+        return sortNumbers(keys, descending);
+    }
+    }
+}
+
+void SortResultListByColumn(ResultList& list, int column, bool descending,
+                            const platform::DateTextFormat& dateFormat, QChar thousandSeparator)
+{
+    list.reorderPrefix(ComputeSortOrder(list, column, descending, dateFormat, thousandSeparator));
+}

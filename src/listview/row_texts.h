@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/format_settings.h"
+#include "search/my_record.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <optional>
+
+// The texts and the picture of one row of the result list, built from a
+// record on every request (nothing is cached). The export writers reuse the
+// name text.
+
+inline constexpr int kColumnCount = 5;
+
+// "Filename & Foldername", "Date Modified", "Type", "Size (bytes)", "Length";
+// an empty text for an index outside 0..4.
+QString ColumnCaption(int column);
+
+// Cuts the extension: finds the last "." or "/"; when it is a ".", the text
+// is cut from it on, otherwise it stays as it is. "archive.tar.gz" gives
+// "archive.tar", ".gitignore" an empty text, "/data/my.dir/readme" stays.
+QString RemoveExtension(const QString& text);
+
+// The name text of a record under "Hide Initial Path" and "Hide File
+// Extension". SourceDirectory is the text of the directory label; Fullname,
+// FName and FType are the record's fields. A record is a folder when FType is
+// exactly "Folder", otherwise a file.
+//
+// Hiding the initial path cuts a folder's Fullname by the label's length n
+// (UTF-16 code units), so a folder below the label keeps its leading "/"
+// ("/data/sub" under "/data" gives "/sub"); a text of n units or fewer becomes
+// empty. The root label "/" is the one label that ends in "/": it counts as
+// 0 units, so "/sub" under "/" still gives "/sub". A file shows FName, and
+// with both boxes on a folder keeps its extension.
+QString Sutun1NeOlacak(bool HideInitialPath, bool HideFileExtension, const QString& SourceDirectory,
+                       const QString& Fullname, const QString& FName, const QString& FType);
+
+// What the name column reads besides the record, taken from the window's
+// controls when a row (or an export) is produced.
+struct RowTextOptions {
+    bool HideInitialPath = false;
+    bool HideFileExtension = false;
+    QString SourceDirectory; // the directory label's text
+};
+
+// Size column: "-" for -1 (unknown), otherwise the grouped number.
+QString SizeText(qint64 size, const platform::ProcessFormatSettings& formats);
+
+// The text of one column (0..4) of a record: the name text, FDate, FType,
+// the size text, FLength; an empty text for another index.
+QString ColumnText(const TMyRecord& record, int column, const RowTextOptions& options,
+                   const platform::ProcessFormatSettings& formats);
+
+// All five column texts of a record, in column order.
+using RowTexts = std::array<QString, kColumnCount>;
+RowTexts MakeRowTexts(const TMyRecord& record, const RowTextOptions& options,
+                      const platform::ProcessFormatSettings& formats);
+
+// Picture slots of the icon list that every search starts with.
+inline constexpr qint32 kFolderPictureSlot = 0;
+inline constexpr qint32 kDocumentPictureSlot = 1;
+
+// The picture slot of a row: a folder always shows slot 0; with "Show Icons"
+// off a file shows slot 1; otherwise the file's cached slot (FImageIndex).
+// Nothing when the file's icon has not been fetched yet (FImageIndex -1):
+// the caller fetches it, appends it to the icon list and stores the new slot
+// into the record; a failed fetch leaves FImageIndex -1 and is retried the
+// next time the row is produced.
+std::optional<qint32> RowPictureSlot(bool isFolder, bool showIcons, qint32 imageIndex);

@@ -1,0 +1,513 @@
+#include "listview/column_sort.h"
+
+#include "platform/local_time.h"
+#include "platform/path_codec.h"
+#include "search/result_list.h"
+#include "search/search_error.h"
+
+#include <QTest>
+#include <climits>
+#include <random>
+
+namespace {
+
+const platform::ProcessFormatSettings& usFormats()
+{
+    static const auto formats = platform::ProcessFormatSettings::unitedStatesEnglish();
+    return formats;
+}
+
+struct Row {
+    QString path; // a folder's own record ends in "/"
+    bool folder = false;
+    qint64 size = 0;
+    int64_t minute = platform::kNoLocalMinute;
+};
+
+int64_t minuteOf(int year, int month, int day, int hour, int minute)
+{
+    return platform::localMinuteFromCivil(year, month, day, hour, minute);
+}
+
+void append(ResultList& list, const Row& row)
+{
+    const std::string bytes = platform::encodePath(row.path);
+    const bool ownRecord = row.path.endsWith(QLatin1Char('/'));
+    const size_t slash = bytes.rfind('/');
+    NewRecord r;
+    r.fullPath = bytes;
+    r.nameOffset = ownRecord || slash == std::string::npos ? 0 : slash + 1;
+    r.length16 = uint32_t(row.path.size());
+    r.folder = row.folder;
+    r.size = row.size;
+    r.localMinute = row.minute;
+    list.append(r);
+}
+
+void fill(ResultList& list, const std::vector<Row>& rows)
+{
+    for (const Row& row : rows)
+        append(list, row);
+}
+
+QStringList paths(const ResultList& list)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        out.append(list.fullNameAt(i));
+    return out;
+}
+
+QStringList names(const ResultList& list)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        out.append(list.nameAt(i));
+    return out;
+}
+
+// A plain transcription of the list's quicksort on whole records, comparing
+// record fields with a fresh date parse in every comparison, used to check
+// the order of equal keys.
+class ReferenceSort {
+public:
+    ReferenceSort(int column, bool descending, const platform::DateTextFormat& dates)
+        : column_(column), descending_(descending), dates_(dates)
+    {
+    }
+
+    void sort(std::vector<TMyRecord>& records)
+    {
+        if (records.size() > 1)
+            sortRange(records, 0, int(records.size()) - 1);
+    }
+
+private:
+    int compare(const TMyRecord& left, const TMyRecord& right) const
+    {
+        int c = 0;
+        switch (column_) {
+        case 0:
+            c = CompareNames(left.FName, right.FName);
+            break;
+        case 1:
+            c = CompareDateTexts(left.FDate, right.FDate, dates_);
+            break;
+        case 2:
+            c = CompareTypes(left.FType, right.FType);
+            break;
+        case 3:
+            c = CompareSizes(left.FSize, right.FSize);
+            break;
+        case 4:
+            c = CompareLengthTexts(left.FLength, right.FLength, QLatin1Char(','));
+            break;
+        }
+        return descending_ ? -c : c;
+    }
+
+    void sortRange(std::vector<TMyRecord>& a, int L, int R)
+    {
+        while (L < R) {
+            if (R - L == 1) {
+                if (compare(a[L], a[R]) > 0)
+                    std::swap(a[L], a[R]);
+                break;
+            }
+            const TMyRecord pivot = a[L + (R - L) / 2];
+            int I = L;
+            int J = R;
+            do {
+                while (compare(a[I], pivot) < 0)
+                    ++I;
+                while (compare(a[J], pivot) > 0)
+                    --J;
+                if (I <= J) {
+                    if (I != J)
+                        std::swap(a[I], a[J]);
+                    ++I;
+                    --J;
+                }
+            } while (I <= J);
+            if (J - L > R - I) {
+                if (I < R)
+                    sortRange(a, I, R);
+                R = J;
+            } else {
+                if (L < J)
+                    sortRange(a, L, J);
+                L = I;
+            }
+        }
+    }
+
+    int column_;
+    bool descending_;
+    const platform::DateTextFormat& dates_;
+};
+
+// Small lists with many equal keys in every column.
+std::vector<Row> handMadeRows()
+{
+    const int64_t d1 = minuteOf(2024, 3, 14, 14, 5);
+    const int64_t d2 = minuteOf(2023, 12, 31, 23, 59);
+    const int64_t d3 = minuteOf(1969, 7, 20, 20, 17);
+    return {
+        {"/r/", true, 500, d1},     {"/r/b", false, 7, d1},      {"/r/B", false, -1, d2},
+        {"/r/a", false, 0, d1},     {"/r/x/", true, 7, d3},      {"/r/x/a", false, 7, d3},
+        {"/r/x/Ab", false, -1, d1}, {"/r/x/b", false, 0, d2},    {"/r/y/", true, 0, d2},
+        {"/r/y/a", false, 7, d2},   {"/r/y/bb", false, 7, d1},   {"/r/y/B", false, 0, d3},
+        {"/r/y/zz/", true, -1, d1}, {"/r/y/zz/a", false, 7, d1}, {"/r/c", false, 7, d1},
+    };
+}
+
+std::vector<Row> randomRows(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const QStringList leafNames = {"a", "b", "B", "Ab", "a.txt", "b"};
+    const int64_t dates[] = {minuteOf(2024, 3, 14, 14, 5), minuteOf(2024, 3, 14, 0, 0),
+                             minuteOf(2001, 1, 1, 12, 0)};
+    const qint64 sizes[] = {-1, 0, 7, 1 << 20};
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i) {
+        Row row;
+        const QString folder = QStringLiteral("/r/%1").arg(i, 2, 10, QLatin1Char('0'));
+        row.folder = random() % 4 == 0;
+        row.path = row.folder ? folder + QLatin1Char('/')
+                              : folder + QLatin1Char('/') + leafNames.at(int(random() % 6));
+        row.size = sizes[random() % 4];
+        row.minute = dates[random() % 3];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestColumnSort : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void headerClicks();
+    void comparisons();
+    void dateComparison_data();
+    void dateComparison();
+    void unreadableTextsThrow_data();
+    void unreadableTextsThrow();
+    void sortsByColumn_data();
+    void sortsByColumn();
+    void equalKeysFollowTheQuicksort_data();
+    void equalKeysFollowTheQuicksort();
+    void unreadableDateLeavesListUnchanged();
+    void shortListsNeedNoKeys();
+    void recordsAppendedMeanwhileStayBehind();
+};
+
+void TestColumnSort::headerClicks()
+{
+    struct Step {
+        int click; // -1: a search starts
+        int column;
+        bool descending;
+    };
+    const Step steps[] = {
+        {0, 0, true},   // first click on column 0 after start sorts descending
+        {0, 0, false},  // second click ascending
+        {3, 3, false},  // another column: ascending
+        {3, 3, true},   // same column again: inverted
+        {2, 2, false},  // another column resets the direction
+        {3, 3, false},  // back to the size column: ascending again
+        {3, 3, true},   //
+        {-1, 0, true},  // a search start keeps the direction
+        {0, 0, false},  // so column 0 now inverts it
+        {-1, 0, false}, //
+        {4, 4, false},  //
+    };
+    ColumnSortState state;
+    QCOMPARE(state.SortedColumn, 0);
+    QCOMPARE(state.Descending, false);
+    int n = 0;
+    for (const Step& step : steps) {
+        if (step.click < 0)
+            state.searchStarted();
+        else
+            state.columnClicked(step.click);
+        QVERIFY2(state.SortedColumn == step.column && state.Descending == step.descending,
+                 qPrintable(QStringLiteral("step %1").arg(n)));
+        ++n;
+    }
+}
+
+void TestColumnSort::comparisons()
+{
+    QCOMPARE(CompareNames(u"B", u"a"), -1);
+    QCOMPARE(CompareNames(u"a", u"B"), 1);
+    QCOMPARE(CompareNames(u"Ab", u"B"), -1);
+    QCOMPARE(CompareNames(u"a", u"ab"), -1);
+    QCOMPARE(CompareNames(u"same", u"same"), 0);
+    QCOMPARE(CompareNames(u"", u"a"), -1);
+    // Code units, not code points: U+FFFF comes after the surrogates of U+10000.
+    QCOMPARE(CompareNames(u"\uFFFF", u"\U00010000"), 1);
+    QCOMPARE(CompareTypes(u"File", u"Folder"), -1);
+    QCOMPARE(CompareTypes(u"Folder", u"Folder"), 0);
+
+    QCOMPARE(CompareSizes(-1, 0), -1);
+    QCOMPARE(CompareSizes(7, 7), 0);
+    QCOMPARE(CompareSizes(LLONG_MAX, LLONG_MIN), 1);
+    QCOMPARE(CompareSizes(LLONG_MIN, LLONG_MAX), -1);
+
+    QCOMPARE(CompareLengthTexts(u"9", u"10", QLatin1Char(',')), -1);
+    QCOMPARE(CompareLengthTexts(u"100", u"99", QLatin1Char(',')), 1);
+    QCOMPARE(CompareLengthTexts(u"1,234", u"999", QLatin1Char(',')), 1);
+    QCOMPARE(CompareLengthTexts(u"1.234", u"1234", QLatin1Char('.')), 0);
+    QCOMPARE(CompareLengthTexts(u"1234", u"999", QChar()), 1);
+    QCOMPARE(CompareLengthTexts(u"9223372036854775807", u"-1", QLatin1Char(',')), 1);
+}
+
+void TestColumnSort::dateComparison_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("us, same minute") << false << "03/14/2024 02:05 PM"
+                                     << "03/14/2024 02:05 PM" << 0;
+    QTest::newRow("us, pm after am") << false << "03/14/2024 02:05 PM"
+                                     << "03/14/2024 11:05 AM" << 1;
+    QTest::newRow("us, midnight first") << false << "03/14/2024 12:00 AM"
+                                        << "03/14/2024 01:00 AM" << -1;
+    QTest::newRow("us, noon after morning") << false << "03/14/2024 12:00 PM"
+                                            << "03/14/2024 11:59 AM" << 1;
+    QTest::newRow("us, year before month") << false << "12/31/2023 11:59 PM"
+                                           << "01/01/2024 12:00 AM" << -1;
+    QTest::newRow("us, before 1970") << false << "07/20/1969 08:17 PM"
+                                     << "01/01/1970 12:00 AM" << -1;
+    QTest::newRow("german, same minute") << true << "14.03.2024 14:05"
+                                         << "14.03.2024 14:05" << 0;
+    QTest::newRow("german, later hour") << true << "14.03.2024 14:05"
+                                        << "14.03.2024 09:59" << 1;
+    QTest::newRow("german, month before day") << true << "31.01.2024 10:00"
+                                              << "01.02.2024 09:00" << -1;
+}
+
+void TestColumnSort::dateComparison()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(int, expected);
+    const platform::DateTextFormat format(german ? platform::ProcessFormatSettings::german()
+                                                 : usFormats());
+    QCOMPARE(CompareDateTexts(left, right, format), expected);
+    QCOMPARE(CompareDateTexts(right, left, format), -expected);
+}
+
+void TestColumnSort::unreadableTextsThrow_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty date") << 1 << ""
+                                << "03/14/2024 02:05 PM"
+                                << "'' is not a valid date and time";
+    QTest::newRow("right date") << 1 << "03/14/2024 02:05 PM"
+                                << "14.03.2024 14:05"
+                                << "'14.03.2024 14:05' is not a valid date and time";
+    QTest::newRow("both dates, left first") << 1 << "x"
+                                            << "y"
+                                            << "'x' is not a valid date and time";
+    QTest::newRow("length with letters") << 4 << "12a"
+                                         << "9"
+                                         << "'12a' is not a valid integer value";
+    QTest::newRow("empty length") << 4 << "9"
+                                  << ""
+                                  << "'' is not a valid integer value";
+}
+
+void TestColumnSort::unreadableTextsThrow()
+{
+    QFETCH(int, column);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, message);
+    const platform::DateTextFormat format(usFormats());
+    try {
+        if (column == 1)
+            CompareDateTexts(left, right, format);
+        else
+            CompareLengthTexts(left, right, QLatin1Char(','));
+        QFAIL("no error raised");
+    } catch (const SearchError& e) {
+        QCOMPARE(e.className(), QStringLiteral("ConvertError"));
+        QCOMPARE(e.message(), message);
+    }
+}
+
+void TestColumnSort::sortsByColumn_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("rows"); // path|size|folder
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList names = {"/r/b", "/r/B", "/r/a", "/r/Ab"};
+    QTest::newRow("names ascending")
+        << 0 << false << names << QStringList{"/r/Ab", "/r/B", "/r/a", "/r/b"};
+    QTest::newRow("names descending")
+        << 0 << true << names << QStringList{"/r/b", "/r/a", "/r/B", "/r/Ab"};
+    QTest::newRow("names, own record by full path")
+        << 0 << false << QStringList{"/r/z", "/r/x/", "/r/A"}
+        << QStringList{"/r/x/", "/r/A", "/r/z"};
+
+    // Beyond the first four code units, and code units above the surrogates.
+    QTest::newRow("names, long prefixes and surrogates")
+        << 0 << false << QStringList{"/r/abcdX", QString::fromUtf8("/r/\xF0\x90\x80\x80"),
+                                     "/r/abcdA", QString::fromUtf8("/r/\xEF\xBF\xBF"),
+                                     "/r/abc",   "/r/abcdA0"}
+        << QStringList{"/r/abc",
+                       "/r/abcdA",
+                       "/r/abcdA0",
+                       "/r/abcdX",
+                       QString::fromUtf8("/r/\xF0\x90\x80\x80"),
+                       QString::fromUtf8("/r/\xEF\xBF\xBF")};
+
+    const QStringList sized = {"/r/a|5", "/r/b|-1", "/r/c|0", "/r/d|100"};
+    QTest::newRow("sizes, unknown first")
+        << 3 << false << sized << QStringList{"/r/b", "/r/c", "/r/a", "/r/d"};
+    QTest::newRow("sizes descending")
+        << 3 << true << sized << QStringList{"/r/d", "/r/a", "/r/c", "/r/b"};
+
+    QTest::newRow("types, files first")
+        << 2 << false << QStringList{"/r/x/|0|folder", "/r/a"} << QStringList{"/r/a", "/r/x/"};
+
+    // Lengths 9, 100 and 10: numeric order, not textual.
+    const QStringList lengths = {"/r/ab.txt", QStringLiteral("/r/") + QString(97, QLatin1Char('n')),
+                                 "/r/abc.txt"};
+    QTest::newRow("lengths, 9 before 10")
+        << 4 << false << lengths << QStringList{lengths[0], lengths[2], lengths[1]};
+}
+
+void TestColumnSort::sortsByColumn()
+{
+    QFETCH(int, column);
+    QFETCH(bool, descending);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expected);
+
+    ResultList list(usFormats());
+    for (const QString& spec : rows) {
+        const QStringList parts = spec.split(QLatin1Char('|'));
+        Row row;
+        row.path = parts.at(0);
+        row.size = parts.size() > 1 ? parts.at(1).toLongLong() : 0;
+        row.folder = parts.size() > 2;
+        row.minute = minuteOf(2024, 3, 14, 14, 5);
+        append(list, row);
+    }
+    SortResultListByColumn(list, column, descending, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(paths(list), expected);
+}
+
+void TestColumnSort::equalKeysFollowTheQuicksort_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<int>("list"); // 0: hand-made, else the seed of a random list
+
+    for (int column = 0; column < 5; ++column) {
+        for (bool descending : {false, true}) {
+            for (int list : {0, 1, 2, 3}) {
+                QTest::addRow("column %d %s, list %d", column, descending ? "desc" : "asc", list)
+                    << column << descending << list;
+            }
+        }
+    }
+}
+
+void TestColumnSort::equalKeysFollowTheQuicksort()
+{
+    QFETCH(int, column);
+    QFETCH(bool, descending);
+    QFETCH(int, list);
+
+    const std::vector<Row> rows =
+        list == 0 ? handMadeRows() : randomRows(unsigned(list), 10 + 25 * list);
+    ResultList results(usFormats());
+    fill(results, rows);
+    // Distinct icon slots show that whole records move.
+    for (qsizetype i = 0; i < results.count(); ++i)
+        results.setImageIndex(i, qint32(100 + i));
+
+    std::vector<TMyRecord> expected;
+    for (qsizetype i = 0; i < results.count(); ++i)
+        expected.push_back(results.at(i));
+    ReferenceSort(column, descending, results.dateFormat()).sort(expected);
+
+    SortResultListByColumn(results, column, descending, results.dateFormat(), QLatin1Char(','));
+    QCOMPARE(results.count(), qsizetype(expected.size()));
+    for (qsizetype i = 0; i < results.count(); ++i) {
+        const TMyRecord got = results.at(i);
+        QCOMPARE(got.FFullName, expected[size_t(i)].FFullName);
+        QCOMPARE(got.FImageIndex, expected[size_t(i)].FImageIndex);
+    }
+}
+
+void TestColumnSort::unreadableDateLeavesListUnchanged()
+{
+    ResultList list(usFormats());
+    fill(list, handMadeRows());
+    append(list, Row{"/r/lost/", true, -1, platform::kNoLocalMinute});
+    append(list, Row{"/r/a.txt", false, 1, minuteOf(2020, 1, 1, 0, 0)});
+    const QStringList before = paths(list);
+
+    const auto expectError = [&list](const platform::DateTextFormat& format, const QString& text) {
+        try {
+            SortResultListByColumn(list, 1, false, format, QLatin1Char(','));
+            QFAIL("no error raised");
+        } catch (const SearchError& e) {
+            QCOMPARE(e.className(), QStringLiteral("ConvertError"));
+            QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid date and time").arg(text));
+        }
+    };
+    expectError(list.dateFormat(), QString());
+    QCOMPARE(paths(list), before);
+
+    // Texts written under other formats than the reader's: the first record's.
+    expectError(platform::DateTextFormat(platform::ProcessFormatSettings::german()),
+                list.at(0).FDate);
+    QCOMPARE(paths(list), before);
+
+    // The other columns still sort.
+    SortResultListByColumn(list, 3, false, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(list.at(0).FSize, -1);
+}
+
+void TestColumnSort::shortListsNeedNoKeys()
+{
+    // Fewer than two records are never compared, so an unreadable date is
+    // not met.
+    ResultList list(usFormats());
+    SortResultListByColumn(list, 1, false, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(list.count(), 0);
+    append(list, Row{"/r/lost/", true, -1, platform::kNoLocalMinute});
+    SortResultListByColumn(list, 1, true, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(paths(list), QStringList{"/r/lost/"});
+}
+
+void TestColumnSort::recordsAppendedMeanwhileStayBehind()
+{
+    ResultList list(usFormats());
+    fill(list, {{"/r/c"}, {"/r/a"}, {"/r/b"}});
+    const std::vector<qsizetype> order =
+        ComputeSortOrder(list, 0, false, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(order, (std::vector<qsizetype>{1, 2, 0}));
+    append(list, Row{"/r/0"});
+    list.reorderPrefix(order);
+    QCOMPARE(names(list), (QStringList{"a", "b", "c", "0"}));
+}
+
+QTEST_GUILESS_MAIN(TestColumnSort)
+#include "tst_column_sort.moc"
