@@ -21,6 +21,11 @@ ResultList::ResultList(const platform::ProcessFormatSettings& formats) : dates_(
 
 ResultList::~ResultList() = default;
 
+qsizetype ResultList::clampCount(qsizetype n) const
+{
+    return std::clamp<qsizetype>(n, 0, qsizetype(records_.size()));
+}
+
 void ResultList::publish()
 {
     published_.store(qsizetype(records_.size()), std::memory_order_release);
@@ -190,6 +195,7 @@ void ResultList::renameRecord(qsizetype index, const QString& newPath)
 std::vector<QString> ResultList::nameKeys(qsizetype n) const
 {
     std::lock_guard lock(mutex_);
+    n = clampCount(n);
     std::vector<QString> keys;
     keys.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
@@ -203,6 +209,7 @@ std::vector<QString> ResultList::nameKeys(qsizetype n) const
 std::vector<QString> ResultList::dateTexts(qsizetype n) const
 {
     std::lock_guard lock(mutex_);
+    n = clampCount(n);
     std::vector<QString> keys;
     keys.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i)
@@ -213,6 +220,7 @@ std::vector<QString> ResultList::dateTexts(qsizetype n) const
 std::vector<bool> ResultList::folderKeys(qsizetype n) const
 {
     std::lock_guard lock(mutex_);
+    n = clampCount(n);
     std::vector<bool> keys(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         keys[size_t(i)] = records_[size_t(i)].folder;
@@ -222,6 +230,7 @@ std::vector<bool> ResultList::folderKeys(qsizetype n) const
 std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
 {
     std::lock_guard lock(mutex_);
+    n = clampCount(n);
     std::vector<int64_t> keys(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         keys[size_t(i)] = records_[size_t(i)].size;
@@ -231,6 +240,7 @@ std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
 std::vector<QString> ResultList::lengthTexts(qsizetype n) const
 {
     std::lock_guard lock(mutex_);
+    n = clampCount(n);
     std::vector<QString> keys;
     keys.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i)

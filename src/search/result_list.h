@@ -68,7 +68,8 @@ public:
     // FLength to its length; date, type, size and icon stay.
     void renameRecord(qsizetype index, const QString& newPath);
 
-    // Sort support: the keys of the first n records, read under one lock.
+    // Sort support: the keys of the first n records (at most count()), read
+    // under one lock.
     std::vector<QString> nameKeys(qsizetype n) const;
     std::vector<QString> dateTexts(qsizetype n) const;
     std::vector<bool> folderKeys(qsizetype n) const;
@@ -114,6 +115,7 @@ private:
     TMyRecord decode(const Stored& s) const;
     QString dateText(const Stored& s) const;
     void publish();
+    qsizetype clampCount(qsizetype n) const;
 
     platform::DateTextFormat dates_;
     mutable std::mutex mutex_;
