@@ -63,7 +63,7 @@ void TAppForm::startSearch()
     setOptionsEnabled(false);
     Button1->setText(stopCaption());
     Button2->setEnabled(false);
-    sortState.SortedColumn = 0;
+    sortState.searchStarted();
     if (EditFile->text().isEmpty() && !CheckBoxFile->isChecked())
         EditFile->setText(QStringLiteral("*"));
     StatusPanel1->setText(QStringLiteral("Searching..."));

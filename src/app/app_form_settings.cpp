@@ -4,6 +4,7 @@
 #include "app/help_page.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
+#include "app/search_run.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
 
@@ -34,23 +36,27 @@ void TAppForm::connectOptionHandlers()
 // changes runs its handler as a click would, which stores the value again.
 void TAppForm::applyStoredSettings()
 {
-    if (settings.read(SettingsKeys::SearchStrategy) == QLatin1String("ShowResultsAsFound"))
+    if (storedShowAsFound(settings.read(SettingsKeys::SearchStrategy)))
         action(QStringLiteral("ShowResultsasFound1"))->trigger();
 
-    const QString listType = settings.read(SettingsKeys::ListType);
-    if (listType == QLatin1String("Files"))
+    switch (storedListKind(settings.read(SettingsKeys::ListType))) {
+    case ListKind::Files:
         RadioButton2->setChecked(true);
-    else if (listType == QLatin1String("Folders"))
+        break;
+    case ListKind::Folders:
         RadioButton3->setChecked(true);
-    else if (listType == QLatin1String("Both"))
+        break;
+    case ListKind::Both:
         RadioButton1->setChecked(true);
+        break;
+    }
 
     if (settings.has(SettingsKeys::LastFolder)) {
         SelectedFolder = settings.read(SettingsKeys::LastFolder);
         LabelDirectory->setText(SelectedFolder);
     }
 
-    EditFile->setText(settings.read(SettingsKeys::FileMask, QStringLiteral("*")));
+    EditFile->setText(settings.read(SettingsKeys::FileMask, DefaultFileMask));
 
     CheckBox3->setChecked(storedCheckedDefaultOn(settings.read(SettingsKeys::IncludeSubfolders)));
     CheckBox1->setChecked(storedCheckedDefaultOn(settings.read(SettingsKeys::CalculateFilesize)));
@@ -83,19 +89,19 @@ void TAppForm::updateRowTextOptions()
 void TAppForm::RadioButton1Click(bool checked)
 {
     if (checked)
-        storeSetting(SettingsKeys::ListType, QStringLiteral("Both"));
+        storeSetting(SettingsKeys::ListType, listTypeText(ListKind::Both));
 }
 
 void TAppForm::RadioButton2Click(bool checked)
 {
     if (checked)
-        storeSetting(SettingsKeys::ListType, QStringLiteral("Files"));
+        storeSetting(SettingsKeys::ListType, listTypeText(ListKind::Files));
 }
 
 void TAppForm::RadioButton3Click(bool checked)
 {
     if (checked)
-        storeSetting(SettingsKeys::ListType, QStringLiteral("Folders"));
+        storeSetting(SettingsKeys::ListType, listTypeText(ListKind::Folders));
 }
 
 void TAppForm::EditFileChange(const QString& text)
@@ -142,14 +148,14 @@ void TAppForm::GroupbyFolderLevel1Click()
 {
     ShowAsFound = false;
     action(QStringLiteral("GroupbyFolderLevel1"))->setChecked(true);
-    storeSetting(SettingsKeys::SearchStrategy, QStringLiteral("GroupByFolderLevel"));
+    storeSetting(SettingsKeys::SearchStrategy, searchStrategyText(false));
 }
 
 void TAppForm::ShowResultsasFound1Click()
 {
     ShowAsFound = true;
     action(QStringLiteral("ShowResultsasFound1"))->setChecked(true);
-    storeSetting(SettingsKeys::SearchStrategy, QStringLiteral("ShowResultsAsFound"));
+    storeSetting(SettingsKeys::SearchStrategy, searchStrategyText(true));
 }
 
 void TAppForm::ResettoDefaults1Click()

@@ -13,7 +13,7 @@
 // order the one before left.
 void TAppForm::ListView1ColumnClick(int column)
 {
-    sortState.click(column);
+    sortState.columnClicked(column);
     pendingSorts_.emplace_back(sortState.SortedColumn, sortState.Descending);
     runNextSort();
 }

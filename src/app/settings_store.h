@@ -24,5 +24,5 @@ public:
 
 private:
     QString folder_;
-    IniFile ini_;
+    IniFile ini_{QString()};
 };
