@@ -160,6 +160,14 @@ QString FileResult::errorText() const
     return className_ + QStringLiteral(" error raised, with message : ") + message_;
 }
 
+bool FileOrLinkExists(const QString& path)
+{
+    const PathAnchor anchor(pathBytes(path));
+    if (!anchor.ok())
+        return false;
+    return examineAt(anchor.dirFd(), anchor.leaf()).kind == EntryKind::File;
+}
+
 FileResult RenameNoReplace(const QString& oldPath, const QString& newPath)
 {
     const PathAnchor from(encodePath(oldPath));

@@ -34,6 +34,11 @@ private:
     QString message_;
 };
 
+// True when the path names an item that is not a folder, without following
+// links: a file, a link to a file, a dangling link. A link to a folder
+// counts as a folder (false).
+bool FileOrLinkExists(const QString& path);
+
 // Renames (moves) oldPath to newPath. Never replaces an existing item: when
 // newPath exists (or names oldPath itself) it fails with EEXIST and both
 // items stay as they were.
