@@ -91,9 +91,9 @@ void restoreFromTrash(const std::string& original)
 // run as root: access rights do not stop root.
 class ScopedUnprivileged {
 public:
-    ScopedUnprivileged()
+    ScopedUnprivileged() : root_(runningAsRoot())
     {
-        if (!runningAsRoot())
+        if (!root_)
             return;
         const int n = ::getgroups(0, nullptr);
         groups_.resize(size_t(n > 0 ? n : 0));
@@ -103,15 +103,16 @@ public:
     }
     ~ScopedUnprivileged()
     {
-        if (!runningAsRoot())
+        if (!root_)
             return;
         if (::seteuid(0) != 0 || ::setegid(0) != 0 ||
             ::setgroups(groups_.size(), groups_.data()) != 0)
             qFatal("cannot regain root");
     }
-    bool ok() const { return active_ || !runningAsRoot(); }
+    bool ok() const { return active_ || !root_; }
 
 private:
+    const bool root_;
     std::vector<gid_t> groups_;
     bool active_ = false;
 };
