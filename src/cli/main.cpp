@@ -40,10 +40,9 @@ private:
     QString interrupted_;
 };
 
-const char kUsage[] =
-    "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
-    "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
-    "                    [--strategy grouped|as-found]\n";
+const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
+                      "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
+                      "                    [--strategy grouped|as-found]\n";
 
 int usage(const char* message)
 {

@@ -58,23 +58,66 @@ void DateTextFormat::compile(const QString& pattern)
         }
         Token t{Field::Literal, Pad::Zero, false, false, QString()};
         switch (pattern.at(j).unicode()) {
-        case 'd': t.field = Field::Day; break;
-        case 'e': t.field = Field::Day; t.pad = Pad::Blank; break;
-        case 'm': t.field = Field::Month; break;
-        case 'Y': t.field = Field::Year4; t.pad = Pad::None; break;
-        case 'y': t.field = Field::Year2; break;
-        case 'b': case 'h': t.field = Field::MonthName; break;
-        case 'B': t.field = Field::MonthName; t.longName = true; break;
-        case 'a': t.field = Field::DayName; break;
-        case 'A': t.field = Field::DayName; t.longName = true; break;
-        case 'H': t.field = Field::Hour24; break;
-        case 'k': t.field = Field::Hour24; t.pad = Pad::Blank; break;
-        case 'I': t.field = Field::Hour12; break;
-        case 'l': t.field = Field::Hour12; t.pad = Pad::Blank; break;
-        case 'M': t.field = Field::Minute; break;
-        case 'p': t.field = Field::AmPm; break;
-        case 'P': t.field = Field::AmPm; t.lowerCase = true; break;
-        case '%': literal(QLatin1Char('%')); i = j; continue;
+        case 'd':
+            t.field = Field::Day;
+            break;
+        case 'e':
+            t.field = Field::Day;
+            t.pad = Pad::Blank;
+            break;
+        case 'm':
+            t.field = Field::Month;
+            break;
+        case 'Y':
+            t.field = Field::Year4;
+            t.pad = Pad::None;
+            break;
+        case 'y':
+            t.field = Field::Year2;
+            break;
+        case 'b':
+        case 'h':
+            t.field = Field::MonthName;
+            break;
+        case 'B':
+            t.field = Field::MonthName;
+            t.longName = true;
+            break;
+        case 'a':
+            t.field = Field::DayName;
+            break;
+        case 'A':
+            t.field = Field::DayName;
+            t.longName = true;
+            break;
+        case 'H':
+            t.field = Field::Hour24;
+            break;
+        case 'k':
+            t.field = Field::Hour24;
+            t.pad = Pad::Blank;
+            break;
+        case 'I':
+            t.field = Field::Hour12;
+            break;
+        case 'l':
+            t.field = Field::Hour12;
+            t.pad = Pad::Blank;
+            break;
+        case 'M':
+            t.field = Field::Minute;
+            break;
+        case 'p':
+            t.field = Field::AmPm;
+            break;
+        case 'P':
+            t.field = Field::AmPm;
+            t.lowerCase = true;
+            break;
+        case '%':
+            literal(QLatin1Char('%'));
+            i = j;
+            continue;
         default:
             // Unknown conversion: kept as literal text.
             for (qsizetype k = i; k <= j; ++k)
@@ -104,20 +147,36 @@ void DateTextFormat::appendTo(QString& out, int64_t localMinute) const
         const int width = t.pad == Pad::None ? 1 : 2;
         const QChar pad = t.pad == Pad::Blank ? QLatin1Char(' ') : QLatin1Char('0');
         switch (t.field) {
-        case Field::Literal: out.append(t.literal); break;
-        case Field::Day: appendNumber(out, c.day, width, pad); break;
-        case Field::Month: appendNumber(out, c.month, width, pad); break;
-        case Field::Year4: appendNumber(out, c.year, 4, QLatin1Char('0')); break;
-        case Field::Year2: appendNumber(out, ((c.year % 100) + 100) % 100, 2, QLatin1Char('0')); break;
+        case Field::Literal:
+            out.append(t.literal);
+            break;
+        case Field::Day:
+            appendNumber(out, c.day, width, pad);
+            break;
+        case Field::Month:
+            appendNumber(out, c.month, width, pad);
+            break;
+        case Field::Year4:
+            appendNumber(out, c.year, 4, QLatin1Char('0'));
+            break;
+        case Field::Year2:
+            appendNumber(out, ((c.year % 100) + 100) % 100, 2, QLatin1Char('0'));
+            break;
         case Field::MonthName:
             out.append(nameAt(t.longName ? longMonths_ : shortMonths_, c.month - 1));
             break;
         case Field::DayName:
             out.append(nameAt(t.longName ? longDays_ : shortDays_, c.weekday));
             break;
-        case Field::Hour24: appendNumber(out, c.hour, width, pad); break;
-        case Field::Hour12: appendNumber(out, (c.hour + 11) % 12 + 1, width, pad); break;
-        case Field::Minute: appendNumber(out, c.minute, 2, QLatin1Char('0')); break;
+        case Field::Hour24:
+            appendNumber(out, c.hour, width, pad);
+            break;
+        case Field::Hour12:
+            appendNumber(out, (c.hour + 11) % 12 + 1, width, pad);
+            break;
+        case Field::Minute:
+            appendNumber(out, c.minute, 2, QLatin1Char('0'));
+            break;
         case Field::AmPm: {
             const QString& marker = c.hour < 12 ? am_ : pm_;
             out.append(t.lowerCase ? marker.toLower() : marker);
@@ -172,9 +231,21 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
                 return std::nullopt;
             pos += t.literal.size();
             continue;
-        case Field::Day: v = readNumber(minDigits, 2, t.pad); if (v) day = int(*v); break;
-        case Field::Month: v = readNumber(minDigits, 2, t.pad); if (v) month = int(*v); break;
-        case Field::Year4: v = readNumber(4, 9, Pad::None); if (v) year = *v; break;
+        case Field::Day:
+            v = readNumber(minDigits, 2, t.pad);
+            if (v)
+                day = int(*v);
+            break;
+        case Field::Month:
+            v = readNumber(minDigits, 2, t.pad);
+            if (v)
+                month = int(*v);
+            break;
+        case Field::Year4:
+            v = readNumber(4, 9, Pad::None);
+            if (v)
+                year = *v;
+            break;
         case Field::Year2:
             v = readNumber(2, 2, Pad::Zero);
             if (v)
@@ -191,14 +262,22 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
             if (readName(t.longName ? longDays_ : shortDays_) < 0)
                 return std::nullopt;
             continue;
-        case Field::Hour24: v = readNumber(minDigits, 2, t.pad); if (v) hour = int(*v); break;
+        case Field::Hour24:
+            v = readNumber(minDigits, 2, t.pad);
+            if (v)
+                hour = int(*v);
+            break;
         case Field::Hour12:
             v = readNumber(minDigits, 2, t.pad);
             if (v)
                 hour = int(*v);
             twelveHour = true;
             break;
-        case Field::Minute: v = readNumber(2, 2, Pad::Zero); if (v) minute = int(*v); break;
+        case Field::Minute:
+            v = readNumber(2, 2, Pad::Zero);
+            if (v)
+                minute = int(*v);
+            break;
         case Field::AmPm:
             if (!am_.isEmpty() && text.mid(pos).startsWith(am_, Qt::CaseInsensitive)) {
                 pm = 0;

@@ -39,9 +39,9 @@ struct EntryInfo {
     EntryKind kind = EntryKind::Missing;
     bool isLink = false;
     bool hasTime = false;
-    int error = 0;      // errno of a failed examination (kind Missing)
-    int64_t size = -1;  // own size in bytes as listed
-    int64_t mtime = 0;  // seconds since the epoch, UTC
+    int error = 0;     // errno of a failed examination (kind Missing)
+    int64_t size = -1; // own size in bytes as listed
+    int64_t mtime = 0; // seconds since the epoch, UTC
     uint64_t device = 0;
     uint64_t inode = 0;
 };

@@ -31,10 +31,10 @@ private:
 // Broken-down local minute.
 struct CivilMinute {
     int64_t year;
-    int month;  // 1..12
-    int day;    // 1..31
-    int hour;   // 0..23
-    int minute; // 0..59
+    int month;   // 1..12
+    int day;     // 1..31
+    int hour;    // 0..23
+    int minute;  // 0..59
     int weekday; // 0 = Sunday
 };
 

@@ -90,9 +90,9 @@ TMyRecord ResultList::decode(const Stored& s) const
 {
     TMyRecord r;
     r.FFullName = platform::decodePath(pathOf(s.path, s.pathBytes));
-    r.FName = s.nameOffset == 0 ? r.FFullName
-                                : platform::decodePath(pathOf(s.path + s.nameOffset,
-                                                              s.pathBytes - s.nameOffset));
+    r.FName = s.nameOffset == 0
+                  ? r.FFullName
+                  : platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
     r.FDate = dateText(s);
     r.FType = s.folder ? folderTypeText() : fileTypeText();
     r.FSize = s.size;
@@ -171,9 +171,8 @@ qsizetype ResultList::RemoveRecordsByPath(const QString& path)
     const std::string bytes = platform::encodePath(path);
     std::lock_guard lock(mutex_);
     const auto before = records_.size();
-    std::erase_if(records_, [&bytes](const Stored& s) {
-        return pathOf(s.path, s.pathBytes) == bytes;
-    });
+    std::erase_if(records_,
+                  [&bytes](const Stored& s) { return pathOf(s.path, s.pathBytes) == bytes; });
     publish();
     return qsizetype(before - records_.size());
 }
@@ -200,8 +199,8 @@ std::vector<QString> ResultList::nameKeys(qsizetype n) const
     keys.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         const Stored& s = records_[size_t(i)];
-        keys.push_back(platform::decodePath(
-            pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset)));
+        keys.push_back(
+            platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset)));
     }
     return keys;
 }
