@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,7 +104,7 @@ private:
 
     UniqueFd owned_;
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     long filled_ = 0;
     long offset_ = 0;
     int stage_ = 0; // 0: ".", 1: "..", 2: the system's entries, 3: done

@@ -35,14 +35,14 @@ const char* ResultList::store(std::string_view bytes)
 {
     if (bytes.size() > kChunkSize / 4) {
         // A long path gets a chunk of its own; the current chunk stays open.
-        auto own = std::make_unique<char[]>(bytes.size());
+        auto own = std::make_unique_for_overwrite<char[]>(bytes.size());
         std::memcpy(own.get(), bytes.data(), bytes.size());
         const char* p = own.get();
         chunks_.insert(chunks_.end() - (chunks_.empty() ? 0 : 1), std::move(own));
         return p;
     }
     if (chunks_.empty() || chunkUsed_ + bytes.size() > chunkSize_) {
-        chunks_.push_back(std::make_unique<char[]>(kChunkSize));
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
         chunkSize_ = kChunkSize;
         chunkUsed_ = 0;
     }
