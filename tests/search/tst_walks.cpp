@@ -52,6 +52,24 @@ QStringList expectedOrder(const TempTree& tree, bool asFound)
 
 const QString tindrelList = QStringLiteral(TINDREL_LIST_PATH);
 
+// Relative paths below the tree as sorted full names; "" is the root's own
+// record.
+QStringList absolute(const TempTree& tree, const QStringList& relative)
+{
+    QStringList out;
+    for (const QString& rel : relative)
+        out << (rel.isEmpty() ? tree.root() + "/" : tree.root() + "/" + rel);
+    out.sort();
+    return out;
+}
+
+QStringList sortedFullNames(const SearchRun& run)
+{
+    QStringList out = run.fullNames();
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TestWalks : public QObject {
@@ -169,13 +187,7 @@ private Q_SLOTS:
             run.host.options.listKind = ListKind(kind);
             run.host.options.includeSubfolders = subfolders;
             run.run(tree.root(), asFound);
-            QStringList got = run.fullNames();
-            QStringList want;
-            for (const QString& rel : expected)
-                want << (rel.isEmpty() ? tree.root() + "/" : tree.root() + "/" + rel);
-            got.sort();
-            want.sort();
-            QCOMPARE(got, want);
+            QCOMPARE(sortedFullNames(run), absolute(tree, expected));
             if (!subfolders && kind != int(ListKind::Files)) {
                 const TMyRecord sub = run.results.at(run.fullNames().indexOf(tree.text("sub")));
                 QCOMPARE(sub.FName, QStringLiteral("sub"));
@@ -219,13 +231,7 @@ private Q_SLOTS:
         run.host.options.caseSensitive = caseSensitive;
         run.host.options.includeSubfolders = subfolders;
         run.run(tree.root(), false);
-        QStringList got = run.fullNames();
-        QStringList want;
-        for (const QString& rel : expected)
-            want << (rel.isEmpty() ? tree.root() + "/" : tree.root() + "/" + rel);
-        got.sort();
-        want.sort();
-        QCOMPARE(got, want);
+        QCOMPARE(sortedFullNames(run), absolute(tree, expected));
     }
 
     void invalidMaskEndsTheSearch()
