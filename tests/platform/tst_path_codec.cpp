@@ -18,12 +18,11 @@ private Q_SLOTS:
         QTest::newRow("astral") << QByteArray("\xf0\x9f\x8e\xb5")
                                 << QString::fromUtf16(u"\U0001F3B5");
         QTest::newRow("0xFF") << QByteArray("a\xff") << QString::fromUtf16(u"a\xDCFF");
-        QTest::newRow("overlong") << QByteArray("\xc0\xaf")
-                                  << QString::fromUtf16(u"\xDCC0\xDCAF");
-        QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80")
-                                           << QString::fromUtf16(u"\xDCED\xDCB2\xDC80");
-        QTest::newRow("cut sequence") << QByteArray("\xe2\x82")
-                                      << QString::fromUtf16(u"\xDCE2\xDC82");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf") << QString::fromUtf16(u"\xDCC0\xDCAF");
+        QTest::newRow("encoded surrogate")
+            << QByteArray("\xed\xb2\x80") << QString::fromUtf16(u"\xDCED\xDCB2\xDC80");
+        QTest::newRow("cut sequence")
+            << QByteArray("\xe2\x82") << QString::fromUtf16(u"\xDCE2\xDC82");
     }
     void cases()
     {
@@ -53,7 +52,8 @@ private Q_SLOTS:
 
     void exportsCarryValidUtf8()
     {
-        const QString text = platform::decodePath("bad\xff" "name \xc3\xa9");
+        const QString text = platform::decodePath("bad\xff"
+                                                  "name \xc3\xa9");
         QCOMPARE(platform::toValidUtf8(text), QByteArray("bad\xef\xbf\xbdname \xc3\xa9"));
     }
 };

@@ -97,15 +97,22 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("value");
         QTest::addColumn<QString>("grouped");
         QTest::addColumn<QString>("items");
-        QTest::newRow("0") << qint64(0) << "0" << "0 item";
-        QTest::newRow("1") << qint64(1) << "1" << "1 item";
-        QTest::newRow("2") << qint64(2) << "2" << "2 items";
-        QTest::newRow("999") << qint64(999) << "999" << "999 items";
-        QTest::newRow("1000") << qint64(1000) << "1,000" << "1,000 items";
-        QTest::newRow("1234567") << qint64(1234567) << "1,234,567" << "1,234,567 items";
-        QTest::newRow("-1234") << qint64(-1234) << "-1,234" << "";
-        QTest::newRow("min") << std::numeric_limits<qint64>::min()
-                             << "-9,223,372,036,854,775,808" << "";
+        QTest::newRow("0") << qint64(0) << "0"
+                           << "0 item";
+        QTest::newRow("1") << qint64(1) << "1"
+                           << "1 item";
+        QTest::newRow("2") << qint64(2) << "2"
+                           << "2 items";
+        QTest::newRow("999") << qint64(999) << "999"
+                             << "999 items";
+        QTest::newRow("1000") << qint64(1000) << "1,000"
+                              << "1,000 items";
+        QTest::newRow("1234567") << qint64(1234567) << "1,234,567"
+                                 << "1,234,567 items";
+        QTest::newRow("-1234") << qint64(-1234) << "-1,234"
+                               << "";
+        QTest::newRow("min") << std::numeric_limits<qint64>::min() << "-9,223,372,036,854,775,808"
+                             << "";
     }
     void texts()
     {
