@@ -14,13 +14,21 @@ endfunction()
 function(tindrel_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  # Shared fixtures of the folder (*_fixture.cpp) are built once.
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.h)
+  set(fixture "")
+  if(helpers)
+    set(fixture ${folder}_fixture)
+    add_library(${fixture} STATIC ${helpers})
+    target_include_directories(${fixture} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${fixture} PUBLIC ${ARG_LIBS} Qt6::Test tindrel_testsupport)
+  endif()
   foreach(test ${tests})
     get_filename_component(name ${test} NAME_WE)
     set(target ${folder}_${name})
-    add_executable(${target} ${test} ${helpers})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test tindrel_testsupport)
+    add_executable(${target} ${test})
+    target_link_libraries(${target} PRIVATE ${fixture} ${ARG_LIBS} Qt6::Test tindrel_testsupport)
     add_test(NAME ${folder}/${name} COMMAND ${target})
     set_tests_properties(${folder}/${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}"

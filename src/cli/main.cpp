@@ -40,10 +40,9 @@ private:
     QString interrupted_;
 };
 
-const char kUsage[] =
-    "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
-    "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
-    "                    [--strategy grouped|as-found]\n";
+const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
+                      "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
+                      "                    [--strategy grouped|as-found]\n";
 
 int usage(const char* message)
 {
@@ -56,7 +55,8 @@ int usage(const char* message)
 class Printer {
 public:
     explicit Printer(const platform::ProcessFormatSettings& formats, const ResultList& results)
-        : formats_(formats), dates_(results.dateFormat())
+        : dates_(results.dateFormat()),
+          separator_(platform::toValidUtf8(formats.thousandSeparator).toStdString())
     {
         buffer_.reserve(kFlushAt + 4096);
     }
@@ -69,7 +69,10 @@ public:
         if (r.localMinute != platform::kNoLocalMinute) {
             if (r.localMinute != lastMinute_) {
                 lastMinute_ = r.localMinute;
-                lastDate_ = dates_.format(r.localMinute).toUtf8().toStdString();
+                dateText_.clear();
+                dates_.appendTo(dateText_, r.localMinute);
+                lastDate_.clear();
+                appendUtf8(lastDate_, dateText_);
             }
             buffer_.append(lastDate_);
         }
@@ -77,9 +80,9 @@ public:
         if (r.size < 0)
             buffer_.push_back('-');
         else
-            buffer_.append(GroupedNumberText(r.size, formats_).toUtf8().constData());
+            appendGrouped(uint64_t(r.size), separator_);
         buffer_.push_back('\t');
-        buffer_.append(std::to_string(r.length16));
+        appendGrouped(r.length16, std::string());
         buffer_.push_back('\n');
         if (buffer_.size() >= kFlushAt)
             flush();
@@ -92,11 +95,33 @@ public:
     }
 
 private:
+    void appendGrouped(uint64_t value, const std::string& separator)
+    {
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + value % 10);
+            value /= 10;
+        } while (value);
+        for (int k = n; k > 0; --k) {
+            buffer_.push_back(digits[k - 1]);
+            if (k > 1 && (k - 1) % 3 == 0)
+                buffer_.append(separator);
+        }
+    }
+
+    static void appendUtf8(std::string& out, const QString& text)
+    {
+        const QByteArray bytes = platform::toValidUtf8(text);
+        out.append(bytes.constData(), size_t(bytes.size()));
+    }
+
     static constexpr size_t kFlushAt = 1 << 20;
-    const platform::ProcessFormatSettings& formats_;
     const platform::DateTextFormat& dates_;
+    const std::string separator_;
     std::string buffer_;
     int64_t lastMinute_ = platform::kNoLocalMinute;
+    QString dateText_;
     std::string lastDate_;
 };
 

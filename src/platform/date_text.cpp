@@ -5,22 +5,55 @@
 namespace platform {
 namespace {
 
-void appendNumber(QString& out, int64_t value, int width, QChar pad)
-{
-    char buf[24];
-    int n = 0;
-    uint64_t v = value < 0 ? uint64_t(-value) : uint64_t(value);
-    do {
-        buf[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    if (value < 0)
-        out.append(QLatin1Char('-'));
-    for (int k = n; k < width; ++k)
-        out.append(pad);
-    while (n)
-        out.append(QLatin1Char(buf[--n]));
-}
+// Collects characters and appends them to the target text in runs, so that
+// a date text costs one or two appends instead of one per character.
+class TextBuffer {
+public:
+    explicit TextBuffer(QString& target) : target_(target) {}
+    ~TextBuffer() { flush(); }
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    void add(QChar c)
+    {
+        if (n_ == kSize)
+            flush();
+        buf_[n_++] = c;
+    }
+    void add(const QString& s)
+    {
+        flush();
+        target_.append(s);
+    }
+    void addNumber(int64_t value, int width, QChar pad)
+    {
+        char digits[24];
+        int n = 0;
+        uint64_t v = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+        do {
+            digits[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        if (value < 0)
+            add(QLatin1Char('-'));
+        for (int k = n; k < width; ++k)
+            add(pad);
+        while (n)
+            add(QLatin1Char(digits[--n]));
+    }
+
+private:
+    void flush()
+    {
+        if (n_)
+            target_.append(buf_, n_);
+        n_ = 0;
+    }
+    static constexpr int kSize = 64;
+    QChar buf_[kSize];
+    int n_ = 0;
+    QString& target_;
+};
 
 QString nameAt(const QStringList& names, int index)
 {
@@ -58,23 +91,66 @@ void DateTextFormat::compile(const QString& pattern)
         }
         Token t{Field::Literal, Pad::Zero, false, false, QString()};
         switch (pattern.at(j).unicode()) {
-        case 'd': t.field = Field::Day; break;
-        case 'e': t.field = Field::Day; t.pad = Pad::Blank; break;
-        case 'm': t.field = Field::Month; break;
-        case 'Y': t.field = Field::Year4; t.pad = Pad::None; break;
-        case 'y': t.field = Field::Year2; break;
-        case 'b': case 'h': t.field = Field::MonthName; break;
-        case 'B': t.field = Field::MonthName; t.longName = true; break;
-        case 'a': t.field = Field::DayName; break;
-        case 'A': t.field = Field::DayName; t.longName = true; break;
-        case 'H': t.field = Field::Hour24; break;
-        case 'k': t.field = Field::Hour24; t.pad = Pad::Blank; break;
-        case 'I': t.field = Field::Hour12; break;
-        case 'l': t.field = Field::Hour12; t.pad = Pad::Blank; break;
-        case 'M': t.field = Field::Minute; break;
-        case 'p': t.field = Field::AmPm; break;
-        case 'P': t.field = Field::AmPm; t.lowerCase = true; break;
-        case '%': literal(QLatin1Char('%')); i = j; continue;
+        case 'd':
+            t.field = Field::Day;
+            break;
+        case 'e':
+            t.field = Field::Day;
+            t.pad = Pad::Blank;
+            break;
+        case 'm':
+            t.field = Field::Month;
+            break;
+        case 'Y':
+            t.field = Field::Year4;
+            t.pad = Pad::None;
+            break;
+        case 'y':
+            t.field = Field::Year2;
+            break;
+        case 'b':
+        case 'h':
+            t.field = Field::MonthName;
+            break;
+        case 'B':
+            t.field = Field::MonthName;
+            t.longName = true;
+            break;
+        case 'a':
+            t.field = Field::DayName;
+            break;
+        case 'A':
+            t.field = Field::DayName;
+            t.longName = true;
+            break;
+        case 'H':
+            t.field = Field::Hour24;
+            break;
+        case 'k':
+            t.field = Field::Hour24;
+            t.pad = Pad::Blank;
+            break;
+        case 'I':
+            t.field = Field::Hour12;
+            break;
+        case 'l':
+            t.field = Field::Hour12;
+            t.pad = Pad::Blank;
+            break;
+        case 'M':
+            t.field = Field::Minute;
+            break;
+        case 'p':
+            t.field = Field::AmPm;
+            break;
+        case 'P':
+            t.field = Field::AmPm;
+            t.lowerCase = true;
+            break;
+        case '%':
+            literal(QLatin1Char('%'));
+            i = j;
+            continue;
         default:
             // Unknown conversion: kept as literal text.
             for (qsizetype k = i; k <= j; ++k)
@@ -97,30 +173,48 @@ QString DateTextFormat::format(int64_t localMinute) const
     return out;
 }
 
-void DateTextFormat::appendTo(QString& out, int64_t localMinute) const
+void DateTextFormat::appendTo(QString& target, int64_t localMinute) const
 {
     const CivilMinute c = civilFromLocalMinute(localMinute);
+    TextBuffer out(target);
     for (const Token& t : tokens_) {
         const int width = t.pad == Pad::None ? 1 : 2;
         const QChar pad = t.pad == Pad::Blank ? QLatin1Char(' ') : QLatin1Char('0');
         switch (t.field) {
-        case Field::Literal: out.append(t.literal); break;
-        case Field::Day: appendNumber(out, c.day, width, pad); break;
-        case Field::Month: appendNumber(out, c.month, width, pad); break;
-        case Field::Year4: appendNumber(out, c.year, 4, QLatin1Char('0')); break;
-        case Field::Year2: appendNumber(out, ((c.year % 100) + 100) % 100, 2, QLatin1Char('0')); break;
+        case Field::Literal:
+            for (QChar ch : t.literal)
+                out.add(ch);
+            break;
+        case Field::Day:
+            out.addNumber(c.day, width, pad);
+            break;
+        case Field::Month:
+            out.addNumber(c.month, width, pad);
+            break;
+        case Field::Year4:
+            out.addNumber(c.year, 4, QLatin1Char('0'));
+            break;
+        case Field::Year2:
+            out.addNumber(((c.year % 100) + 100) % 100, 2, QLatin1Char('0'));
+            break;
         case Field::MonthName:
-            out.append(nameAt(t.longName ? longMonths_ : shortMonths_, c.month - 1));
+            out.add(nameAt(t.longName ? longMonths_ : shortMonths_, c.month - 1));
             break;
         case Field::DayName:
-            out.append(nameAt(t.longName ? longDays_ : shortDays_, c.weekday));
+            out.add(nameAt(t.longName ? longDays_ : shortDays_, c.weekday));
             break;
-        case Field::Hour24: appendNumber(out, c.hour, width, pad); break;
-        case Field::Hour12: appendNumber(out, (c.hour + 11) % 12 + 1, width, pad); break;
-        case Field::Minute: appendNumber(out, c.minute, 2, QLatin1Char('0')); break;
+        case Field::Hour24:
+            out.addNumber(c.hour, width, pad);
+            break;
+        case Field::Hour12:
+            out.addNumber((c.hour + 11) % 12 + 1, width, pad);
+            break;
+        case Field::Minute:
+            out.addNumber(c.minute, 2, QLatin1Char('0'));
+            break;
         case Field::AmPm: {
             const QString& marker = c.hour < 12 ? am_ : pm_;
-            out.append(t.lowerCase ? marker.toLower() : marker);
+            out.add(t.lowerCase ? marker.toLower() : marker);
             break;
         }
         }
@@ -172,9 +266,21 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
                 return std::nullopt;
             pos += t.literal.size();
             continue;
-        case Field::Day: v = readNumber(minDigits, 2, t.pad); if (v) day = int(*v); break;
-        case Field::Month: v = readNumber(minDigits, 2, t.pad); if (v) month = int(*v); break;
-        case Field::Year4: v = readNumber(4, 9, Pad::None); if (v) year = *v; break;
+        case Field::Day:
+            v = readNumber(minDigits, 2, t.pad);
+            if (v)
+                day = int(*v);
+            break;
+        case Field::Month:
+            v = readNumber(minDigits, 2, t.pad);
+            if (v)
+                month = int(*v);
+            break;
+        case Field::Year4:
+            v = readNumber(4, 9, Pad::None);
+            if (v)
+                year = *v;
+            break;
         case Field::Year2:
             v = readNumber(2, 2, Pad::Zero);
             if (v)
@@ -191,14 +297,22 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
             if (readName(t.longName ? longDays_ : shortDays_) < 0)
                 return std::nullopt;
             continue;
-        case Field::Hour24: v = readNumber(minDigits, 2, t.pad); if (v) hour = int(*v); break;
+        case Field::Hour24:
+            v = readNumber(minDigits, 2, t.pad);
+            if (v)
+                hour = int(*v);
+            break;
         case Field::Hour12:
             v = readNumber(minDigits, 2, t.pad);
             if (v)
                 hour = int(*v);
             twelveHour = true;
             break;
-        case Field::Minute: v = readNumber(2, 2, Pad::Zero); if (v) minute = int(*v); break;
+        case Field::Minute:
+            v = readNumber(2, 2, Pad::Zero);
+            if (v)
+                minute = int(*v);
+            break;
         case Field::AmPm:
             if (!am_.isEmpty() && text.mid(pos).startsWith(am_, Qt::CaseInsensitive)) {
                 pm = 0;

@@ -180,8 +180,8 @@ bool DirReader::start(int fd)
     error_ = 0;
     stage_ = 0;
     filled_ = offset_ = 0;
-    if (buffer_.empty())
-        buffer_.resize(kDirBufferSize);
+    if (!buffer_)
+        buffer_ = std::make_unique_for_overwrite<char[]>(kDirBufferSize);
     return true;
 }
 
@@ -216,7 +216,7 @@ bool DirReader::next(std::string_view& name)
     case 2:
         for (;;) {
             if (offset_ >= filled_) {
-                const long n = ::syscall(SYS_getdents64, fd_, buffer_.data(), buffer_.size());
+                const long n = ::syscall(SYS_getdents64, fd_, buffer_.get(), kDirBufferSize);
                 if (n <= 0) {
                     if (n < 0)
                         error_ = errno;
@@ -226,7 +226,7 @@ bool DirReader::next(std::string_view& name)
                 filled_ = n;
                 offset_ = 0;
             }
-            auto* d = reinterpret_cast<LinuxDirent64*>(buffer_.data() + offset_);
+            auto* d = reinterpret_cast<LinuxDirent64*>(buffer_.get() + offset_);
             offset_ += d->d_reclen;
             if (isDotOrDotDot(d->d_name))
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,9 @@ struct EntryInfo {
     EntryKind kind = EntryKind::Missing;
     bool isLink = false;
     bool hasTime = false;
-    int error = 0;      // errno of a failed examination (kind Missing)
-    int64_t size = -1;  // own size in bytes as listed
-    int64_t mtime = 0;  // seconds since the epoch, UTC
+    int error = 0;     // errno of a failed examination (kind Missing)
+    int64_t size = -1; // own size in bytes as listed
+    int64_t mtime = 0; // seconds since the epoch, UTC
     uint64_t device = 0;
     uint64_t inode = 0;
 };
@@ -103,7 +104,7 @@ private:
 
     UniqueFd owned_;
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     long filled_ = 0;
     long offset_ = 0;
     int stage_ = 0; // 0: ".", 1: "..", 2: the system's entries, 3: done

@@ -18,12 +18,11 @@ void setEnglishNames(ProcessFormatSettings& f)
 {
     f.shortMonthNames = nameList(
         {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
-    f.longMonthNames = nameList({"January", "February", "March", "April", "May", "June",
-                                     "July", "August", "September", "October", "November",
-                                     "December"});
+    f.longMonthNames = nameList({"January", "February", "March", "April", "May", "June", "July",
+                                 "August", "September", "October", "November", "December"});
     f.shortDayNames = nameList({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"});
-    f.longDayNames = nameList(
-        {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"});
+    f.longDayNames =
+        nameList({"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"});
 }
 
 QString langInfo(nl_item item)
@@ -64,18 +63,18 @@ ProcessFormatSettings ProcessFormatSettings::german()
     f.shortMonthNames = nameList(
         {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"});
     f.longMonthNames = nameList({"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli",
-                                     "August", "September", "Oktober", "November", "Dezember"});
+                                 "August", "September", "Oktober", "November", "Dezember"});
     f.shortDayNames = nameList({"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"});
-    f.longDayNames = nameList(
-        {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"});
+    f.longDayNames =
+        nameList({"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"});
     return f;
 }
 
 AppFormatSettings AppFormatSettings::fromProcessFormats(const ProcessFormatSettings& formats)
 {
     AppFormatSettings a;
-    a.listSeparator = formats.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';')
-                                                                     : QLatin1Char(',');
+    a.listSeparator =
+        formats.decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
     a.thousandSeparator =
         formats.thousandSeparator.isEmpty() ? QChar() : formats.thousandSeparator.at(0);
     return a;

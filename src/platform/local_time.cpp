@@ -29,16 +29,20 @@ int32_t offsetAt(int64_t t)
 
 } // namespace
 
+LocalTimeConverter::LocalTimeConverter() : slots_(std::make_unique<Slot[]>(kSlots)) {}
+
+LocalTimeConverter::~LocalTimeConverter() = default;
+
 int64_t LocalTimeConverter::localMinute(int64_t utcSeconds)
 {
-    constexpr int64_t kBlock = 900;
-    const int64_t block = floorDiv(utcSeconds, kBlock);
-    Slot& slot = slots_[static_cast<uint64_t>(block) % kSlots];
-    if (slot.block != block) {
-        const int64_t start = block * kBlock;
-        slot.block = block;
+    constexpr int64_t kHour = 3600;
+    const int64_t hour = floorDiv(utcSeconds, kHour);
+    Slot& slot = slots_[static_cast<uint64_t>(hour) % kSlots];
+    if (slot.hour != hour) {
+        const int64_t start = hour * kHour;
+        slot.hour = hour;
         slot.offset = offsetAt(start);
-        slot.uniform = offsetAt(start + kBlock - 1) == slot.offset;
+        slot.uniform = offsetAt(start + kHour - 1) == slot.offset;
     }
     const int32_t offset = slot.uniform ? slot.offset : offsetAt(utcSeconds);
     return floorDiv(utcSeconds + offset, 60);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 namespace platform {
 
@@ -10,31 +11,33 @@ inline constexpr int64_t kNoLocalMinute = INT64_MIN;
 
 // Converts file times (seconds since the epoch, UTC) to local wall-clock
 // minutes since 1970-01-01 00:00 local, with the time-zone rules in force at
-// that date. The offset is cached per 900-second block (a block whose
-// offset changes inside it is converted exactly each time), so converting a
-// million times costs a handful of localtime_r calls, never a read of the
-// zone file per call. One converter per thread.
+// that date. The offset is cached per hour of universal time in a table of
+// 65,536 hours (an hour whose offset changes inside it is converted exactly
+// each time), so converting a million times costs a few thousand localtime_r
+// calls, never a read of the zone file per call. One converter per thread.
 class LocalTimeConverter {
 public:
+    LocalTimeConverter();
+    ~LocalTimeConverter();
     int64_t localMinute(int64_t utcSeconds);
 
 private:
-    static constexpr int kSlots = 1024;
+    static constexpr int kSlots = 1 << 16;
     struct Slot {
-        int64_t block = INT64_MIN;
+        int64_t hour = INT64_MIN;
         int32_t offset = 0;
         bool uniform = false;
     };
-    Slot slots_[kSlots];
+    std::unique_ptr<Slot[]> slots_;
 };
 
 // Broken-down local minute.
 struct CivilMinute {
     int64_t year;
-    int month;  // 1..12
-    int day;    // 1..31
-    int hour;   // 0..23
-    int minute; // 0..59
+    int month;   // 1..12
+    int day;     // 1..31
+    int hour;    // 0..23
+    int minute;  // 0..59
     int weekday; // 0 = Sunday
 };
 

@@ -43,8 +43,8 @@ struct FileSearcher::Impl {
         const char* name = nullptr; // within the parent; valid while this level runs
         platform::UniqueFd fd;
         EntryInfo info;
-        size_t pathBytes = 0;   // length of this folder's path in `path`
-        uint32_t length16 = 0;  // its length in UTF-16 code units
+        size_t pathBytes = 0;  // length of this folder's path in `path`
+        uint32_t length16 = 0; // its length in UTF-16 code units
         bool endsWithDelimiter = false;
     };
 
@@ -69,15 +69,15 @@ struct FileSearcher::Impl {
 
     std::vector<FolderId> foldersOnPath;
     std::string rootPath;
-    std::string path;      // the current folder's path bytes
+    std::string path; // the current folder's path bytes
     std::string recordPath;
     QString nameText;
 
     void prepare()
     {
         options = host.searchOptions();
-        const QString text = options.caseSensitive ? options.filterText
-                                                   : LowerAsciiLetters(options.filterText);
+        const QString text =
+            options.caseSensitive ? options.filterText : LowerAsciiLetters(options.filterText);
         filter = std::make_unique<NameFilter>(text, options.caseSensitive);
         acceptsAll = filter->acceptsEverything();
         totals.clear();
@@ -219,8 +219,7 @@ struct FileSearcher::Impl {
             }
             if (options.listKind == ListKind::Files || !accepts(name))
                 return;
-            const int64_t size =
-                options.calculateSizes ? subfolderTotal(level, cname, info) : -1;
+            const int64_t size = options.calculateSizes ? subfolderTotal(level, cname, info) : -1;
             addEntryRecord(level, name, true, size, info);
             return;
         }

@@ -34,8 +34,7 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
             if (const int64_t* k = known(child)) {
                 t = *k;
             } else {
-                platform::UniqueFd childFd =
-                    platform::openFolderAt(reader.fd(), name.data());
+                platform::UniqueFd childFd = platform::openFolderAt(reader.fd(), name.data());
                 t = childFd.valid() ? total(std::move(childFd), child, path, keepBelow) : 0;
             }
             if (t < 0) {

@@ -21,6 +21,11 @@ ResultList::ResultList(const platform::ProcessFormatSettings& formats) : dates_(
 
 ResultList::~ResultList() = default;
 
+qsizetype ResultList::clampCount(qsizetype n) const
+{
+    return std::clamp<qsizetype>(n, 0, qsizetype(records_.size()));
+}
+
 void ResultList::publish()
 {
     published_.store(qsizetype(records_.size()), std::memory_order_release);
@@ -30,14 +35,14 @@ const char* ResultList::store(std::string_view bytes)
 {
     if (bytes.size() > kChunkSize / 4) {
         // A long path gets a chunk of its own; the current chunk stays open.
-        auto own = std::make_unique<char[]>(bytes.size());
+        auto own = std::make_unique_for_overwrite<char[]>(bytes.size());
         std::memcpy(own.get(), bytes.data(), bytes.size());
         const char* p = own.get();
         chunks_.insert(chunks_.end() - (chunks_.empty() ? 0 : 1), std::move(own));
         return p;
     }
     if (chunks_.empty() || chunkUsed_ + bytes.size() > chunkSize_) {
-        chunks_.push_back(std::make_unique<char[]>(kChunkSize));
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
         chunkSize_ = kChunkSize;
         chunkUsed_ = 0;
     }
@@ -85,9 +90,9 @@ TMyRecord ResultList::decode(const Stored& s) const
 {
     TMyRecord r;
     r.FFullName = platform::decodePath(pathOf(s.path, s.pathBytes));
-    r.FName = s.nameOffset == 0 ? r.FFullName
-                                : platform::decodePath(pathOf(s.path + s.nameOffset,
-                                                              s.pathBytes - s.nameOffset));
+    r.FName = s.nameOffset == 0
+                  ? r.FFullName
+                  : platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
     r.FDate = dateText(s);
     r.FType = s.folder ? folderTypeText() : fileTypeText();
     r.FSize = s.size;
@@ -166,9 +171,8 @@ qsizetype ResultList::RemoveRecordsByPath(const QString& path)
     const std::string bytes = platform::encodePath(path);
     std::lock_guard lock(mutex_);
     const auto before = records_.size();
-    std::erase_if(records_, [&bytes](const Stored& s) {
-        return pathOf(s.path, s.pathBytes) == bytes;
-    });
+    std::erase_if(records_,
+                  [&bytes](const Stored& s) { return pathOf(s.path, s.pathBytes) == bytes; });
     publish();
     return qsizetype(before - records_.size());
 }
@@ -195,6 +199,10 @@ std::vector<Key> ResultList::readKeys(qsizetype n, Read read) const
     // first n records stay where they are meanwhile: appends only add behind
     // them, and the callers do not remove or reorder while keys are read.
     constexpr qsizetype kBlock = 4096;
+    {
+        std::lock_guard lock(mutex_);
+        n = clampCount(n);
+    }
     std::vector<Key> keys;
     keys.reserve(size_t(n));
     for (qsizetype from = 0; from < n; from += kBlock) {

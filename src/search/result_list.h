@@ -68,9 +68,10 @@ public:
     // FLength to its length; date, type, size and icon stay.
     void renameRecord(qsizetype index, const QString& newPath);
 
-    // Sort support: the keys of the first n records, read block by block
-    // (the lock is held per block, not for the whole list). The caller keeps
-    // the first n records from being removed or reordered meanwhile.
+    // Sort support: the keys of the first n records (at most count()), read
+    // block by block (the lock is held per block, not for the whole list).
+    // The caller keeps the first n records from being removed or reordered
+    // meanwhile.
     std::vector<QString> nameKeys(qsizetype n) const;
     std::vector<QString> dateTexts(qsizetype n) const;
     std::vector<bool> folderKeys(qsizetype n) const;
@@ -125,12 +126,12 @@ private:
         bool folder;
     };
 
-    template <typename Key, typename Read>
-    std::vector<Key> readKeys(qsizetype n, Read read) const;
+    template <typename Key, typename Read> std::vector<Key> readKeys(qsizetype n, Read read) const;
     const char* store(std::string_view bytes);
     TMyRecord decode(const Stored& s) const;
     QString dateText(const Stored& s) const;
     void publish();
+    qsizetype clampCount(qsizetype n) const;
 
     platform::DateTextFormat dates_;
     mutable std::mutex mutex_;

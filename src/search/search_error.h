@@ -9,8 +9,7 @@
 class SearchError : public std::exception {
 public:
     SearchError(QString className, QString message)
-        : className_(std::move(className)), message_(std::move(message)),
-          utf8_(message_.toUtf8())
+        : className_(std::move(className)), message_(std::move(message)), utf8_(message_.toUtf8())
     {
     }
 

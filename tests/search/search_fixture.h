@@ -32,7 +32,8 @@ public:
 struct SearchRun {
     SearchRun();
 
-    platform::ProcessFormatSettings formats = platform::ProcessFormatSettings::unitedStatesEnglish();
+    platform::ProcessFormatSettings formats =
+        platform::ProcessFormatSettings::unitedStatesEnglish();
     ResultList results{formats};
     RecordingHost host;
     std::atomic<bool> stop{false};

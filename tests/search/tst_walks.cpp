@@ -11,8 +11,8 @@
 
 #include <QCoreApplication>
 #include <QTest>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +23,7 @@ namespace {
 // comes first and the entries follow in the system's order; `expand` decides
 // whether a subfolder is walked at its place (as found) or after its
 // parent's files (grouped).
-void expectedOrder(const TempTree& tree, const std::string& rel, bool asFound,
-                   QStringList& out)
+void expectedOrder(const TempTree& tree, const std::string& rel, bool asFound, QStringList& out)
 {
     const std::string dir = tree.path(rel);
     out << platform::decodePath(dir) + QLatin1Char('/');
@@ -52,6 +51,24 @@ QStringList expectedOrder(const TempTree& tree, bool asFound)
 }
 
 const QString tindrelList = QStringLiteral(TINDREL_LIST_PATH);
+
+// Relative paths below the tree as sorted full names; "" is the root's own
+// record.
+QStringList absolute(const TempTree& tree, const QStringList& relative)
+{
+    QStringList out;
+    for (const QString& rel : relative)
+        out << (rel.isEmpty() ? tree.root() + "/" : tree.root() + "/" + rel);
+    out.sort();
+    return out;
+}
+
+QStringList sortedFullNames(const SearchRun& run)
+{
+    QStringList out = run.fullNames();
+    out.sort();
+    return out;
+}
 
 } // namespace
 
@@ -150,12 +167,12 @@ private Q_SLOTS:
                               << QStringList{"", "a.txt", "sub/", "sub/b.txt"};
         QTest::newRow("files") << int(ListKind::Files) << true << QStringList{"a.txt", "sub/b.txt"};
         QTest::newRow("folders") << int(ListKind::Folders) << true << QStringList{"", "sub/"};
-        QTest::newRow("both, no subfolders") << int(ListKind::Both) << false
-                                             << QStringList{"", "a.txt", "sub"};
-        QTest::newRow("files, no subfolders") << int(ListKind::Files) << false
-                                              << QStringList{"a.txt"};
-        QTest::newRow("folders, no subfolders") << int(ListKind::Folders) << false
-                                                << QStringList{"", "sub"};
+        QTest::newRow("both, no subfolders")
+            << int(ListKind::Both) << false << QStringList{"", "a.txt", "sub"};
+        QTest::newRow("files, no subfolders")
+            << int(ListKind::Files) << false << QStringList{"a.txt"};
+        QTest::newRow("folders, no subfolders")
+            << int(ListKind::Folders) << false << QStringList{"", "sub"};
     }
     void listKindsAndSubfolders()
     {
@@ -170,13 +187,7 @@ private Q_SLOTS:
             run.host.options.listKind = ListKind(kind);
             run.host.options.includeSubfolders = subfolders;
             run.run(tree.root(), asFound);
-            QStringList got = run.fullNames();
-            QStringList want;
-            for (const QString& rel : expected)
-                want << (rel.isEmpty() ? tree.root() + "/" : tree.root() + "/" + rel);
-            got.sort();
-            want.sort();
-            QCOMPARE(got, want);
+            QCOMPARE(sortedFullNames(run), absolute(tree, expected));
             if (!subfolders && kind != int(ListKind::Files)) {
                 const TMyRecord sub = run.results.at(run.fullNames().indexOf(tree.text("sub")));
                 QCOMPARE(sub.FName, QStringLiteral("sub"));
@@ -201,8 +212,8 @@ private Q_SLOTS:
             << "b." << true << true << QStringList{"sub/b.txt"};
         QTest::newRow("empty case-sensitive filter accepts every name")
             << "" << true << false << QStringList{"", "a.txt", "sub", "x.txt", "Makefile"};
-        QTest::newRow("two masks") << "*.txt;make*" << false << false
-                                   << QStringList{"a.txt", "x.txt", "Makefile"};
+        QTest::newRow("two masks")
+            << "*.txt;make*" << false << false << QStringList{"a.txt", "x.txt", "Makefile"};
     }
     void filters()
     {
@@ -220,13 +231,7 @@ private Q_SLOTS:
         run.host.options.caseSensitive = caseSensitive;
         run.host.options.includeSubfolders = subfolders;
         run.run(tree.root(), false);
-        QStringList got = run.fullNames();
-        QStringList want;
-        for (const QString& rel : expected)
-            want << (rel.isEmpty() ? tree.root() + "/" : tree.root() + "/" + rel);
-        got.sort();
-        want.sort();
-        QCOMPARE(got, want);
+        QCOMPARE(sortedFullNames(run), absolute(tree, expected));
     }
 
     void invalidMaskEndsTheSearch()
@@ -334,7 +339,8 @@ private Q_SLOTS:
                 QVERIFY(!names.contains(tree.text("a/up") + "/"));
                 QVERIFY(names.contains(tree.text("a/self"))); // listed as a file
                 if (sizes)
-                    QCOMPARE(run.results.at(0).FSize, run.results.at(names.indexOf(tree.text("a") + "/")).FSize);
+                    QCOMPARE(run.results.at(0).FSize,
+                             run.results.at(names.indexOf(tree.text("a") + "/")).FSize);
             }
         }
     }
@@ -352,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(names.contains(tree.text("link/f")));
         const TMyRecord dangling = run.results.at(names.indexOf(tree.text("dangling")));
         QCOMPARE(dangling.FType, QStringLiteral("File"));
-        QCOMPARE(dangling.FSize, 7); // the link's own size
+        QCOMPARE(dangling.FSize, 7);         // the link's own size
         QCOMPARE(dangling.FDate, QString()); // no target, no time
         QCOMPARE(run.results.at(0).FSize, 3 + 3 + 7);
     }
@@ -403,8 +409,14 @@ private Q_SLOTS:
     void awkwardNames()
     {
         TempTree tree;
-        const std::vector<std::string> names = {"with blank", "quote\"s", "less<than", "tab\there",
-                                                "new\nline", "caf\xc3\xa9", "bad\xff" "byte",
+        const std::vector<std::string> names = {"with blank",
+                                                "quote\"s",
+                                                "less<than",
+                                                "tab\there",
+                                                "new\nline",
+                                                "caf\xc3\xa9",
+                                                "bad\xff"
+                                                "byte",
                                                 "emoji \xf0\x9f\x8e\xb5"};
         for (const std::string& n : names)
             tree.file(n, 1);
@@ -453,6 +465,43 @@ private Q_SLOTS:
         QCOMPARE(dates, (QStringList{"summer 03.07.2024 11:46", "winter 01.01.2024 01:00"}));
         setenv("TZ", "UTC", 1);
         tzset();
+    }
+
+    void vanishedEntryIsSkipped()
+    {
+        // The folder is read before its entries are examined: an entry
+        // removed in between is passed over, the others are listed.
+        TempTree tree;
+        tree.file("one");
+        tree.file("two");
+        class RemovingHost : public RecordingHost {
+        public:
+            TempTree* tree = nullptr;
+            ResultList* results = nullptr;
+            void rowCountChanged(qsizetype count) override
+            {
+                RecordingHost::rowCountChanged(count);
+                if (count == 2) {
+                    const QString first = results->at(1).FName;
+                    ::unlink(tree->path(first == QLatin1String("one") ? "two" : "one").c_str());
+                }
+            }
+        };
+        for (bool asFound : {false, true}) {
+            tree.file("one");
+            tree.file("two");
+            platform::ProcessFormatSettings formats;
+            ResultList results(formats);
+            RemovingHost host;
+            host.tree = &tree;
+            host.results = &results;
+            host.options.calculateSizes = false;
+            std::atomic<bool> stop{false};
+            QElapsedTimer watch;
+            watch.start();
+            FileSearcher(results, host, formats, stop, watch).FileSearchNow(tree.root(), asFound);
+            QCOMPARE(results.count(), 2);
+        }
     }
 
     void missingStartFolderListsNothing()
