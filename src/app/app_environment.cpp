@@ -1,7 +1,8 @@
 #include "app/app_environment.h"
 
+#include "platform/desktop/launcher.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QProcess>
 
@@ -32,7 +33,7 @@ QString ChooseFolderWithDialog(QWidget* parent, const QString& startFolder)
 
 void OpenUrlOnDesktop(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    platform::launcher().openUrl(url);
 }
 
 void RestartThisProgram()

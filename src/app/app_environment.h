@@ -38,7 +38,7 @@ struct AppEnvironment {
 // "Select", folders only, opening on startFolder.
 QString ChooseFolderWithDialog(QWidget* parent, const QString& startFolder);
 
-// Opens a web address through the desktop's launcher.
+// Opens a web address through the desktop's launcher (platform::launcher()).
 void OpenUrlOnDesktop(const QUrl& url);
 
 // Starts the program file again without arguments and quits this instance.
