@@ -62,6 +62,9 @@ void ActOnSelectedItems(TAppForm& form, const QString& question, const ItemActio
 // the new one. A failed move changes nothing and is not reported.
 void RenameListedItem(TAppForm& form, const QString& oldPath, const QString& newPath)
 {
+    // A sort in progress carries copies of the records: it takes effect
+    // first, so the new name is not overwritten by it.
+    WaitForColumnSorts(form);
     std::vector<qsizetype> rows;
     const qsizetype count = form.resultList.count();
     for (qsizetype i = 0; i < count; ++i) {
