@@ -126,7 +126,10 @@ private:
         bool folder;
     };
 
-    template <typename Key, typename Read> std::vector<Key> readKeys(qsizetype n, Read read) const;
+    struct ShortLock;
+    void yieldToShortOperations() const;
+    template <typename Key, typename Read>
+    std::vector<Key> readKeys(qsizetype n, Read read) const;
     const char* store(std::string_view bytes);
     TMyRecord decode(const Stored& s) const;
     QString dateText(const Stored& s) const;
@@ -135,6 +138,7 @@ private:
 
     platform::DateTextFormat dates_;
     mutable std::mutex mutex_;
+    mutable std::atomic<int> shortWaiters_{0};
     std::vector<Stored> records_;
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t chunkUsed_ = 0;
