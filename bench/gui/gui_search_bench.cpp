@@ -131,7 +131,7 @@ WindowRun windowSearch(const QString& root, bool sortWhileSearching)
 
     WindowRun run;
     const qsizetype marks[] = {250000, 500000, 750000};
-    const int columns[] = {0, 3, 1};
+    const int columns[] = {0, 3, 4};
     size_t nextMark = 0;
     QTimer sorter;
     sorter.setInterval(20);
