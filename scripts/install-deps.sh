@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6
   libglib2.0-dev
   python3 util-linux
+  dbus-daemon
 )
 missing=()
 for p in "${packages[@]}"; do

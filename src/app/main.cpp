@@ -1,4 +1,37 @@
-int main()
+#include "app/app_environment.h"
+#include "app/app_form.h"
+#include "app_build_info.h"
+#include "platform/file_system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QScreen>
+#include <QStandardPaths>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    // A listing holds one open folder per level of depth.
+    platform::raiseOpenFileLimit();
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral(TINDREL_COMPANY_NAME));
+    QApplication::setApplicationName(QStringLiteral(TINDREL_PRODUCT_NAME));
+    QApplication::setApplicationDisplayName(QStringLiteral(TINDREL_PRODUCT_NAME));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tindrel"));
+
+    // Marks a running instance for as long as it runs; nothing tests it.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QLockFile instanceMark(QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)
+                               .filePath(QStringLiteral("KESTRAB_Tindrel.lock")));
+    instanceMark.tryLock(0);
+
+    TAppForm form(AppEnvironment::forThisProcess());
+    if (const QScreen* screen = form.screen()) {
+        QRect frame = form.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        form.move(frame.topLeft());
+    }
+    form.show();
+    return app.exec();
 }

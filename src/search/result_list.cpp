@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -24,6 +25,30 @@ ResultList::~ResultList() = default;
 qsizetype ResultList::clampCount(qsizetype n) const
 {
     return std::clamp<qsizetype>(n, 0, qsizetype(records_.size()));
+}
+
+// The lock of the short operations (one record, one count): they go before
+// the blocks of a bulk read, which waits between its blocks while one of them
+// waits for the lock. A mutex alone is not fair: a thread that reads block
+// after block would keep the interface thread waiting for a row.
+struct ResultList::ShortLock {
+    explicit ShortLock(const ResultList& list) : list_(list)
+    {
+        list_.shortWaiters_.fetch_add(1, std::memory_order_relaxed);
+        list_.mutex_.lock();
+        list_.shortWaiters_.fetch_sub(1, std::memory_order_relaxed);
+    }
+    ~ShortLock() { list_.mutex_.unlock(); }
+    ShortLock(const ShortLock&) = delete;
+    ShortLock& operator=(const ShortLock&) = delete;
+
+    const ResultList& list_;
+};
+
+void ResultList::yieldToShortOperations() const
+{
+    while (shortWaiters_.load(std::memory_order_relaxed) > 0)
+        std::this_thread::yield();
 }
 
 void ResultList::publish()
@@ -54,7 +79,7 @@ const char* ResultList::store(std::string_view bytes)
 
 void ResultList::clear()
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     records_.clear();
     records_.shrink_to_fit();
     chunks_.clear();
@@ -64,7 +89,7 @@ void ResultList::clear()
 
 qsizetype ResultList::append(const NewRecord& r)
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     Stored s;
     s.path = store(r.fullPath);
     s.pathBytes = uint32_t(r.fullPath.size());
@@ -103,46 +128,46 @@ TMyRecord ResultList::decode(const Stored& s) const
 
 TMyRecord ResultList::at(qsizetype index) const
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     return decode(records_.at(size_t(index)));
 }
 
 QString ResultList::fullNameAt(qsizetype index) const
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     const Stored& s = records_.at(size_t(index));
     return platform::decodePath(pathOf(s.path, s.pathBytes));
 }
 
 QString ResultList::nameAt(qsizetype index) const
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     const Stored& s = records_.at(size_t(index));
     return platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
 }
 
 bool ResultList::isFolderAt(qsizetype index) const
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     return records_.at(size_t(index)).folder;
 }
 
 qint32 ResultList::imageIndexAt(qsizetype index) const
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     return records_.at(size_t(index)).imageIndex;
 }
 
 void ResultList::setImageIndex(qsizetype index, qint32 slot)
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     if (index >= 0 && size_t(index) < records_.size())
         records_[size_t(index)].imageIndex = slot;
 }
 
 void ResultList::RemoveRecordAt(qsizetype index)
 {
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     if (index < 0 || size_t(index) >= records_.size())
         return;
     records_.erase(records_.begin() + index);
@@ -152,7 +177,7 @@ void ResultList::RemoveRecordAt(qsizetype index)
 void ResultList::removeRecordsAt(std::vector<qsizetype> indexes)
 {
     std::sort(indexes.begin(), indexes.end());
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     size_t out = 0;
     size_t k = 0;
     for (size_t i = 0; i < records_.size(); ++i) {
@@ -169,7 +194,7 @@ void ResultList::removeRecordsAt(std::vector<qsizetype> indexes)
 qsizetype ResultList::RemoveRecordsByPath(const QString& path)
 {
     const std::string bytes = platform::encodePath(path);
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     const auto before = records_.size();
     std::erase_if(records_,
                   [&bytes](const Stored& s) { return pathOf(s.path, s.pathBytes) == bytes; });
@@ -180,7 +205,7 @@ qsizetype ResultList::RemoveRecordsByPath(const QString& path)
 void ResultList::renameRecord(qsizetype index, const QString& newPath)
 {
     const std::string bytes = platform::encodePath(newPath);
-    std::lock_guard lock(mutex_);
+    ShortLock lock(*this);
     if (index < 0 || size_t(index) >= records_.size())
         return;
     Stored& s = records_[size_t(index)];
@@ -191,72 +216,123 @@ void ResultList::renameRecord(qsizetype index, const QString& newPath)
     s.length16 = uint32_t(newPath.size());
 }
 
-std::vector<QString> ResultList::nameKeys(qsizetype n) const
+template <typename Key, typename Read>
+std::vector<Key> ResultList::readKeys(qsizetype n, Read read) const
 {
-    std::lock_guard lock(mutex_);
-    n = clampCount(n);
-    std::vector<QString> keys;
+    // The lock is taken per block of records, so a reader of a long list
+    // never keeps the interface thread or the worker waiting for long. The
+    // first n records stay where they are meanwhile: appends only add behind
+    // them, and the callers do not remove or reorder while keys are read.
+    constexpr qsizetype kBlock = 4096;
+    {
+        std::lock_guard lock(mutex_);
+        n = clampCount(n);
+    }
+    std::vector<Key> keys;
     keys.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const Stored& s = records_[size_t(i)];
-        keys.push_back(
-            platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset)));
+    for (qsizetype from = 0; from < n; from += kBlock) {
+        std::unique_lock lock(mutex_);
+        const qsizetype to = std::min<qsizetype>(n, from + kBlock);
+        for (qsizetype i = from; i < to; ++i)
+            keys.push_back(read(records_[size_t(i)]));
+        lock.unlock();
+        yieldToShortOperations();
     }
     return keys;
 }
 
+std::vector<QString> ResultList::nameKeys(qsizetype n) const
+{
+    return readKeys<QString>(n, [](const Stored& s) {
+        return platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
+    });
+}
+
 std::vector<QString> ResultList::dateTexts(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    n = clampCount(n);
-    std::vector<QString> keys;
-    keys.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys.push_back(dateText(records_[size_t(i)]));
-    return keys;
+    return readKeys<QString>(n, [this](const Stored& s) { return dateText(s); });
 }
 
 std::vector<bool> ResultList::folderKeys(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    n = clampCount(n);
-    std::vector<bool> keys(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys[size_t(i)] = records_[size_t(i)].folder;
-    return keys;
+    const std::vector<char> keys =
+        readKeys<char>(n, [](const Stored& s) { return char(s.folder); });
+    return std::vector<bool>(keys.begin(), keys.end());
 }
 
 std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    n = clampCount(n);
-    std::vector<int64_t> keys(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys[size_t(i)] = records_[size_t(i)].size;
-    return keys;
+    return readKeys<int64_t>(n, [](const Stored& s) { return s.size; });
 }
 
 std::vector<QString> ResultList::lengthTexts(qsizetype n) const
 {
-    std::lock_guard lock(mutex_);
-    n = clampCount(n);
-    std::vector<QString> keys;
-    keys.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys.push_back(QString::number(records_[size_t(i)].length16));
-    return keys;
+    return readKeys<QString>(n, [](const Stored& s) { return QString::number(s.length16); });
 }
 
 void ResultList::reorderPrefix(const std::vector<qsizetype>& order)
 {
-    std::lock_guard lock(mutex_);
-    if (order.size() > records_.size())
+    applyGathered(gatherOrder(order));
+}
+
+ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& order) const
+{
+    constexpr size_t kBlock = 4096;
+    GatheredOrder gathered;
+    std::vector<Stored>& out = gathered.records_;
+    {
+        std::lock_guard lock(mutex_);
+        if (order.size() > records_.size())
+            return gathered;
+        out.reserve(records_.size() + records_.size() / 4 + 65536);
+    }
+    for (size_t from = 0; from < order.size(); from += kBlock) {
+        {
+            std::lock_guard lock(mutex_);
+            const size_t to = std::min(order.size(), from + kBlock);
+            for (size_t i = from; i < to; ++i) {
+                const auto index = size_t(order[i]);
+                if (index >= records_.size())
+                    return GatheredOrder();
+                out.push_back(records_[index]);
+            }
+        }
+        yieldToShortOperations();
+    }
+    // The records a running search appended meanwhile follow in their order,
+    // so that applying has little left to copy.
+    for (bool more = true; more;) {
+        {
+            std::lock_guard lock(mutex_);
+            const size_t from = out.size();
+            if (from > records_.size())
+                return GatheredOrder();
+            const size_t to = std::min(records_.size(), from + kBlock);
+            more = to - from == kBlock;
+            // The last few only when there is room left for what arrives
+            // before applying.
+            if (more || out.capacity() - out.size() >= (to - from) + 65536)
+                out.insert(out.end(), records_.begin() + qsizetype(from),
+                           records_.begin() + qsizetype(to));
+        }
+        yieldToShortOperations();
+    }
+    out.reserve(out.size() + 65536);
+    gathered.valid_ = true;
+    return gathered;
+}
+
+void ResultList::applyGathered(GatheredOrder gathered)
+{
+    if (!gathered.valid_)
         return;
-    std::vector<Stored> moved;
-    moved.reserve(order.size());
-    for (qsizetype from : order)
-        moved.push_back(records_[size_t(from)]);
-    std::copy(moved.begin(), moved.end(), records_.begin());
+    std::vector<Stored>& moved = gathered.records_;
+    ShortLock lock(*this);
+    const size_t n = moved.size();
+    if (n > records_.size())
+        return;
+    moved.insert(moved.end(), records_.begin() + qsizetype(n), records_.end());
+    records_.swap(moved);
 }
 
 QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats)

@@ -14,12 +14,12 @@
 
 // A record as the walk hands it to ResultList::append.
 struct NewRecord {
-    std::string_view fullPath; // path bytes; a folder's own record ends in "/"
-    size_t nameOffset = 0;     // where FName begins in fullPath (0: the whole path)
-    uint32_t length16 = 0;     // FLength: UTF-16 code units of the decoded path
+    std::string_view fullPath;   // path bytes; a folder's own record ends in "/"
+    size_t nameOffset = 0;       // where FName begins in fullPath (0: the whole path)
+    uint32_t length16 = 0;       // FLength: UTF-16 code units of the decoded path
     bool folder = false;
     int64_t size = -1;
-    int64_t localMinute = 0; // platform::kNoLocalMinute: empty FDate
+    int64_t localMinute = 0;     // platform::kNoLocalMinute: empty FDate
 };
 
 // The ordered sequence of all records of the current search; row i of the
@@ -69,7 +69,9 @@ public:
     void renameRecord(qsizetype index, const QString& newPath);
 
     // Sort support: the keys of the first n records (at most count()), read
-    // under one lock.
+    // block by block (the lock is held per block, not for the whole list).
+    // The caller keeps the first n records from being removed or reordered
+    // meanwhile.
     std::vector<QString> nameKeys(qsizetype n) const;
     std::vector<QString> dateTexts(qsizetype n) const;
     std::vector<bool> folderKeys(qsizetype n) const;
@@ -77,7 +79,20 @@ public:
     std::vector<QString> lengthTexts(qsizetype n) const;
     // Reorders the first order.size() records: new record i is the old
     // record order[i]. Records appended meanwhile stay behind them.
+    // Same as applyGathered(gatherOrder(order)).
     void reorderPrefix(const std::vector<qsizetype>& order);
+
+    // A reordering in two steps, so that a long list is reordered without
+    // holding the lock (or the interface thread) for long: gatherOrder copies
+    // the records in their new order, block by block, on any thread;
+    // applyGathered puts them in place in one short step (it copies only the
+    // records appended since). Between the two, the first order.size()
+    // records must not be removed, reordered or renamed; an icon slot stored
+    // meanwhile is lost (the icon is fetched again). An order whose indexes
+    // no longer exist gathers nothing, and applying it changes nothing.
+    class GatheredOrder;
+    GatheredOrder gatherOrder(const std::vector<qsizetype>& order) const;
+    void applyGathered(GatheredOrder gathered);
 
     const platform::DateTextFormat& dateFormat() const { return dates_; }
 
@@ -111,6 +126,10 @@ private:
         bool folder;
     };
 
+    struct ShortLock;
+    void yieldToShortOperations() const;
+    template <typename Key, typename Read>
+    std::vector<Key> readKeys(qsizetype n, Read read) const;
     const char* store(std::string_view bytes);
     TMyRecord decode(const Stored& s) const;
     QString dateText(const Stored& s) const;
@@ -119,11 +138,24 @@ private:
 
     platform::DateTextFormat dates_;
     mutable std::mutex mutex_;
+    mutable std::atomic<int> shortWaiters_{0};
     std::vector<Stored> records_;
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t chunkUsed_ = 0;
     size_t chunkSize_ = 0;
     std::atomic<qsizetype> published_{0};
+
+public:
+    class GatheredOrder {
+    public:
+        GatheredOrder() = default;
+        bool isValid() const { return valid_; }
+
+    private:
+        friend class ResultList;
+        std::vector<Stored> records_;
+        bool valid_ = false;
+    };
 };
 
 // Decimal text with the thousands separator between groups of three digits.

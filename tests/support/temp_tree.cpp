@@ -24,8 +24,9 @@ TempTree::TempTree() : root_(platform::encodePath(dir_.path())) {}
 
 TempTree::~TempTree()
 {
-    // Restore rights so that the removal succeeds.
-    const std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null";
+    // Restore rights so that the removal succeeds, and remove here: the
+    // QTemporaryDir removal passes over names that are not UTF-8.
+    const std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
     if (std::system(cmd.c_str()) != 0) {
     }
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/format_settings.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QWidget;
+
+// Everything the main window takes from its surroundings. The program fills
+// it from the running process (forThisProcess); tests put in a temporary
+// program folder, fixed formats and recorders for the dialogs and the
+// desktop.
+struct AppEnvironment {
+    // Folder of the program file: settings.ini lives here when it is writable.
+    QString programFolder;
+
+    // Date, number and elapsed-time formats of the user's locale.
+    platform::ProcessFormatSettings formats;
+
+    // The folder dialog: returns the chosen folder, or an empty text when the
+    // user cancelled. startFolder is the folder the dialog opens on.
+    std::function<QString(QWidget* parent, const QString& startFolder)> chooseFolder;
+
+    // Opens a web address with the desktop's handler; failures are silent.
+    std::function<void(const QUrl& url)> openUrl;
+
+    // Starts the program anew and ends this instance.
+    std::function<void()> restartProgram;
+
+    // The process's own values: its folder, the locale formats, the real
+    // folder dialog, the desktop launcher and a real restart.
+    static AppEnvironment forThisProcess();
+};
+
+// The folder dialog of the program: titled "Select folder:", confirmed with
+// "Select", folders only, opening on startFolder.
+QString ChooseFolderWithDialog(QWidget* parent, const QString& startFolder);
+
+// Opens a web address through the desktop's launcher (platform::launcher()).
+void OpenUrlOnDesktop(const QUrl& url);
+
+// Starts the program file again without arguments and quits this instance.
+void RestartThisProgram();

@@ -1,0 +1,90 @@
+#include "app/app_form.h"
+
+#include "app/app_settings.h"
+#include "app/result_list_model.h"
+#include "app/search_run.h"
+#include "app/settings_folder.h"
+#include "app/sort_run.h"
+#include "app/ui_call_channel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), formats(environment.formats), resultList(environment.formats),
+      env_(std::move(environment))
+{
+    channel_ = new UiCallChannel(this);
+    model_ = new ResultListModel(resultList, SearchIconList1, formats, this);
+    createLayout();
+    createMenus();
+    connectOptionHandlers();
+    FormCreate();
+}
+
+TAppForm::~TAppForm()
+{
+    // The workers read the list and call back into the window: both end
+    // before anything of the window goes.
+    if (search_)
+        search_->stopAndWait();
+    sort_.reset();
+    search_.reset();
+}
+
+QAction* TAppForm::action(const QString& name) const
+{
+    return actions_.value(name);
+}
+
+void TAppForm::FormCreate()
+{
+    // Drops of folders and files anywhere on the window.
+    setAcceptDrops(true);
+
+    identity = ReadAppIdentity();
+    setWindowTitle(identity.AppDisplayName);
+
+    appFormats = platform::AppFormatSettings::fromProcessFormats(formats);
+
+    settings.open(
+        ChooseSettingsFolder(env_.programFolder, identity.AppCompanyName, identity.AppProductName));
+    applyStoredSettings();
+
+    // Work of the update check; started with the window.
+    TimerChecker = new QTimer(this);
+    TimerChecker->setInterval(1000);
+    connect(TimerChecker, &QTimer::timeout, this, &TAppForm::TimerCheckerTimer);
+    TimerChecker->start();
+}
+
+void TAppForm::TimerCheckerTimer() {}
+
+bool TAppForm::searchRunning() const
+{
+    return search_ && search_->isRunning();
+}
+
+bool TAppForm::sortRunning() const
+{
+    return (sort_ && sort_->isRunning()) || !pendingSorts_.empty();
+}
+
+void TAppForm::closeEvent(QCloseEvent* event)
+{
+    // A running search is stopped, and the window closes once its worker
+    // has ended.
+    if (search_)
+        search_->stopAndWait();
+    QMainWindow::closeEvent(event);
+}
+
+void TAppForm::Exit1Click()
+{
+    close();
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "app/app_environment.h"
+#include "app/app_identity.h"
+#include "app/search_icon_list.h"
+#include "app/settings_store.h"
+#include "listview/column_sort.h"
+#include "platform/format_settings.h"
+#include "search/result_list.h"
+#include "search/search_error.h"
+#include "search/search_host.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMainWindow>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <optional>
+
+class BalloonHint;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTimer;
+class ResultListModel;
+class SearchRun;
+class SortRun;
+class UiCallChannel;
+
+// The main window: the options of a search, the result list, the menus and
+// the status bar. Its handlers keep the names of the events they answer;
+// the work itself lies in the logic layers.
+//
+// The window is split over several files by concern: layout, menus,
+// settings, search run, folder choice, sorting, and the commands on listed
+// items.
+class TAppForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TAppForm(AppEnvironment environment, QWidget* parent = nullptr);
+    ~TAppForm() override;
+
+    // Controls, top to bottom.
+    QRadioButton* RadioButton1 = nullptr; // "Both"
+    QRadioButton* RadioButton2 = nullptr; // "Files"
+    QRadioButton* RadioButton3 = nullptr; // "Folders"
+    QPushButton* BitBtn1 = nullptr;       // "Change..."
+    QLabel* LabelDirectory = nullptr;
+    QLineEdit* EditFile = nullptr;
+    QCheckBox* CheckBoxFile = nullptr; // "Case-Sensitive"
+    QCheckBox* CheckBox3 = nullptr;    // "Include Subfolders"
+    QCheckBox* CheckBox1 = nullptr;    // "Calculate Filesize"
+    QCheckBox* CheckBox4 = nullptr;    // "Show Icons"
+    QCheckBox* CheckBox2 = nullptr;    // "Hide Initial Path"
+    QCheckBox* CheckBox6 = nullptr;    // "Hide File Extension"
+    QPushButton* Button1 = nullptr;    // "Start" / "STOP"
+    QPushButton* Button2 = nullptr;    // "Export to File..."
+    QTableView* ListView1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel1 = nullptr; // first panel: state of the search
+    QLabel* StatusPanel2 = nullptr; // second panel: item count
+    QMenu* PopupMenu1 = nullptr;
+    QTimer* TimerChecker = nullptr;
+    BalloonHint* BalloonHint1 = nullptr;
+
+    // Every menu command by its name (Exit1, SelectAll1, Open1, ...).
+    QAction* action(const QString& name) const;
+
+    // Program-wide values of the window.
+    AppIdentity identity;
+    platform::ProcessFormatSettings formats;
+    platform::AppFormatSettings appFormats;
+    QString SelectedFolder;
+    bool ShowAsFound = false;
+    std::atomic<bool> StopRequested{false};
+    QElapsedTimer SearchStopwatch;
+    ResultList resultList;
+    SearchIconList SearchIconList1;
+    ColumnSortState sortState;
+    SettingsStore settings;
+
+    ResultListModel* listModel() const { return model_; }
+    bool searchRunning() const;
+    // True while a column sort is being computed; the commands that change
+    // the list wait for it.
+    bool sortRunning() const;
+
+    // The search run.
+    void Button1Click();
+    void IslemBitti();
+    void MyThreadTerminate(const std::optional<SearchError>& error);
+    void ShowInterrupted(const QString& elapsedText);
+    void KacItemVarGuncelle();
+    void ImageListSifirla();
+
+    // Folder choice and drops.
+    void BitBtn1Click();
+    void AddMyFolder(const QString& path);
+    void DropPaths(const QList<QString>& names);
+
+    // Option handlers.
+    void RadioButton1Click(bool checked);
+    void RadioButton2Click(bool checked);
+    void RadioButton3Click(bool checked);
+    void EditFileChange(const QString& text);
+    void CheckBoxFileClick(bool checked);
+    void CheckBox1Click(bool checked);
+    void CheckBox2Click(bool checked);
+    void CheckBox3Click(bool checked);
+    void CheckBox4Click(bool checked);
+    void CheckBox6Click(bool checked);
+    void GroupbyFolderLevel1Click();
+    void ShowResultsasFound1Click();
+
+    // Menu commands of this window.
+    void ResettoDefaults1Click();
+    void OnlineHelp1Click();
+    void Exit1Click();
+    void ExporttoFile1Click();
+    void SendFeedback1Click();
+    void About1Click();
+    void TimerCheckerTimer();
+
+    // Sorting.
+    void ListView1ColumnClick(int column);
+
+    // Selection, find and remove from list.
+    void SelectAll1Click();
+    void Selectnone1Click();
+    void InvertSelection1Click();
+    void Find1Click();
+    void DeletefromList1Click();
+    // File commands.
+    void Open1Click();
+    void ListView1DblClick();
+    void Rename1Click();
+    void OpenwithExplorer1Click();
+    void SendtoRecycleBin1Click();
+    void DeleteFile1Click();
+    void PopupMenu1Popup();
+    // Clipboard commands.
+    void Copytoclipboard1Click();
+    void CopytoClipboard2Click();
+    void CopytoClipboardIncludePaths1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction, in the order the constructor runs them.
+    void createLayout();
+    void createMenus();
+    void connectOptionHandlers();
+    void FormCreate();
+    void applyStoredSettings();
+
+    QAction* addAction(const QString& name, const QString& caption);
+    void setOptionsEnabled(bool enabled);
+    void storeSetting(const QString& key, const QString& value);
+    void updateRowTextOptions();
+    void startSearch();
+    void restoreAfterSearch();
+    void setBusyCursor(bool busy);
+    void runNextSort();
+    void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
+                      quint64 generation);
+
+    AppEnvironment env_;
+    QHash<QString, QAction*> actions_;
+    ResultListModel* model_ = nullptr;
+    UiCallChannel* channel_ = nullptr;
+    QTimer* rowTimer_ = nullptr;
+    std::unique_ptr<SearchRun> search_;
+    std::unique_ptr<SortRun> sort_;
+    std::deque<std::pair<int, bool>> pendingSorts_;
+    quint64 listGeneration_ = 0;
+    bool busyCursor_ = false;
+};

@@ -1,0 +1,59 @@
+#include "app/app_form.h"
+
+#include "app/list_selection.h"
+#include "app/message_dialog.h"
+#include "platform/desktop/clipboard_payload.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTableView>
+
+// Clipboard commands on the selected rows. Each does nothing at all when no
+// row is selected.
+
+namespace {
+
+// Shown when the clipboard did not take the data (another program holds
+// it): what it holds now is not ours.
+void ReportClipboardFailure(const TAppForm& form)
+{
+    ShowMessageDialog(QStringLiteral("Could not complete clipboard operation."), MessageKind::Error,
+                      mbOK, form.identity.AppProductName);
+}
+
+void PutTextOnClipboard(const TAppForm& form, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    const QString text = platform::linesText(lines);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text);
+    if (clipboard->text() != text)
+        ReportClipboardFailure(form);
+}
+
+} // namespace
+
+void TAppForm::Copytoclipboard1Click()
+{
+    const QStringList paths = SelectedPaths(ListView1, resultList);
+    if (paths.isEmpty())
+        return;
+    const QByteArray uriList = platform::uriListBytes(paths);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(platform::filesMimeData(paths).release());
+    const QMimeData* now = clipboard->mimeData();
+    if (!now || now->data(QStringLiteral("text/uri-list")) != uriList)
+        ReportClipboardFailure(*this);
+}
+
+void TAppForm::CopytoClipboard2Click()
+{
+    PutTextOnClipboard(*this, SelectedShownNames(ListView1));
+}
+
+void TAppForm::CopytoClipboardIncludePaths1Click()
+{
+    PutTextOnClipboard(*this, SelectedPaths(ListView1, resultList));
+}

@@ -1,0 +1,142 @@
+#include "app/app_form.h"
+
+#include "app/list_selection.h"
+#include "app/message_dialog.h"
+#include "app/rename_file_form.h"
+#include "app/result_list_model.h"
+#include "platform/desktop/launcher.h"
+#include "platform/desktop/trash.h"
+#include "platform/file_operations.h"
+#include "search/entry_facts.h"
+
+#include <QAction>
+#include <QTableView>
+#include <functional>
+
+// Commands on the files and folders behind the selected rows.
+
+namespace {
+
+using ItemAction = std::function<platform::FileResult(const QString& path)>;
+
+// The recycle and delete commands: asks, then acts on each path (a folder
+// with folderAction, anything else with fileAction) and drops the records
+// of the items that went. A path that fails keeps its records and shows
+// what went wrong; the next path is handled. Whatever happened, the list
+// is brought up to the store, unselected, and the item count rewritten.
+void ActOnSelectedItems(TAppForm& form, const QString& question, const ItemAction& folderAction,
+                        const ItemAction& fileAction)
+{
+    const QStringList paths = SelectedPaths(form.ListView1, form.resultList);
+    if (!paths.isEmpty() &&
+        ShowMessageDialog(question, MessageKind::Confirmation, mbYes | mbNo,
+                          QStringLiteral("Confirmation"),
+                          {QStringLiteral("Yes"), QStringLiteral("No")}) == mrYes) {
+        // A sort being computed names records by index: it takes effect first.
+        WaitForColumnSorts(form);
+        const auto handle = [&form](const QString& path, const ItemAction& act) {
+            const platform::FileResult result = act(path);
+            if (result.ok()) {
+                form.resultList.RemoveRecordsByPath(path);
+            } else {
+                ShowMessageDialog(result.errorText() + QStringLiteral("\r\r") + path,
+                                  MessageKind::Error, mbOK, form.identity.AppProductName);
+            }
+        };
+        for (const QString& path : paths) {
+            // An item inside a folder handled before it is gone: passed over.
+            if (FolderExists(path))
+                handle(path, folderAction);
+            if (platform::FileOrLinkExists(path))
+                handle(path, fileAction);
+        }
+    }
+    form.listModel()->resetToStore();
+    form.ListView1->viewport()->update();
+    form.ListView1->clearSelection();
+    form.KacItemVarGuncelle();
+}
+
+// The OK step of a rename dialog: moves the item once (never onto an
+// existing item) and, when that worked, gives every record of the old path
+// the new one. A failed move changes nothing and is not reported.
+void RenameListedItem(TAppForm& form, const QString& oldPath, const QString& newPath)
+{
+    // A sort in progress carries copies of the records: it takes effect
+    // first, so the new name is not overwritten by it.
+    WaitForColumnSorts(form);
+    std::vector<qsizetype> rows;
+    const qsizetype count = form.resultList.count();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (form.resultList.fullNameAt(i) == oldPath)
+            rows.push_back(i);
+    }
+    if (rows.empty() || !platform::RenameNoReplace(oldPath, newPath))
+        return;
+    for (const qsizetype row : rows)
+        form.resultList.renameRecord(row, newPath);
+    form.listModel()->recordsReordered();
+    form.ListView1->viewport()->update();
+}
+
+} // namespace
+
+void TAppForm::Open1Click()
+{
+    for (const QString& path : SelectedPaths(ListView1, resultList)) {
+        if (FolderExists(path) || FileExists(path)) {
+            platform::launcher().openPath(path);
+        } else {
+            ShowMessageDialog(QStringLiteral("Item not found!\r\r") + path, MessageKind::Warning,
+                              mbOK, QStringLiteral("Warning"), {QStringLiteral("OK")});
+        }
+    }
+}
+
+void TAppForm::ListView1DblClick()
+{
+    Open1Click();
+}
+
+void TAppForm::Rename1Click()
+{
+    const qsizetype row = FirstSelectedRow(ListView1);
+    if (resultList.count() == 0 || row < 0 || row >= resultList.count())
+        return;
+    const RenameParts parts = SplitPathForRename(resultList.fullNameAt(row));
+    auto* dialog = new TFormRenameFile(this);
+    dialog->setItem(parts.folder, parts.name);
+    dialog->setRenameStep([this](const QString& oldPath, const QString& newPath) {
+        RenameListedItem(*this, oldPath, newPath);
+    });
+    dialog->show();
+}
+
+void TAppForm::OpenwithExplorer1Click()
+{
+    for (const QString& path : SelectedPaths(ListView1, resultList))
+        platform::launcher().showInFileManager(path);
+}
+
+void TAppForm::SendtoRecycleBin1Click()
+{
+    ActOnSelectedItems(
+        *this, QStringLiteral("Do you really want to send the selected item(s) to Recycle Bin?"),
+        platform::MoveToRecycleBin, platform::MoveToRecycleBin);
+}
+
+void TAppForm::DeleteFile1Click()
+{
+    ActOnSelectedItems(
+        *this,
+        QStringLiteral("Do you really want to permanently delete the selected item(s) from disk?"),
+        platform::DeleteFolderTree, platform::DeleteSingleFile);
+}
+
+void TAppForm::PopupMenu1Popup()
+{
+    const qsizetype row = FirstSelectedRow(ListView1);
+    if (row < 0 || row >= resultList.count())
+        return;
+    action(QStringLiteral("Rename1"))->setEnabled(!resultList.isFolderAt(row));
+}

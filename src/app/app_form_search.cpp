@@ -1,0 +1,177 @@
+#include "app/app_form.h"
+
+#include "app/message_dialog.h"
+#include "app/result_list_model.h"
+#include "app/search_run.h"
+#include "search/entry_facts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const QString& noFolderText()
+{
+    static const QString text = QStringLiteral("[None]");
+    return text;
+}
+
+const QString& stopCaption()
+{
+    static const QString text = QStringLiteral("STOP");
+    return text;
+}
+
+// While records arrive, the view takes the published count this often.
+constexpr int kRowCountInterval = 25;
+
+} // namespace
+
+void TAppForm::Button1Click()
+{
+    if (LabelDirectory->text() == noFolderText()) {
+        BitBtn1->click();
+        if (LabelDirectory->text() == noFolderText())
+            return;
+        Button1->click();
+        return;
+    }
+    // STOP is answered first: a folder that vanished during the search must
+    // not keep the user from stopping it.
+    if (Button1->text() == stopCaption()) {
+        StopRequested.store(true);
+        return;
+    }
+    if (!FolderExists(LabelDirectory->text())) {
+        ShowMessageDialog(QStringLiteral("Directory not found!\r\r") + LabelDirectory->text(),
+                          MessageKind::Warning, mbOK, QStringLiteral("Warning"),
+                          {QStringLiteral("OK")});
+        return;
+    }
+    startSearch();
+}
+
+void TAppForm::startSearch()
+{
+    setBusyCursor(true);
+    StopRequested.store(false);
+    setOptionsEnabled(false);
+    Button1->setText(stopCaption());
+    Button2->setEnabled(false);
+    sortState.searchStarted();
+    if (EditFile->text().isEmpty() && !CheckBoxFile->isChecked())
+        EditFile->setText(QStringLiteral("*"));
+    StatusPanel1->setText(QStringLiteral("Searching..."));
+    StatusPanel2->setText(QString());
+    SearchStopwatch.start();
+    ++listGeneration_;
+    pendingSorts_.clear();
+    model_->clearAll();
+    ImageListSifirla();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    SearchOptions options;
+    options.filterText = EditFile->text();
+    options.caseSensitive = CheckBoxFile->isChecked();
+    options.calculateSizes = CheckBox1->isChecked();
+    options.includeSubfolders = CheckBox3->isChecked();
+    options.listKind = RadioButton2->isChecked()   ? ListKind::Files
+                       : RadioButton3->isChecked() ? ListKind::Folders
+                                                   : ListKind::Both;
+    if (!search_) {
+        SearchRun::Steps steps;
+        steps.showInterrupted = [this](const QString& elapsed) { ShowInterrupted(elapsed); };
+        steps.finished = [this] {
+            IslemBitti();
+            QApplication::beep();
+        };
+        steps.terminated = [this](const std::optional<SearchError>& error) {
+            MyThreadTerminate(error);
+        };
+        search_ = std::make_unique<SearchRun>(resultList, formats, StopRequested, SearchStopwatch,
+                                              *channel_, std::move(steps));
+    }
+    if (!rowTimer_) {
+        rowTimer_ = new QTimer(this);
+        rowTimer_->setInterval(kRowCountInterval);
+        connect(rowTimer_, &QTimer::timeout, model_, &ResultListModel::syncRowCount);
+    }
+    rowTimer_->start();
+    search_->start(SelectedFolder, ShowAsFound, options);
+}
+
+void TAppForm::setOptionsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3,
+                                                      EditFile, CheckBox1, CheckBox2, CheckBox3,
+                                                      CheckBox4, CheckBoxFile, CheckBox6, BitBtn1})
+        w->setEnabled(enabled);
+}
+
+void TAppForm::setBusyCursor(bool busy)
+{
+    if (busy == busyCursor_)
+        return;
+    busyCursor_ = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TAppForm::restoreAfterSearch()
+{
+    if (rowTimer_)
+        rowTimer_->stop();
+    model_->syncRowCount();
+    setOptionsEnabled(true);
+    Button1->setText(QStringLiteral("Start"));
+    Button2->setEnabled(true);
+}
+
+void TAppForm::IslemBitti()
+{
+    restoreAfterSearch();
+    if (!StopRequested.load()) {
+        const double seconds = double(SearchStopwatch.nsecsElapsed()) / 1e9;
+        StatusPanel1->setText(QStringLiteral("Finished (Elapsed Time: ") +
+                              ElapsedSecondsText(seconds, formats) + QStringLiteral(" s)"));
+        KacItemVarGuncelle();
+    }
+    setBusyCursor(false);
+}
+
+void TAppForm::ShowInterrupted(const QString& elapsedText)
+{
+    StatusPanel1->setText(QStringLiteral("Interrupted by user (Elapsed Time: ") + elapsedText +
+                          QStringLiteral(" s)"));
+    KacItemVarGuncelle();
+}
+
+void TAppForm::MyThreadTerminate(const std::optional<SearchError>& error)
+{
+    if (!error)
+        return;
+    ShowMessageDialog(error->message(), MessageKind::Error, mbOK, QStringLiteral("ERROR"));
+    // The window is usable again; the records found so far stay.
+    restoreAfterSearch();
+    StatusPanel1->setText(QString());
+    KacItemVarGuncelle();
+    setBusyCursor(false);
+}
+
+void TAppForm::KacItemVarGuncelle()
+{
+    model_->syncRowCount();
+    StatusPanel2->setText(ItemCountText(resultList.count(), formats));
+}
+
+void TAppForm::ImageListSifirla()
+{
+    SearchIconList1.reset();
+}

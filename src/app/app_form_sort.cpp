@@ -1,0 +1,53 @@
+#include "app/app_form.h"
+
+#include "app/message_dialog.h"
+#include "app/result_list_model.h"
+#include "app/sort_run.h"
+
+#include <QTableView>
+
+// A header click sorts the store by that column. The order is computed and
+// the records gathered in it on a thread of its own; here they are put in
+// place in one short step, so the window stays responsive while a large
+// list (or one that a search is still filling) is sorted. Commands that
+// remove or rename records wait while sortRunning() holds. Clicks that
+// come while a sort is computed wait their turn: each sort starts from the
+// order the one before left.
+void TAppForm::ListView1ColumnClick(int column)
+{
+    sortState.columnClicked(column);
+    pendingSorts_.emplace_back(sortState.SortedColumn, sortState.Descending);
+    runNextSort();
+}
+
+void TAppForm::runNextSort()
+{
+    if (!sort_)
+        sort_ = std::make_unique<SortRun>(resultList, appFormats.thousandSeparator, *channel_);
+    if (sort_->isRunning() || pendingSorts_.empty())
+        return;
+    const auto [column, descending] = pendingSorts_.front();
+    pendingSorts_.pop_front();
+    const quint64 generation = listGeneration_;
+    sort_->start(
+        column, descending,
+        [this, generation](ResultList::GatheredOrder sorted, std::optional<SearchError> error) {
+            sortFinished(std::move(sorted), std::move(error), generation);
+        });
+}
+
+void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
+                            quint64 generation)
+{
+    if (generation == listGeneration_) {
+        if (error) {
+            // The list stays as it was.
+            ShowMessageDialog(error->message(), MessageKind::Error, mbOK, identity.AppProductName);
+        } else {
+            resultList.applyGathered(std::move(sorted));
+            model_->recordsReordered();
+            ListView1->viewport()->update();
+        }
+    }
+    runNextSort();
+}

@@ -1,0 +1,58 @@
+#include "app/find_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString FoldAsciiLetters(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
+bool FindTextMatches(const QString& findText, const QString& shownName)
+{
+    if (findText.isEmpty())
+        return false;
+    return FoldAsciiLetters(shownName).contains(FoldAsciiLetters(findText), Qt::CaseSensitive);
+}
+
+TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FindDialog1"));
+    setWindowTitle(QStringLiteral("Find"));
+    setModal(false);
+
+    auto* rows = new QHBoxLayout(this);
+    auto* left = new QHBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this));
+    EditFind = new QLineEdit(this);
+    EditFind->setObjectName(QStringLiteral("EditFind"));
+    EditFind->setMinimumWidth(220);
+    left->addWidget(EditFind, 1);
+    rows->addLayout(left, 1);
+
+    auto* buttons = new QVBoxLayout;
+    ButtonFindNext = new QPushButton(QStringLiteral("&Find Next"), this);
+    ButtonFindNext->setObjectName(QStringLiteral("ButtonFindNext"));
+    ButtonFindNext->setDefault(true);
+    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    buttons->addWidget(ButtonFindNext);
+    buttons->addWidget(ButtonCancel);
+    buttons->addStretch(1);
+    rows->addLayout(buttons);
+
+    connect(ButtonFindNext, &QPushButton::clicked, this, &TFindDialog::findNext);
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+QString TFindDialog::findText() const
+{
+    return EditFind->text();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QTableView;
+class ResultList;
+
+// The rows the user marked in the result list, read the way the commands
+// walk them: from the first row to the last.
+
+// Indexes of the selected rows, ascending.
+std::vector<qsizetype> SelectedRows(const QTableView* view);
+
+// The first selected row, or -1 when none is selected.
+qsizetype FirstSelectedRow(const QTableView* view);
+
+// FFullName of every selected row, in row order.
+QStringList SelectedPaths(const QTableView* view, const ResultList& results);
+
+// The first-column text of every selected row exactly as the list shows it.
+QStringList SelectedShownNames(const QTableView* view);
+
+class TAppForm;
+
+// Lets a column sort that is being computed finish and take effect, so that
+// a command may then shorten the list: a sort's order names records by
+// their index.
+void WaitForColumnSorts(const TAppForm& form);

@@ -1,0 +1,145 @@
+#include "app/result_list_model.h"
+
+#include "app/search_icon_list.h"
+#include "search/result_list.h"
+
+#include <QIcon>
+
+ResultListModel::ResultListModel(ResultList& results, SearchIconList& icons,
+                                 const platform::ProcessFormatSettings& formats, QObject* parent)
+    : QAbstractTableModel(parent), results_(results), icons_(icons), formats_(formats)
+{
+}
+
+int ResultListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_);
+}
+
+int ResultListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+void ResultListModel::invalidate() const
+{
+    for (CachedRow& c : cache_)
+        c.row = -1;
+}
+
+ResultListModel::CachedRow& ResultListModel::rowAt(qsizetype row) const
+{
+    CachedRow& c = cache_[size_t(row) % cache_.size()];
+    if (c.row != row) {
+        const TMyRecord record = results_.at(row);
+        c.texts = MakeRowTexts(record, options_, formats_);
+        c.folder = record.FType == folderTypeText();
+        c.imageIndex = record.FImageIndex;
+        c.row = row;
+    }
+    return c;
+}
+
+QVariant ResultListModel::pictureOf(qsizetype row) const
+{
+    CachedRow& c = rowAt(row);
+    if (const auto slot = RowPictureSlot(c.folder, showIcons_, c.imageIndex))
+        return icons_.at(*slot);
+    const qint32 slot = icons_.append(FileIconOf(results_.fullNameAt(row)));
+    if (slot < 0)
+        return QVariant(); // no icon: tried again when the row is produced anew
+    results_.setImageIndex(row, slot);
+    c.imageIndex = slot;
+    return icons_.at(slot);
+}
+
+QVariant ResultListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_)
+        return QVariant();
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return rowAt(index.row()).texts.at(size_t(column));
+    case Qt::DecorationRole:
+        return column == 0 ? pictureOf(index.row()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return column == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                           : QVariant(Qt::AlignHCenter | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return ColumnCaption(section);
+    if (role == Qt::TextAlignmentRole)
+        return section == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                            : QVariant(Qt::AlignHCenter | Qt::AlignVCenter);
+    return QVariant();
+}
+
+Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ResultListModel::setRowTextOptions(const RowTextOptions& options)
+{
+    options_ = options;
+    invalidate();
+}
+
+void ResultListModel::setShowIcons(bool showIcons)
+{
+    showIcons_ = showIcons;
+}
+
+void ResultListModel::syncRowCount()
+{
+    const qsizetype published = results_.count();
+    if (published == rows_)
+        return;
+    if (published < rows_) {
+        resetToStore();
+        return;
+    }
+    beginInsertRows(QModelIndex(), int(rows_), int(published - 1));
+    rows_ = published;
+    endInsertRows();
+}
+
+void ResultListModel::clearAll()
+{
+    beginResetModel();
+    results_.clear();
+    rows_ = 0;
+    invalidate();
+    endResetModel();
+}
+
+void ResultListModel::recordsReordered()
+{
+    invalidate();
+    if (rows_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(int(rows_ - 1), kColumnCount - 1));
+}
+
+void ResultListModel::resetToStore()
+{
+    beginResetModel();
+    rows_ = results_.count();
+    invalidate();
+    endResetModel();
+}
+
+bool ResultListModel::isConsistent() const
+{
+    return rows_ <= results_.count();
+}

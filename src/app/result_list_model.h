@@ -1,0 +1,70 @@
+#pragma once
+
+#include "listview/row_texts.h"
+#include "platform/format_settings.h"
+
+#include <QAbstractTableModel>
+#include <array>
+
+class ResultList;
+class SearchIconList;
+
+// The result list as the table shows it: row i is record i of the store,
+// built on request from the record (texts, picture) and the options the
+// window hands in. The row count follows the store's published count when
+// syncRowCount runs; it never exceeds the filled records.
+//
+// A row is decoded once and kept in a small cache, since the view asks for
+// every column and role separately; any change of the list or of the
+// options empties the cache.
+class ResultListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ResultListModel(ResultList& results, SearchIconList& icons,
+                    const platform::ProcessFormatSettings& formats, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The inputs of the name column and of the pictures; they take effect
+    // for rows produced from now on.
+    void setRowTextOptions(const RowTextOptions& options);
+    void setShowIcons(bool showIcons);
+
+    // Brings the row count up to the store's count: one insertion for all
+    // new records. A smaller count (records removed) resets the model.
+    void syncRowCount();
+    // Empties the store and the view.
+    void clearAll();
+    // After the store was reordered in place: every row may show another
+    // record; selections stay on their positions.
+    void recordsReordered();
+    // After records were removed or changed in place.
+    void resetToStore();
+
+    // True when the view's row count is within the filled records.
+    bool isConsistent() const;
+
+private:
+    struct CachedRow {
+        qsizetype row = -1;
+        RowTexts texts;
+        bool folder = false;
+        qint32 imageIndex = 0;
+    };
+
+    CachedRow& rowAt(qsizetype row) const;
+    QVariant pictureOf(qsizetype row) const;
+    void invalidate() const;
+
+    ResultList& results_;
+    SearchIconList& icons_;
+    const platform::ProcessFormatSettings& formats_;
+    RowTextOptions options_;
+    bool showIcons_ = false;
+    qsizetype rows_ = 0;
+    mutable std::array<CachedRow, 128> cache_;
+};

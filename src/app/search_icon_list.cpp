@@ -1,0 +1,40 @@
+#include "app/search_icon_list.h"
+
+#include "app/app_pictures.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPixmap>
+
+SearchIconList::SearchIconList()
+    : folder_(QPixmap::fromImage(FolderPicture(16))),
+      document_(QPixmap::fromImage(DocumentPicture(16)))
+{
+    reset();
+}
+
+void SearchIconList::reset()
+{
+    slots_ = {folder_, document_};
+}
+
+qint32 SearchIconList::append(const QIcon& icon)
+{
+    if (icon.isNull())
+        return -1;
+    slots_.append(icon);
+    return qint32(slots_.size() - 1);
+}
+
+QIcon SearchIconList::at(qint32 slot) const
+{
+    if (slot < 0 || slot >= slots_.size())
+        return QIcon();
+    return slots_.at(slot);
+}
+
+QIcon FileIconOf(const QString& path)
+{
+    static QFileIconProvider provider;
+    return provider.icon(QFileInfo(path));
+}

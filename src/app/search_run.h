@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/format_settings.h"
+#include "search/search_error.h"
+#include "search/search_host.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class ResultList;
+class UiCallChannel;
+
+// One search on its own worker thread: the walk, then the finish step on the
+// interface thread (the worker waits for it), then the end of the thread.
+// The interface thread's steps are given as functions; nothing here touches
+// a window.
+class SearchRun {
+public:
+    struct Steps {
+        // A stop was seen: show the interrupted text and the item count.
+        std::function<void(const QString& elapsedText)> showInterrupted;
+        // The walk ended, complete or stopped (not after an error).
+        std::function<void()> finished;
+        // The worker has ended and was joined; error holds what ended it.
+        std::function<void(const std::optional<SearchError>& error)> terminated;
+    };
+
+    SearchRun(ResultList& results, const platform::ProcessFormatSettings& formats,
+              std::atomic<bool>& stopRequested, const QElapsedTimer& stopwatch,
+              UiCallChannel& channel, Steps steps);
+    // Stops a running search and waits for its worker.
+    ~SearchRun();
+    SearchRun(const SearchRun&) = delete;
+    SearchRun& operator=(const SearchRun&) = delete;
+
+    // Starts the worker on folder with the options read from the controls.
+    // The previous worker must have ended.
+    void start(const QString& folder, bool showAsFound, const SearchOptions& options);
+
+    // True from start until the worker was joined.
+    bool isRunning() const { return thread_.joinable(); }
+
+    // Sets the stop request and waits for the worker, running the steps it
+    // hands to the interface thread meanwhile. terminated does not run.
+    void stopAndWait();
+
+private:
+    class Host;
+    void run(QString folder, bool showAsFound, SearchOptions options);
+    void workerEnded();
+
+    ResultList& results_;
+    const platform::ProcessFormatSettings& formats_;
+    std::atomic<bool>& stopRequested_;
+    const QElapsedTimer& stopwatch_;
+    UiCallChannel& channel_;
+    Steps steps_;
+    std::thread thread_;
+    std::atomic<bool> ended_{false};
+    std::optional<SearchError> error_; // written by the worker before ended_
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

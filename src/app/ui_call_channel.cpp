@@ -1,0 +1,71 @@
+#include "app/ui_call_channel.h"
+
+#include <chrono>
+
+UiCallChannel::UiCallChannel(QObject* parent) : QObject(parent) {}
+
+UiCallChannel::~UiCallChannel() = default;
+
+void UiCallChannel::enqueue(Step step)
+{
+    {
+        std::lock_guard lock(mutex_);
+        steps_.push_back(std::move(step));
+    }
+    changed_.notify_all();
+    QMetaObject::invokeMethod(this, &UiCallChannel::servePending, Qt::QueuedConnection);
+}
+
+void UiCallChannel::runAndWait(std::function<void()> step)
+{
+    bool finished = false;
+    enqueue(Step{std::move(step), &finished});
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&finished] { return finished; });
+}
+
+void UiCallChannel::post(std::function<void()> step)
+{
+    enqueue(Step{std::move(step), nullptr});
+}
+
+void UiCallChannel::servePending()
+{
+    for (;;) {
+        Step step;
+        {
+            std::lock_guard lock(mutex_);
+            if (steps_.empty())
+                return;
+            step = std::move(steps_.front());
+            steps_.pop_front();
+        }
+        step.run();
+        if (step.finished) {
+            {
+                std::lock_guard lock(mutex_);
+                *step.finished = true;
+            }
+            changed_.notify_all();
+        }
+    }
+}
+
+void UiCallChannel::notify()
+{
+    {
+        std::lock_guard lock(mutex_);
+    }
+    changed_.notify_all();
+}
+
+void UiCallChannel::serveUntil(const std::function<bool()>& done)
+{
+    for (;;) {
+        servePending();
+        if (done())
+            return;
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return !steps_.empty(); });
+    }
+}

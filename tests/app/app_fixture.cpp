@@ -1,0 +1,121 @@
+#include "app_fixture.h"
+
+#include "app/app_form.h"
+#include "app/result_list_model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+AppFixture::AppFixture()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    SetMessageDialogHook([this](const MessageDialogRequest& request) {
+        messages.append(request);
+        return answer ? answer(request) : request.escapeResult;
+    });
+}
+
+AppFixture::~AppFixture()
+{
+    SetMessageDialogHook({});
+}
+
+AppEnvironment AppFixture::environment()
+{
+    AppEnvironment env;
+    env.programFolder = programDir_.path();
+    env.formats = platform::ProcessFormatSettings::unitedStatesEnglish();
+    env.chooseFolder = [this](QWidget*, const QString& start) {
+        folderDialogStarts.append(start);
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    };
+    env.openUrl = [this](const QUrl& url) { openedUrls.append(url); };
+    env.restartProgram = [this] { ++restarts; };
+    return env;
+}
+
+std::unique_ptr<TAppForm> AppFixture::newForm()
+{
+    return std::make_unique<TAppForm>(environment());
+}
+
+QString AppFixture::settingsPath() const
+{
+    return QDir(programDir_.path()).filePath(QStringLiteral("settings.ini"));
+}
+
+bool AppFixture::settingsExist() const
+{
+    return QFile::exists(settingsPath());
+}
+
+QByteArray AppFixture::settingsBytes() const
+{
+    QFile f(settingsPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QStringList AppFixture::settingsLines() const
+{
+    QByteArray bytes = settingsBytes();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void AppFixture::writeSettings(const QStringList& lines) const
+{
+    QFile f(settingsPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write settings");
+    f.write("\xEF\xBB\xBF");
+    for (const QString& line : lines)
+        f.write(line.toUtf8() + "\r\n");
+}
+
+QString AppFixture::storedValue(const QString& key) const
+{
+    for (const QString& line : settingsLines()) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+bool waitForSearchEnd(TAppForm& form, int timeoutMs)
+{
+    return QTest::qWaitFor([&form] { return !form.searchRunning(); }, timeoutMs) &&
+           form.Button1->text() == QLatin1String("Start");
+}
+
+bool waitForSortEnd(TAppForm& form, int timeoutMs)
+{
+    return QTest::qWaitFor([&form] { return !form.sortRunning(); }, timeoutMs);
+}
+
+QStringList shownRow(const TAppForm& form, int row)
+{
+    QStringList texts;
+    const ResultListModel* model = form.listModel();
+    for (int c = 0; c < model->columnCount(); ++c)
+        texts.append(model->index(row, c).data().toString());
+    return texts;
+}
+
+QStringList shownNames(const TAppForm& form)
+{
+    QStringList names;
+    const ResultListModel* model = form.listModel();
+    for (int r = 0; r < model->rowCount(); ++r)
+        names.append(model->index(r, 0).data().toString());
+    return names;
+}

@@ -1,0 +1,273 @@
+// The result list of the window: row texts and pictures as the options are
+// at the moment a row is produced, header clicks, and sorting during a
+// search.
+
+#include "app/app_form.h"
+#include "app/result_list_model.h"
+#include "app_fixture.h"
+#include "platform/local_time.h"
+#include "temp_tree.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+std::unique_ptr<TAppForm> searchedForm(AppFixture& fx, const QString& folder, bool filesOnly)
+{
+    auto form = fx.newForm();
+    form->SelectedFolder = folder;
+    form->AddMyFolder(folder);
+    if (filesOnly)
+        form->RadioButton2->click();
+    form->Button1->click();
+    if (!waitForSearchEnd(*form))
+        qFatal("search did not end");
+    return form;
+}
+
+void clickHeader(TAppForm& form, int column)
+{
+    QHeaderView* header = form.ListView1->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList recordNames(const TAppForm& form)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < form.resultList.count(); ++i)
+        names.append(form.resultList.nameAt(i));
+    return names;
+}
+
+} // namespace
+
+class TestAppFormList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void headerClicksInOrder();
+    void selectionStaysByPosition();
+    void unreadableDateLeavesOrder();
+    void namesFollowHideOptions();
+    void pictures();
+    void sortWhileSearching();
+};
+
+void TestAppFormList::headerClicksInOrder()
+{
+    TempTree tree;
+    tree.file("b", 3);
+    tree.file("B", 1);
+    tree.file("a", 4);
+    tree.file("Ab", 2);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    struct Step {
+        int column;
+        int sortedColumn;
+        bool descending;
+        QStringList names; // empty: order of equal keys not checked
+    };
+    const QList<Step> steps = {
+        {0, 0, true, {"b", "a", "B", "Ab"}},  // first click on column 0 after start
+        {0, 0, false, {"Ab", "B", "a", "b"}}, // second click: ascending
+        {3, 3, false, {"B", "Ab", "b", "a"}}, // another column: ascending by size
+        {2, 2, false, {}},                    // Type: all "File"
+        {3, 3, false, {"B", "Ab", "b", "a"}}, // size again: column changed, ascending
+        {3, 3, true, {"a", "b", "Ab", "B"}},
+        {4, 4, false, {}},
+    };
+    for (const Step& step : steps) {
+        clickHeader(*form, step.column);
+        QVERIFY(waitForSortEnd(*form));
+        QCOMPARE(form->sortState.SortedColumn, step.sortedColumn);
+        QCOMPARE(form->sortState.Descending, step.descending);
+        if (!step.names.isEmpty()) {
+            QCOMPARE(recordNames(*form), step.names);
+            QCOMPARE(shownRow(*form, 0).at(0), tree.root() + "/" + step.names.first());
+        }
+    }
+    // Lengths sort as numbers.
+    QVERIFY(form->resultList.at(0).FLength.toInt() <= form->resultList.at(3).FLength.toInt());
+
+    // Clicks in quick succession are applied in turn.
+    clickHeader(*form, 0);
+    clickHeader(*form, 0);
+    clickHeader(*form, 0);
+    QVERIFY(waitForSortEnd(*form));
+    QCOMPARE(recordNames(*form), QStringList({"Ab", "B", "a", "b"}));
+
+    // A search start selects column 0 and keeps the direction, so the next
+    // click on column 0 inverts it.
+    form->Button1->click();
+    QCOMPARE(form->sortState.SortedColumn, 0);
+    QVERIFY(!form->sortState.Descending);
+    QVERIFY(waitForSearchEnd(*form));
+    clickHeader(*form, 0);
+    QVERIFY(waitForSortEnd(*form));
+    QCOMPARE(recordNames(*form), QStringList({"b", "a", "B", "Ab"}));
+    QVERIFY(fx.messages.isEmpty());
+}
+
+void TestAppFormList::selectionStaysByPosition()
+{
+    TempTree tree;
+    for (const char* name : {"c", "a", "d", "b"})
+        tree.file(name);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    QItemSelectionModel* selection = form->ListView1->selectionModel();
+    selection->select(form->listModel()->index(0, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(form->listModel()->index(2, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    clickHeader(*form, 3);
+    QVERIFY(waitForSortEnd(*form));
+    clickHeader(*form, 0);
+    QVERIFY(waitForSortEnd(*form));
+    QList<int> rows;
+    for (const QModelIndex& i : selection->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, QList<int>({0, 2}));
+}
+
+void TestAppFormList::unreadableDateLeavesOrder()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    const std::string paths[] = {"/t/b", "/t/c", "/t/a"};
+    for (int i = 0; i < 3; ++i) {
+        NewRecord r;
+        r.fullPath = paths[i];
+        r.nameOffset = 3;
+        r.length16 = 4;
+        r.localMinute = i == 1 ? platform::kNoLocalMinute : 1000 * i;
+        form->resultList.append(r);
+    }
+    form->listModel()->syncRowCount();
+    form->ListView1ColumnClick(1);
+    QVERIFY(waitForSortEnd(*form));
+    QCOMPARE(fx.messages.size(), 1);
+    QCOMPARE(fx.messages.first().text, QStringLiteral("'' is not a valid date and time"));
+    QCOMPARE(fx.messages.first().kind, MessageKind::Error);
+    QCOMPARE(recordNames(*form), QStringList({"b", "c", "a"}));
+    // Other columns still sort.
+    form->ListView1ColumnClick(0);
+    QVERIFY(waitForSortEnd(*form));
+    QCOMPARE(recordNames(*form), QStringList({"a", "b", "c"}));
+}
+
+void TestAppFormList::namesFollowHideOptions()
+{
+    TempTree tree;
+    tree.file("sub.old/report.txt");
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), false);
+    const QString root = tree.root();
+    QCOMPARE(shownNames(*form),
+             QStringList({root + "/", root + "/sub.old/", root + "/sub.old/report.txt"}));
+    form->CheckBox2->click(); // Hide Initial Path
+    QCOMPARE(shownNames(*form), QStringList({"/", "/sub.old/", "report.txt"}));
+    form->CheckBox6->click(); // and Hide File Extension
+    QCOMPARE(shownNames(*form), QStringList({"/", "/sub.old/", "report"}));
+    form->CheckBox2->click();
+    // A folder's own record ends in "/": no extension to cut.
+    QCOMPARE(shownNames(*form),
+             QStringList({root + "/", root + "/sub.old/", root + "/sub.old/report"}));
+    // The label is read when a row is produced: a dropped folder changes the cut.
+    form->CheckBox2->click();
+    form->DropPaths({tree.text("sub.old")});
+    QCOMPARE(shownNames(*form), QStringList({"", "/", "report"}));
+}
+
+void TestAppFormList::pictures()
+{
+    TempTree tree;
+    tree.file("a.txt");
+    tree.file("b.png");
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), false);
+    ResultListModel* model = form->listModel();
+    const auto cacheKey = [model](int row) {
+        return model->index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+    };
+    const qint64 folderKey = form->SearchIconList1.at(0).cacheKey();
+    const qint64 documentKey = form->SearchIconList1.at(1).cacheKey();
+    // Icons off: the folder and the document, nothing fetched.
+    QCOMPARE(cacheKey(0), folderKey);
+    QCOMPARE(cacheKey(1), documentKey);
+    QCOMPARE(cacheKey(2), documentKey);
+    QCOMPARE(form->resultList.imageIndexAt(1), -1);
+    QCOMPARE(form->SearchIconList1.count(), 2);
+    QVERIFY(model->index(1, 1).data(Qt::DecorationRole).isNull());
+
+    // Icons on: one slot per file, fetched when its row is produced.
+    form->CheckBox4->click();
+    model->index(1, 0).data(Qt::DecorationRole);
+    const qint32 slot = form->resultList.imageIndexAt(1);
+    if (slot == -1)
+        QSKIP("no file icons on this desktop");
+    QCOMPARE(slot, 2);
+    QCOMPARE(form->resultList.imageIndexAt(2), -1);
+    model->index(2, 0).data(Qt::DecorationRole);
+    model->index(1, 0).data(Qt::DecorationRole);
+    QCOMPARE(form->resultList.imageIndexAt(2), 3);
+    QCOMPARE(form->SearchIconList1.count(), 4);
+    QCOMPARE(cacheKey(0), folderKey);
+
+    // The slot travels with its record.
+    const QString first = form->resultList.nameAt(1);
+    form->ListView1ColumnClick(0); // descending by name
+    QVERIFY(waitForSortEnd(*form));
+    const qsizetype moved = recordNames(*form).indexOf(first);
+    QCOMPARE(form->resultList.imageIndexAt(moved), 2);
+    QCOMPARE(model->index(int(moved), 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+             form->SearchIconList1.at(2).cacheKey());
+
+    // A new search starts from the two pictures again.
+    form->Button1->click();
+    QCOMPARE(form->SearchIconList1.count(), 2);
+    QVERIFY(waitForSearchEnd(*form));
+}
+
+void TestAppFormList::sortWhileSearching()
+{
+    TempTree tree;
+    for (int d = 0; d < 30; ++d)
+        for (int f = 0; f < 100; ++f)
+            tree.file("d" + std::to_string(d) + "/f" + std::to_string(f), f);
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->SelectedFolder = tree.root();
+    form->AddMyFolder(tree.root());
+    form->Button1->click();
+    form->ListView1ColumnClick(3);
+    form->ListView1ColumnClick(0);
+    QVERIFY(waitForSearchEnd(*form));
+    QVERIFY(waitForSortEnd(*form));
+    form->listModel()->syncRowCount();
+    QVERIFY(form->listModel()->isConsistent());
+    QCOMPARE(form->resultList.count(), 1 + 30 + 30 * 100);
+    QCOMPARE(form->listModel()->rowCount(), 1 + 30 + 30 * 100);
+    QSet<QString> paths;
+    for (qsizetype i = 0; i < form->resultList.count(); ++i)
+        paths.insert(form->resultList.fullNameAt(i));
+    QCOMPARE(paths.size(), 1 + 30 + 30 * 100);
+    QVERIFY(fx.messages.isEmpty());
+}
+
+QTEST_MAIN(TestAppFormList)
+#include "tst_app_form_list.moc"

@@ -1,0 +1,243 @@
+// Options of the main window in settings.ini: written at the moment they
+// change, restored by the next start, odd stored values, the file's form.
+
+#include "app/app_form.h"
+#include "app_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestAppFormSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void eachOptionIsStoredAndRestored_data();
+    void eachOptionIsStoredAndRestored();
+    void filterIsStoredKeystrokeByKeystroke();
+    void fileForm();
+    void oddStoredValues();
+    void caseSensitiveRewritesFilter();
+    void unreadableFileStartsAnew();
+    void settingsInConfigFolderWhenProgramFolderNotWritable();
+    void lineBreakInValueAddsNoLine();
+};
+
+using FormStep = std::function<void(TAppForm&)>;
+using FormCheck = std::function<bool(TAppForm&)>;
+Q_DECLARE_METATYPE(FormStep)
+Q_DECLARE_METATYPE(FormCheck)
+
+void TestAppFormSettings::eachOptionIsStoredAndRestored_data()
+{
+    QTest::addColumn<FormStep>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<FormCheck>("restored");
+
+    QTest::newRow("Show Results as Found")
+        << FormStep([](TAppForm& f) { f.action("ShowResultsasFound1")->trigger(); })
+        << "SearchStrategy"
+        << "ShowResultsAsFound" << FormCheck([](TAppForm& f) {
+               return f.ShowAsFound && f.action("ShowResultsasFound1")->isChecked();
+           });
+    QTest::newRow("Group by Folder Level")
+        << FormStep([](TAppForm& f) { f.action("GroupbyFolderLevel1")->trigger(); })
+        << "SearchStrategy"
+        << "GroupByFolderLevel" << FormCheck([](TAppForm& f) { return !f.ShowAsFound; });
+    QTest::newRow("Files") << FormStep([](TAppForm& f) { f.RadioButton2->click(); }) << "ListType"
+                           << "Files"
+                           << FormCheck([](TAppForm& f) { return f.RadioButton2->isChecked(); });
+    QTest::newRow("Folders") << FormStep([](TAppForm& f) { f.RadioButton3->click(); }) << "ListType"
+                             << "Folders"
+                             << FormCheck([](TAppForm& f) { return f.RadioButton3->isChecked(); });
+    QTest::newRow("Both after Files")
+        << FormStep([](TAppForm& f) {
+               f.RadioButton2->click();
+               f.RadioButton1->click();
+           })
+        << "ListType"
+        << "Both" << FormCheck([](TAppForm& f) { return f.RadioButton1->isChecked(); });
+    QTest::newRow("Include Subfolders off")
+        << FormStep([](TAppForm& f) { f.CheckBox3->click(); }) << "IncludeSubfolders"
+        << "OFF" << FormCheck([](TAppForm& f) { return !f.CheckBox3->isChecked(); });
+    QTest::newRow("Calculate Filesize off")
+        << FormStep([](TAppForm& f) { f.CheckBox1->click(); }) << "CalculateFilesize"
+        << "OFF" << FormCheck([](TAppForm& f) { return !f.CheckBox1->isChecked(); });
+    QTest::newRow("Show Icons on")
+        << FormStep([](TAppForm& f) { f.CheckBox4->click(); }) << "ShowIcons"
+        << "ON" << FormCheck([](TAppForm& f) { return f.CheckBox4->isChecked(); });
+    QTest::newRow("Hide Initial Path on")
+        << FormStep([](TAppForm& f) { f.CheckBox2->click(); }) << "HideInitialPath"
+        << "ON" << FormCheck([](TAppForm& f) { return f.CheckBox2->isChecked(); });
+    QTest::newRow("Hide File Extension on")
+        << FormStep([](TAppForm& f) { f.CheckBox6->click(); }) << "HideFileExtension"
+        << "ON" << FormCheck([](TAppForm& f) { return f.CheckBox6->isChecked(); });
+    QTest::newRow("Case-Sensitive on")
+        << FormStep([](TAppForm& f) { f.CheckBoxFile->click(); }) << "FilterCaseSensitive"
+        << "ON" << FormCheck([](TAppForm& f) {
+               return f.CheckBoxFile->isChecked() && f.EditFile->text().isEmpty();
+           });
+    QTest::newRow("Filter") << FormStep([](TAppForm& f) { f.EditFile->setText("*.txt;a b"); })
+                            << "FileMask"
+                            << "*.txt;a b" << FormCheck([](TAppForm& f) {
+                                   return f.EditFile->text() == QLatin1String("*.txt;a b");
+                               });
+    QTest::newRow("Folder from the dialog")
+        << FormStep([](TAppForm& f) { f.AddMyFolder("/srv/data/"); }) << "LastFolder"
+        << "/srv/data" << FormCheck([](TAppForm& f) {
+               return f.LabelDirectory->text() == QLatin1String("/srv/data") &&
+                      f.SelectedFolder == QLatin1String("/srv/data") &&
+                      f.LabelDirectory->toolTip().isEmpty();
+           });
+    QTest::newRow("Root folder keeps its slash")
+        << FormStep([](TAppForm& f) { f.AddMyFolder("/"); }) << "LastFolder"
+        << "/"
+        << FormCheck([](TAppForm& f) { return f.LabelDirectory->text() == QLatin1String("/"); });
+}
+
+void TestAppFormSettings::eachOptionIsStoredAndRestored()
+{
+    QFETCH(FormStep, change);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(FormCheck, restored);
+    AppFixture fx;
+    {
+        auto form = fx.newForm();
+        change(*form);
+        // Written the moment it changed, not at the end.
+        QCOMPARE(fx.storedValue(key), value);
+    }
+    const QByteArray before = fx.settingsBytes();
+    auto next = fx.newForm();
+    QVERIFY(restored(*next));
+    // Applying the stored values stores them again without a net change.
+    QCOMPARE(fx.settingsBytes(), before);
+    QVERIFY(fx.messages.isEmpty());
+}
+
+void TestAppFormSettings::filterIsStoredKeystrokeByKeystroke()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->EditFile->clear();
+    QCOMPARE(fx.storedValue("FileMask"), QString(""));
+    QTest::keyClick(form->EditFile, 'a');
+    QCOMPARE(fx.storedValue("FileMask"), QStringLiteral("a"));
+    QTest::keyClick(form->EditFile, 'b');
+    QCOMPARE(fx.storedValue("FileMask"), QStringLiteral("ab"));
+}
+
+void TestAppFormSettings::fileForm()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->CheckBox4->click();
+    form->RadioButton2->click();
+    const QByteArray bytes = fx.settingsBytes();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF[Settings]\r\n"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(fx.settingsLines(), QStringList({"[Settings]", "ShowIcons=ON", "ListType=Files"}));
+}
+
+void TestAppFormSettings::oddStoredValues()
+{
+    AppFixture fx;
+    fx.writeSettings({"[settings]", "includesubfolders=off", "ShowIcons=On", "CalculateFilesize=",
+                      "HideInitialPath=ON", "ListType=files", "SearchStrategy=showresultsasfound",
+                      "FileMask=*.t?t; a*", "FilterCaseSensitive=ON"});
+    auto form = fx.newForm();
+    QVERIFY(form->CheckBox3->isChecked());  // only "OFF" unchecks
+    QVERIFY(!form->CheckBox4->isChecked()); // only "ON" checks
+    QVERIFY(form->CheckBox1->isChecked());
+    QVERIFY(form->CheckBox2->isChecked());
+    QVERIFY(form->RadioButton1->isChecked());
+    QVERIFY(!form->ShowAsFound);
+    // Case-Sensitive applied as a click: the wildcards go, and that is stored.
+    QVERIFY(form->CheckBoxFile->isChecked());
+    QCOMPARE(form->EditFile->text(), QStringLiteral(".tt; a"));
+    QCOMPARE(fx.storedValue("FileMask"), QStringLiteral(".tt; a"));
+    QCOMPARE(fx.storedValue("FilterCaseSensitive"), QStringLiteral("ON"));
+}
+
+void TestAppFormSettings::caseSensitiveRewritesFilter()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->EditFile->setText("abc");
+    form->CheckBoxFile->click(); // on: nothing to remove
+    QCOMPARE(form->EditFile->text(), QStringLiteral("abc"));
+    form->CheckBoxFile->click(); // off
+    QCOMPARE(form->EditFile->text(), QStringLiteral("*abc*"));
+    QCOMPARE(fx.storedValue("FileMask"), QStringLiteral("*abc*"));
+    QCOMPARE(fx.storedValue("FilterCaseSensitive"), QStringLiteral("OFF"));
+    form->CheckBoxFile->click(); // on again
+    QCOMPARE(form->EditFile->text(), QStringLiteral("abc"));
+    form->EditFile->clear();
+    form->CheckBoxFile->click(); // off with an empty filter
+    QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
+}
+
+void TestAppFormSettings::unreadableFileStartsAnew()
+{
+    AppFixture fx;
+    {
+        QFile f(fx.settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\r\nShowIcons=ON\r\nFileMask=\xff\xfe\r\n");
+    }
+    auto form = fx.newForm();
+    QVERIFY(!form->CheckBox4->isChecked());
+    QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
+    QVERIFY(!fx.settingsExist());
+    form->CheckBox2->click();
+    QCOMPARE(fx.settingsLines(), QStringList({"[Settings]", "HideInitialPath=ON"}));
+}
+
+void TestAppFormSettings::settingsInConfigFolderWhenProgramFolderNotWritable()
+{
+    AppFixture fx;
+    // A left-over check file makes the program folder count as not writable.
+    {
+        QFile left(QDir(fx.programFolder()).filePath("chk.tmp"));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+    }
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(config.contains(QLatin1String("qttest")));
+    QDir(config + "/Kestrab").removeRecursively();
+    {
+        auto form = fx.newForm();
+        QCOMPARE(form->settings.folder(), config + "/Kestrab/Tindrel/");
+        form->CheckBox6->click();
+    }
+    QVERIFY(!fx.settingsExist());
+    QFile stored(config + "/Kestrab/Tindrel/settings.ini");
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll().contains("HideFileExtension=ON\r\n"));
+    auto next = fx.newForm();
+    QVERIFY(next->CheckBox6->isChecked());
+    QDir(config + "/Kestrab").removeRecursively();
+}
+
+void TestAppFormSettings::lineBreakInValueAddsNoLine()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->AddMyFolder("/srv/one");
+    form->AddMyFolder("/srv/two\nShowIcons=ON");
+    form->EditFile->setText("a\r\nb");
+    // The file keeps the last values it could hold as lines of their own.
+    QCOMPARE(fx.settingsLines(), QStringList({"[Settings]", "LastFolder=/srv/one"}));
+    auto next = fx.newForm();
+    QVERIFY(!next->CheckBox4->isChecked());
+}
+
+QTEST_MAIN(TestAppFormSettings)
+#include "tst_app_form_settings.moc"

@@ -1,0 +1,357 @@
+// The main window as it starts: layout, captions, menus, the message box,
+// the Case-Sensitive hint and the commands of the window itself.
+
+#include "app/app_form.h"
+#include "app/balloon_hint.h"
+#include "app/message_dialog.h"
+#include "app_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// The captions of a menu's entries; "-" for a separator, "(hidden)" marks.
+QStringList entries(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+        QString text = a->isSeparator() ? QStringLiteral("-") : a->text();
+        if (!a->isVisible())
+            text += QStringLiteral(" (hidden)");
+        out.append(text);
+    }
+    return out;
+}
+
+QMenu* topMenu(TAppForm& form, const QString& caption)
+{
+    for (QAction* a : form.menuBar()->actions())
+        if (a->text() == caption)
+            return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+class TestAppFormWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initialStates();
+    void listColumnsAndStatusBar();
+    void mainMenu();
+    void contextMenu();
+    void messageDialogButtons_data();
+    void messageDialogButtons();
+    void messageDialogHookAnswers();
+    void caseSensitiveHint();
+    void enterInFilterClicksStart();
+    void onlineHelpOpensVendorPage();
+    void resetToDefaults();
+    void exitClosesWindow();
+};
+
+void TestAppFormWindow::initialStates()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Kestrab - Tindrel"));
+    QCOMPARE(form->identity.AppVersion, QStringLiteral("5.2"));
+    QVERIFY(form->RadioButton1->isChecked());
+    QVERIFY(!form->RadioButton2->isChecked());
+    QVERIFY(!form->RadioButton3->isChecked());
+    QCOMPARE(form->RadioButton1->text(), QStringLiteral("Both"));
+    QCOMPARE(form->RadioButton2->text(), QStringLiteral("Files"));
+    QCOMPARE(form->RadioButton3->text(), QStringLiteral("Folders"));
+    QCOMPARE(form->LabelDirectory->text(), QStringLiteral("[None]"));
+    QCOMPARE(form->BitBtn1->text(), QStringLiteral("Change..."));
+    QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
+    QCOMPARE(form->CheckBoxFile->text(), QStringLiteral("Case-Sensitive"));
+    const QList<std::tuple<QCheckBox*, const char*, bool>> boxes = {
+        {form->CheckBox3, "Include Subfolders", true},
+        {form->CheckBox1, "Calculate Filesize", true},
+        {form->CheckBox4, "Show Icons", false},
+        {form->CheckBox2, "Hide Initial Path", false},
+        {form->CheckBox6, "Hide File Extension", false},
+        {form->CheckBoxFile, "Case-Sensitive", false},
+    };
+    for (const auto& [box, caption, checked] : boxes) {
+        QCOMPARE(box->text(), QString::fromLatin1(caption));
+        QCOMPARE(box->isChecked(), checked);
+    }
+    QCOMPARE(form->Button1->text(), QStringLiteral("Start"));
+    QCOMPARE(form->Button2->text(), QStringLiteral("Export to File..."));
+    QVERIFY(!form->Button2->isEnabled());
+    QVERIFY(form->action(QStringLiteral("GroupbyFolderLevel1"))->isChecked());
+    QVERIFY(!form->action(QStringLiteral("ShowResultsasFound1"))->isChecked());
+    QVERIFY(!form->ShowAsFound);
+    QVERIFY(form->SelectedFolder.isEmpty());
+    QCOMPARE(form->StatusPanel1->text(), QString());
+    QCOMPARE(form->StatusPanel2->text(), QString());
+    QVERIFY(form->acceptDrops());
+    // A first start stores nothing.
+    QVERIFY(!fx.settingsExist());
+}
+
+void TestAppFormWindow::listColumnsAndStatusBar()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QAbstractItemModel* model = form->ListView1->model();
+    const QStringList captions = {"Filename & Foldername", "Date Modified", "Type", "Size (bytes)",
+                                  "Length"};
+    const QList<int> widths = {335, 175, 70, 140, 60};
+    QCOMPARE(model->columnCount(), 5);
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions.at(c));
+        QCOMPARE(form->ListView1->horizontalHeader()->sectionSize(c), widths.at(c));
+        const auto align = model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+        QCOMPARE(bool(align & Qt::AlignHCenter), c != 0);
+    }
+    QCOMPARE(form->ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(form->ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(form->ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(form->ListView1->showGrid());
+    QCOMPARE(form->StatusPanel1->width(), 300);
+    QVERIFY(form->StatusPanel2->width() >= 50);
+    // The status bar lies below the list.
+    QVERIFY(form->StatusBar1->mapTo(form.get(), QPoint()).y() >
+            form->ListView1->mapTo(form.get(), QPoint()).y());
+    QCOMPARE(form->centralWidget()->width(), 812);
+}
+
+void TestAppFormWindow::mainMenu()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    QStringList bar;
+    for (QAction* a : form->menuBar()->actions())
+        bar.append(a->text());
+    QCOMPARE(bar, QStringList({"&File", "&Select", "&Settings", "&Help"}));
+    QCOMPARE(entries(topMenu(*form, "&File")), QStringList({"Export to File...", "-", "E&xit"}));
+    QCOMPARE(topMenu(*form, "&File")->defaultAction(), form->action("Exit1"));
+    QCOMPARE(entries(topMenu(*form, "&Select")),
+             QStringList({"Select All", "Select None", "Invert Selection", "-", "Find..."}));
+    QCOMPARE(entries(topMenu(*form, "&Settings")),
+             QStringList({"Search Strategy", "-", "Reset to Defaults..."}));
+    QMenu* strategy = topMenu(*form, "&Settings")->actions().first()->menu();
+    QCOMPARE(entries(strategy), QStringList({"Group by Folder Level", "Show Results as Found"}));
+    QCOMPARE(entries(topMenu(*form, "&Help")),
+             QStringList({"Online Help", "-", "Update Notifications (hidden)", "- (hidden)",
+                          "Send &Feedback...", "&About..."}));
+    QAction* updates = form->action("UpdateNotifications1");
+    QVERIFY(updates->isChecked() && !updates->isEnabled());
+
+    const QList<std::pair<const char*, QKeySequence>> shortcuts = {
+        {"Exit1", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"SelectAll1", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"Find1", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"OnlineHelp1", QKeySequence(Qt::Key_F1)},
+        {"Rename1", QKeySequence(Qt::Key_F2)},
+        {"DeletefromList1", QKeySequence(Qt::Key_Delete)},
+    };
+    for (const auto& [name, keys] : shortcuts)
+        QCOMPARE(form->action(QString::fromLatin1(name))->shortcut(), keys);
+    // The context menu's own keys act only while the list has the focus.
+    QCOMPARE(form->action("Rename1")->shortcutContext(), Qt::WidgetShortcut);
+    QCOMPARE(form->action("DeletefromList1")->shortcutContext(), Qt::WidgetShortcut);
+    QCOMPARE(form->action("SelectAll1")->shortcutContext(), Qt::WindowShortcut);
+
+    // Choosing a strategy checks one item only and sets the flag.
+    form->action("ShowResultsasFound1")->trigger();
+    QVERIFY(form->ShowAsFound);
+    QVERIFY(!form->action("GroupbyFolderLevel1")->isChecked());
+    form->action("GroupbyFolderLevel1")->trigger();
+    QVERIFY(!form->ShowAsFound);
+    QVERIFY(!form->action("ShowResultsasFound1")->isChecked());
+}
+
+void TestAppFormWindow::contextMenu()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    QCOMPARE(entries(form->PopupMenu1),
+             QStringList({"Open", "Rename", "Show in Explorer", "-", "Copy Files to Clipboard",
+                          "File Names", "-", "Select All", "Select None", "Invert Selection", "-",
+                          "Remove from List", "Send to Recycle Bin", "Permanently Delete"}));
+    QCOMPARE(form->PopupMenu1->defaultAction(), form->action("Open1"));
+    QMenu* names = form->PopupMenu1->actions().at(5)->menu();
+    QVERIFY(names);
+    QCOMPARE(entries(names),
+             QStringList({"Copy to Clipboard", "Copy to Clipboard (Include Paths)"}));
+    // Every command is reachable by name and can be triggered.
+    for (const char* name :
+         {"Open1", "Rename1", "OpenwithExplorer1", "Copytoclipboard1", "CopytoClipboard2",
+          "CopytoClipboardIncludePaths1", "DeletefromList1", "SendtoRecycleBin1", "DeleteFile1",
+          "SelectAll1", "Selectnone1", "InvertSelection1", "Find1", "ExporttoFile1",
+          "SendFeedback1", "About1"}) {
+        QAction* a = form->action(QString::fromLatin1(name));
+        QVERIFY2(a, name);
+        a->trigger();
+    }
+    QVERIFY(fx.messages.isEmpty());
+}
+
+void TestAppFormWindow::messageDialogButtons_data()
+{
+    QTest::addColumn<unsigned>("buttons");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("defaultResult");
+    QTest::addColumn<int>("escapeResult");
+    QTest::newRow("OK") << unsigned(mbOK) << QStringList{"OK"} << QStringList{"OK"} << mrOK << mrOK;
+    QTest::newRow("Yes No") << unsigned(mbYes | mbNo) << QStringList{"Yes", "No"}
+                            << QStringList{"Yes", "No"} << mrYes << mrNo;
+    QTest::newRow("No Yes given in any order")
+        << unsigned(mbNo | mbYes) << QStringList{"Ja", "Nein"} << QStringList{"Ja", "Nein"} << mrYes
+        << mrNo;
+    QTest::newRow("Yes No Cancel") << unsigned(mbYes | mbNo | mbCancel) << QStringList{"Yes"}
+                                   << QStringList{"Yes", "&No", "Cancel"} << mrYes << mrCancel;
+    QTest::newRow("OK Cancel") << unsigned(mbOK | mbCancel) << QStringList{}
+                               << QStringList{"OK", "Cancel"} << mrOK << mrCancel;
+}
+
+void TestAppFormWindow::messageDialogButtons()
+{
+    QFETCH(unsigned, buttons);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, shown);
+    QFETCH(int, defaultResult);
+    QFETCH(int, escapeResult);
+    const MessageDialogRequest request =
+        MakeMessageDialogRequest(QStringLiteral("Line 1\r\rLine 3"), MessageKind::Warning, buttons,
+                                 QStringLiteral("Warning"), captions);
+    QCOMPARE(request.defaultResult, defaultResult);
+    QCOMPARE(request.escapeResult, escapeResult);
+    auto box = CreateMessageBox(request);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
+    QCOMPARE(box->text(), QStringLiteral("Line 1\n\nLine 3"));
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QStringList texts;
+    for (QAbstractButton* b : box->buttons())
+        texts.append(b->text());
+    texts.sort();
+    QStringList expected = shown;
+    expected.sort();
+    QCOMPARE(texts, expected);
+    QCOMPARE(box->defaultButton()->property("modalResult").toInt(), defaultResult);
+    QCOMPARE(box->escapeButton()->property("modalResult").toInt(), escapeResult);
+
+    // The real box, answered with the keyboard.
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    QVERIFY(box->clickedButton());
+    QCOMPARE(box->clickedButton()->property("modalResult").toInt(), escapeResult);
+}
+
+void TestAppFormWindow::messageDialogHookAnswers()
+{
+    AppFixture fx;
+    fx.answer = [](const MessageDialogRequest&) { return mrYes; };
+    QCOMPARE(ShowMessageDialog("Sure?", MessageKind::Confirmation, mbYes | mbNo, "Confirmation",
+                               {"Yes", "No"}),
+             mrYes);
+    QCOMPARE(fx.messages.size(), 1);
+    QCOMPARE(fx.messages.first().caption, QStringLiteral("Confirmation"));
+    QCOMPARE(fx.messages.first().kind, MessageKind::Confirmation);
+}
+
+void TestAppFormWindow::caseSensitiveHint()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(!form->BalloonHint1->isVisible());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(form->CheckBoxFile, &enter);
+    QVERIFY(form->BalloonHint1->isVisible());
+    QCOMPARE(form->BalloonHint1->title(),
+             QStringLiteral("Wildcards can be used if Case-Sensitive is disabled"));
+    QCOMPARE(form->BalloonHint1->text(),
+             QStringLiteral("Wildcards are asterisks (*) or question marks (?).\rAn asterisk "
+                            "matches any number of characters. A question mark matches a single "
+                            "arbitrary character."));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form->CheckBoxFile, &leave);
+    QVERIFY(!form->BalloonHint1->isVisible());
+}
+
+void TestAppFormWindow::enterInFilterClicksStart()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    // With no folder chosen, Start asks for one: the dialog shows that
+    // Enter reached Start.
+    QTest::keyClick(form->EditFile, Qt::Key_Return);
+    QCOMPARE(fx.folderDialogStarts.size(), 1);
+    form->Button1->setEnabled(false);
+    QTest::keyClick(form->EditFile, Qt::Key_Enter);
+    QCOMPARE(fx.folderDialogStarts.size(), 1);
+}
+
+void TestAppFormWindow::onlineHelpOpensVendorPage()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->action("OnlineHelp1")->trigger();
+    QCOMPARE(fx.openedUrls.size(), 1);
+    QCOMPARE(fx.openedUrls.first().path(), QStringLiteral("/help/tindrel/"));
+    QCOMPARE(fx.openedUrls.first().scheme(), QStringLiteral("https"));
+}
+
+void TestAppFormWindow::resetToDefaults()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->CheckBox4->click();
+    QVERIFY(fx.settingsExist());
+
+    fx.answer = [](const MessageDialogRequest&) { return mrNo; };
+    form->action("ResettoDefaults1")->trigger();
+    QCOMPARE(fx.messages.size(), 1);
+    const MessageDialogRequest& asked = fx.messages.first();
+    QCOMPARE(asked.text, QStringLiteral("Restart Application?"));
+    QCOMPARE(asked.caption, QStringLiteral("Confirmation"));
+    QCOMPARE(asked.kind, MessageKind::Confirmation);
+    QCOMPARE(asked.buttons, MessageButtons(mbYes | mbNo));
+    QCOMPARE(asked.buttonCaptions, QStringList({"Yes", "No"}));
+    QVERIFY(fx.settingsExist());
+    QCOMPARE(fx.restarts, 0);
+
+    fx.answer = [](const MessageDialogRequest&) { return mrYes; };
+    form->action("ResettoDefaults1")->trigger();
+    QVERIFY(!fx.settingsExist());
+    QCOMPARE(fx.restarts, 1);
+    // The next start shows the defaults.
+    auto next = fx.newForm();
+    QVERIFY(!next->CheckBox4->isChecked());
+}
+
+void TestAppFormWindow::exitClosesWindow()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->action("Exit1")->trigger();
+    QVERIFY(!form->isVisible());
+    QVERIFY(!fx.settingsExist());
+}
+
+QTEST_MAIN(TestAppFormWindow)
+#include "tst_app_form_window.moc"
