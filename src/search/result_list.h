@@ -24,8 +24,10 @@ struct NewRecord {
 
 // The ordered sequence of all records of the current search; row i of the
 // list is record i. The search worker appends while the interface thread
-// reads, sorts and shortens: every operation takes one short lock, so a row
-// is never read half-filled, and count() never exceeds the filled records.
+// reads, sorts and shortens: every operation takes one short lock (the bulk
+// reads of a sort take it block by block, giving way to the others between
+// blocks), so a row is never read half-filled, and count() never exceeds the
+// filled records.
 //
 // Records are stored compactly (path bytes in an arena, the date as a local
 // minute); at() decodes one into the TMyRecord form.
