@@ -33,20 +33,6 @@ namespace {
 // folder, set in main() before GIO is first used.
 TempTree* home = nullptr;
 
-const std::string kOddName = "odd name %41 #1 \xff.txt";
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-int64_t sizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
-}
-
 QString text(const std::string& bytes)
 {
     return platform::decodePath(bytes);
@@ -154,11 +140,11 @@ private Q_SLOTS:
 void TestFileCommands::openThreeRowsOneVanished()
 {
     TempTree tree;
-    tree.file(kOddName);
+    tree.file(kOddFileName);
     tree.folder("sub");
     tree.file("gone.txt");
     Window w;
-    appendRecord(*w.form, tree.path(kOddName));
+    appendRecord(*w.form, tree.path(kOddFileName));
     appendRecord(*w.form, tree.path("gone.txt"));
     appendRecord(*w.form, tree.path("sub"), true);
     QCOMPARE(::unlink(tree.path("gone.txt").c_str()), 0);
@@ -167,7 +153,7 @@ void TestFileCommands::openThreeRowsOneVanished()
     w.form->action(QStringLiteral("Open1"))->trigger();
 
     QCOMPARE(w.launcher.opened.size(), 2);
-    QCOMPARE(w.launcher.opened[0].toEncoded(), platform::fileUri(tree.text(kOddName)));
+    QCOMPARE(w.launcher.opened[0].toEncoded(), platform::fileUri(tree.text(kOddFileName)));
     QCOMPARE(w.launcher.opened[1].toEncoded(), platform::fileUri(tree.text("sub")));
     QCOMPARE(w.fx.messages.size(), 1);
     const MessageDialogRequest& box = w.fx.messages[0];
@@ -196,17 +182,17 @@ void TestFileCommands::doubleClickOpens()
 void TestFileCommands::showInFileManager()
 {
     TempTree tree;
-    tree.file("sub/" + kOddName);
+    tree.file("sub/" + kOddFileName);
     Window w;
     appendRecord(*w.form, tree.path("sub/"), true);
-    appendRecord(*w.form, tree.path("sub/" + kOddName));
+    appendRecord(*w.form, tree.path("sub/" + kOddFileName));
     selectRows(*w.form, {0, 1});
 
     w.form->action(QStringLiteral("OpenwithExplorer1"))->trigger();
     QCOMPARE(w.launcher.shownItems,
              (QList<QStringList>{
                  {QString::fromLatin1(platform::fileUri(tree.text("sub")))},
-                 {QString::fromLatin1(platform::fileUri(tree.text("sub/" + kOddName)))}}));
+                 {QString::fromLatin1(platform::fileUri(tree.text("sub/" + kOddFileName)))}}));
     QVERIFY(w.launcher.opened.isEmpty());
 
     // No file manager answers: the folders that hold the items open.
@@ -263,8 +249,8 @@ void TestFileCommands::rename_data()
         << false;
     QTest::newRow("unchanged") << QByteArray("notes.txt") << "notes" << QByteArray()
                                << QByteArray("notes.txt") << false;
-    QTest::newRow("odd name") << QByteArray::fromStdString(kOddName) << "new #2 %" << QByteArray()
-                              << QByteArray("new #2 %.txt") << false;
+    QTest::newRow("odd name") << QByteArray::fromStdString(kOddFileName) << "new #2 %"
+                              << QByteArray() << QByteArray("new #2 %.txt") << false;
     QTest::newRow("cancelled") << QByteArray("notes.txt") << "plan" << QByteArray()
                                << QByteArray("notes.txt") << true;
 }
@@ -306,11 +292,11 @@ void TestFileCommands::rename()
     QTRY_VERIFY(dialog.isNull());
 
     const std::string resultPath = tree.path(result.toStdString());
-    QCOMPARE(sizeOf(resultPath), 5);
+    QCOMPARE(pathSize(resultPath), 5);
     if (result != name)
-        QVERIFY(!exists(tree.path(name.toStdString())));
+        QVERIFY(!pathExists(tree.path(name.toStdString())));
     if (!other.isEmpty())
-        QCOMPARE(sizeOf(tree.path(other.toStdString())), 7);
+        QCOMPARE(pathSize(tree.path(other.toStdString())), 7);
     const TMyRecord record = w.form->resultList.at(1);
     QCOMPARE(record.FFullName, text(resultPath));
     QCOMPARE(record.FName, text(result.toStdString()));
@@ -339,7 +325,7 @@ void TestFileCommands::renameUpdatesEveryRecordOfThePath()
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(listedPaths(*w.form),
              (QStringList{tree.text("plan.txt"), tree.text("other.txt"), tree.text("plan.txt")}));
-    QVERIFY(exists(tree.path("plan.txt")));
+    QVERIFY(pathExists(tree.path("plan.txt")));
 }
 
 void TestFileCommands::severalRenameDialogsAtOnce()
@@ -369,8 +355,8 @@ void TestFileCommands::severalRenameDialogsAtOnce()
     forA->EditName->setText(QStringLiteral("a2.txt"));
     forA->ButtonOK->click();
     QTRY_VERIFY(forA.isNull() && forB.isNull());
-    QCOMPARE(sizeOf(tree.path("a2.txt")), 1);
-    QCOMPARE(sizeOf(tree.path("b2.txt")), 2);
+    QCOMPARE(pathSize(tree.path("a2.txt")), 1);
+    QCOMPARE(pathSize(tree.path("b2.txt")), 2);
     QCOMPARE(listedPaths(*w.form), (QStringList{tree.text("a2.txt"), tree.text("b2.txt")}));
 }
 
@@ -401,24 +387,24 @@ void TestFileCommands::recycleFolderThenFileInside()
              (QStringList{tree.text("keep.txt"), tree.text("docs/inner.txt")}));
     QVERIFY(selectedRows(*w.form).empty());
     QCOMPARE(w.form->StatusPanel2->text(), QStringLiteral("2 items"));
-    QVERIFY(!exists(tree.path("docs")));
+    QVERIFY(!pathExists(tree.path("docs")));
     restoreFromTrash(tree.path("docs"));
-    QCOMPARE(sizeOf(tree.path("docs/inner.txt")), 7);
+    QCOMPARE(pathSize(tree.path("docs/inner.txt")), 7);
 }
 
 void TestFileCommands::recycleOddName()
 {
     TempTree tree;
-    tree.file(kOddName, 3);
+    tree.file(kOddFileName, 3);
     Window w;
     w.fx.answer = answerYes;
-    appendRecord(*w.form, tree.path(kOddName));
+    appendRecord(*w.form, tree.path(kOddFileName));
     selectRows(*w.form, {0});
     w.form->action(QStringLiteral("SendtoRecycleBin1"))->trigger();
     QVERIFY(listedPaths(*w.form).isEmpty());
     QCOMPARE(w.form->StatusPanel2->text(), QStringLiteral("0 item"));
-    restoreFromTrash(tree.path(kOddName));
-    QCOMPARE(sizeOf(tree.path(kOddName)), 3);
+    restoreFromTrash(tree.path(kOddFileName));
+    QCOMPARE(pathSize(tree.path(kOddFileName)), 3);
 }
 
 void TestFileCommands::deleteFolderHoldingReadOnlyFile()
@@ -457,9 +443,9 @@ void TestFileCommands::deleteFolderHoldingReadOnlyFile()
         QStringLiteral("FileSystemError error raised, with message : Directory not empty\r\r") +
             tree.text("home/victim/"));
     // Partly emptied; the row stays.
-    QVERIFY(exists(tree.path("home/victim/locked/readonly.txt")));
-    QVERIFY(!exists(tree.path("home/victim/a.txt")));
-    QVERIFY(!exists(tree.path("home/victim/z.txt")));
+    QVERIFY(pathExists(tree.path("home/victim/locked/readonly.txt")));
+    QVERIFY(!pathExists(tree.path("home/victim/a.txt")));
+    QVERIFY(!pathExists(tree.path("home/victim/z.txt")));
     QCOMPARE(listedPaths(*w.form), QStringList{tree.text("home/victim/")});
     QVERIFY(selectedRows(*w.form).empty());
     QCOMPARE(w.form->StatusPanel2->text(), QStringLiteral("1 item"));
@@ -471,22 +457,22 @@ void TestFileCommands::deleteFolderHoldingLinkToOutside()
     tree.file("outside/keep.txt", 4);
     tree.file("victim/a.txt");
     tree.symlink("victim/to-outside", tree.path("outside"));
-    tree.file(kOddName);
+    tree.file(kOddFileName);
     tree.file("stays.txt");
     Window w;
     w.fx.answer = answerYes;
     appendRecord(*w.form, tree.path("victim/"), true);
     appendRecord(*w.form, tree.path("stays.txt"));
-    appendRecord(*w.form, tree.path(kOddName));
+    appendRecord(*w.form, tree.path(kOddFileName));
     appendRecord(*w.form, tree.path("victim/to-outside"), true);
     selectRows(*w.form, {0, 2, 3});
 
     w.form->action(QStringLiteral("DeleteFile1"))->trigger();
 
     QCOMPARE(w.fx.messages.size(), 1); // the question only
-    QVERIFY(!exists(tree.path("victim")));
-    QVERIFY(!exists(tree.path(kOddName)));
-    QCOMPARE(sizeOf(tree.path("outside/keep.txt")), 4);
+    QVERIFY(!pathExists(tree.path("victim")));
+    QVERIFY(!pathExists(tree.path(kOddFileName)));
+    QCOMPARE(pathSize(tree.path("outside/keep.txt")), 4);
     QCOMPARE(listedPaths(*w.form),
              (QStringList{tree.text("stays.txt"), tree.text("victim/to-outside")}));
     QCOMPARE(w.form->StatusPanel2->text(), QStringLiteral("2 items"));
@@ -515,8 +501,8 @@ void TestFileCommands::answerNo()
     w.form->action(command)->trigger();
 
     QCOMPARE(w.fx.messages.size(), 1);
-    QVERIFY(exists(tree.path("a.txt")));
-    QVERIFY(exists(tree.path("sub/b.txt")));
+    QVERIFY(pathExists(tree.path("a.txt")));
+    QVERIFY(pathExists(tree.path("sub/b.txt")));
     QCOMPARE(listedPaths(*w.form), (QStringList{tree.text("a.txt"), tree.text("sub/")}));
     QVERIFY(selectedRows(*w.form).empty());
     QCOMPARE(w.form->StatusPanel2->text(), QStringLiteral("2 items"));
@@ -535,7 +521,7 @@ void TestFileCommands::nothingSelectedAsksNothing()
     QVERIFY(w.launcher.opened.isEmpty());
     QVERIFY(w.launcher.shownItems.isEmpty());
     QVERIFY(renameDialogs(*w.form).isEmpty());
-    QVERIFY(exists(tree.path("a.txt")));
+    QVERIFY(pathExists(tree.path("a.txt")));
     QCOMPARE(listedPaths(*w.form).size(), 1);
 }
 

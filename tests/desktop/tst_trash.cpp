@@ -28,22 +28,10 @@ std::string trashDir()
     return home->path("data/Trash");
 }
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 bool isLink(const std::string& path)
 {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-int64_t sizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
 std::string readAll(const std::string& path)
@@ -100,9 +88,9 @@ void checkAndRestore(const std::string& original)
         QStringLiteral("^\\[Trash Info\\]\nPath=/[^\n #\\x{80}-\\x{ffff}]+\n"
                        "DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$"));
     QVERIFY2(layout.match(QString::fromLatin1(trashed.info)).hasMatch(), trashed.info.constData());
-    QVERIFY(!exists(original));
+    QVERIFY(!pathExists(original));
     const std::string inTrash = trashDir() + "/files/" + trashed.name;
-    QVERIFY(exists(inTrash));
+    QVERIFY(pathExists(inTrash));
     QCOMPARE(::rename(inTrash.c_str(), original.c_str()), 0);
     QCOMPARE(::unlink((trashDir() + "/info/" + trashed.name + ".trashinfo").c_str()), 0);
 }
@@ -133,13 +121,13 @@ void TestTrash::folderThenFileInside()
     QCOMPARE(second.className(), QStringLiteral("FileSystemError"));
 
     checkAndRestore(tree.path("docs"));
-    QCOMPARE(sizeOf(tree.path("docs/inner.txt")), 7);
-    QCOMPARE(sizeOf(tree.path("docs/sub/deeper.txt")), 2);
+    QCOMPARE(pathSize(tree.path("docs/inner.txt")), 7);
+    QCOMPARE(pathSize(tree.path("docs/sub/deeper.txt")), 2);
 
     // A file on its own, and a folder given as its own record with "/".
     QVERIFY(MoveToRecycleBin(tree.text("docs/inner.txt")).ok());
     checkAndRestore(tree.path("docs/inner.txt"));
-    QCOMPARE(sizeOf(tree.path("docs/inner.txt")), 7);
+    QCOMPARE(pathSize(tree.path("docs/inner.txt")), 7);
     QVERIFY(MoveToRecycleBin(tree.text("docs") + u'/').ok());
     checkAndRestore(tree.path("docs"));
 }
@@ -153,7 +141,7 @@ void TestTrash::oddName()
     const Trashed trashed = findTrashed(tree.path(name));
     QVERIFY(trashed.info.contains("%20%2541%20%231%20%FF.txt\n"));
     checkAndRestore(tree.path(name));
-    QCOMPARE(sizeOf(tree.path(name)), 3);
+    QCOMPARE(pathSize(tree.path(name)), 3);
 }
 
 void TestTrash::linkIsTrashedItself()
@@ -162,8 +150,8 @@ void TestTrash::linkIsTrashedItself()
     tree.file("target/keep.txt", 4);
     tree.symlink("link", tree.path("target"));
     QVERIFY(MoveToRecycleBin(tree.text("link")).ok());
-    QVERIFY(!exists(tree.path("link")));
-    QCOMPARE(sizeOf(tree.path("target/keep.txt")), 4);
+    QVERIFY(!pathExists(tree.path("link")));
+    QCOMPARE(pathSize(tree.path("target/keep.txt")), 4);
     const Trashed trashed = findTrashed(tree.path("link"));
     QVERIFY(isLink(trashDir() + "/files/" + trashed.name));
     checkAndRestore(tree.path("link"));

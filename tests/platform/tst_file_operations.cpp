@@ -22,21 +22,6 @@ using platform::RenameNoReplace;
 
 namespace {
 
-// A name with blanks, "%", "#" and a byte that is not UTF-8.
-const std::string kOddName = "odd name %41 #1 \xff.txt";
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-int64_t sizeOf(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
-}
-
 // Run by the test as an unprivileged user: deletes the tree and prints the
 // error text; exit code 0 when the folder was removed.
 int deleteTreeHelper(const char* path)
@@ -78,10 +63,10 @@ void TestFileOperations::rename_data()
         << QByteArray("notes.txt") << QByteArray("plan.txt") << true << EEXIST;
     QTest::newRow("onto itself") << QByteArray("notes.txt") << QByteArray("notes.txt") << false
                                  << EEXIST;
-    QTest::newRow("odd names") << QByteArray::fromStdString(kOddName)
+    QTest::newRow("odd names") << QByteArray::fromStdString(kOddFileName)
                                << QByteArray("plan %20 #2 \xfe.txt") << false << 0;
     QTest::newRow("onto an existing odd name")
-        << QByteArray("notes.txt") << QByteArray::fromStdString(kOddName) << true << EEXIST;
+        << QByteArray("notes.txt") << QByteArray::fromStdString(kOddFileName) << true << EEXIST;
     QTest::newRow("into a missing folder")
         << QByteArray("notes.txt") << QByteArray("missing/plan.txt") << false << ENOENT;
 }
@@ -104,14 +89,14 @@ void TestFileOperations::rename()
     QCOMPARE(result.code(), expectedErrno);
     QCOMPARE(result.ok(), expectedErrno == 0);
     if (result.ok()) {
-        QVERIFY(!exists(tree.path(from.toStdString())));
-        QCOMPARE(sizeOf(tree.path(to.toStdString())), 5);
+        QVERIFY(!pathExists(tree.path(from.toStdString())));
+        QCOMPARE(pathSize(tree.path(to.toStdString())), 5);
     } else {
         QCOMPARE(result.className(), QStringLiteral("FileSystemError"));
         QCOMPARE(result.message(), QString::fromLocal8Bit(std::strerror(expectedErrno)));
-        QCOMPARE(sizeOf(tree.path(from.toStdString())), 5);
+        QCOMPARE(pathSize(tree.path(from.toStdString())), 5);
         if (targetExists)
-            QCOMPARE(sizeOf(tree.path(to.toStdString())), 7);
+            QCOMPARE(pathSize(tree.path(to.toStdString())), 7);
     }
 }
 
@@ -133,7 +118,7 @@ void TestFileOperations::deleteSingleFile_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("expectedErrno");
     QTest::newRow("file") << QByteArray("notes.txt") << 0;
-    QTest::newRow("odd name") << QByteArray::fromStdString(kOddName) << 0;
+    QTest::newRow("odd name") << QByteArray::fromStdString(kOddFileName) << 0;
     QTest::newRow("link to a file") << QByteArray("link-to-file") << 0;
     QTest::newRow("link to a folder") << QByteArray("link-to-folder") << 0;
     QTest::newRow("folder") << QByteArray("folder") << EISDIR;
@@ -147,7 +132,7 @@ void TestFileOperations::deleteSingleFile()
 
     TempTree tree;
     tree.file("notes.txt");
-    tree.file(kOddName);
+    tree.file(kOddFileName);
     tree.file("folder/inside.txt");
     tree.symlink("link-to-file", tree.path("notes.txt"));
     tree.symlink("link-to-folder", tree.path("folder"));
@@ -156,18 +141,18 @@ void TestFileOperations::deleteSingleFile()
 
     QCOMPARE(result.code(), expectedErrno);
     if (expectedErrno == 0)
-        QVERIFY(!exists(tree.path(name.toStdString())));
+        QVERIFY(!pathExists(tree.path(name.toStdString())));
     // Targets of links and other items stay.
-    QVERIFY(exists(tree.path("folder/inside.txt")));
+    QVERIFY(pathExists(tree.path("folder/inside.txt")));
     if (name != "notes.txt")
-        QVERIFY(exists(tree.path("notes.txt")));
+        QVERIFY(pathExists(tree.path("notes.txt")));
 }
 
 void TestFileOperations::deleteFolderTree()
 {
     TempTree tree;
     tree.file("victim/a.txt", 10);
-    tree.file("victim/" + kOddName);
+    tree.file("victim/" + kOddFileName);
     tree.file("victim/sub/b.txt");
     tree.file("victim/sub/deeper/c.txt");
     tree.folder("victim/sub/empty");
@@ -176,13 +161,13 @@ void TestFileOperations::deleteFolderTree()
     tree.file("neighbour.txt");
 
     QVERIFY(DeleteFolderTree(tree.text("victim")).ok());
-    QVERIFY(!exists(tree.path("victim")));
-    QVERIFY(exists(tree.path("neighbour.txt")));
+    QVERIFY(!pathExists(tree.path("victim")));
+    QVERIFY(pathExists(tree.path("neighbour.txt")));
 
     // A folder listed through its own entry carries a trailing "/".
     tree.file("second/a.txt");
     QVERIFY(DeleteFolderTree(tree.text("second") + u'/').ok());
-    QVERIFY(!exists(tree.path("second")));
+    QVERIFY(!pathExists(tree.path("second")));
 }
 
 void TestFileOperations::deleteFolderTreeUnlinksLinks()
@@ -200,10 +185,10 @@ void TestFileOperations::deleteFolderTreeUnlinksLinks()
 
     QVERIFY(DeleteFolderTree(tree.text("victim")).ok());
 
-    QVERIFY(!exists(tree.path("victim")));
-    QCOMPARE(sizeOf(tree.path("outside/keep.txt")), 3);
-    QCOMPARE(sizeOf(tree.path("outside/sub/keep2.txt")), 4);
-    QCOMPARE(sizeOf(tree.path("outside-file.txt")), 5);
+    QVERIFY(!pathExists(tree.path("victim")));
+    QCOMPARE(pathSize(tree.path("outside/keep.txt")), 3);
+    QCOMPARE(pathSize(tree.path("outside/sub/keep2.txt")), 4);
+    QCOMPARE(pathSize(tree.path("outside-file.txt")), 5);
 }
 
 void TestFileOperations::deleteFolderTreeOnALink()
@@ -213,8 +198,8 @@ void TestFileOperations::deleteFolderTreeOnALink()
     tree.symlink("link", tree.path("target"));
     // A listed folder record of a link may end in "/"; still only the link goes.
     QVERIFY(DeleteFolderTree(tree.text("link") + u'/').ok());
-    QVERIFY(!exists(tree.path("link")));
-    QCOMPARE(sizeOf(tree.path("target/keep.txt")), 3);
+    QVERIFY(!pathExists(tree.path("link")));
+    QCOMPARE(pathSize(tree.path("target/keep.txt")), 3);
 }
 
 void TestFileOperations::deleteFolderTreeNotAFolder_data()
@@ -233,7 +218,7 @@ void TestFileOperations::deleteFolderTreeNotAFolder()
     tree.file("notes.txt");
     const FileResult result = DeleteFolderTree(tree.text(name.toStdString()));
     QCOMPARE(result.code(), expectedErrno);
-    QVERIFY(exists(tree.path("notes.txt")));
+    QVERIFY(pathExists(tree.path("notes.txt")));
 }
 
 void TestFileOperations::deletePathsLongerThanPathMax()
@@ -272,7 +257,7 @@ void TestFileOperations::deletePathsLongerThanPathMax()
     QVERIFY(DeleteSingleFile(tree.text(relative + "/gone.txt")).ok());
     QCOMPARE(DeleteSingleFile(tree.text(relative + "/gone.txt")).code(), ENOENT);
     QVERIFY(DeleteFolderTree(tree.text("deep")).ok());
-    QVERIFY(!exists(tree.path("deep")));
+    QVERIFY(!pathExists(tree.path("deep")));
 }
 
 void TestFileOperations::deleteFolderTreeKeepsGoingPastUndeletable()
@@ -306,12 +291,12 @@ void TestFileOperations::deleteFolderTreeKeepsGoingPastUndeletable()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out,
              QByteArray("FileSystemError error raised, with message : Directory not empty"));
-    QVERIFY(exists(tree.path("home/victim/locked/readonly.txt")));
-    QVERIFY(exists(tree.path("home/victim/locked")));
-    QVERIFY(exists(tree.path("home/victim")));
-    QVERIFY(!exists(tree.path("home/victim/a.txt")));
-    QVERIFY(!exists(tree.path("home/victim/sub")));
-    QVERIFY(!exists(tree.path("home/victim/z.txt")));
+    QVERIFY(pathExists(tree.path("home/victim/locked/readonly.txt")));
+    QVERIFY(pathExists(tree.path("home/victim/locked")));
+    QVERIFY(pathExists(tree.path("home/victim")));
+    QVERIFY(!pathExists(tree.path("home/victim/a.txt")));
+    QVERIFY(!pathExists(tree.path("home/victim/sub")));
+    QVERIFY(!pathExists(tree.path("home/victim/z.txt")));
 }
 
 int main(int argc, char** argv)

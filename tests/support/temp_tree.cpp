@@ -109,6 +109,18 @@ void TempTree::openToEveryone()
     chmod("", 0755);
 }
 
+bool pathExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int64_t pathSize(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
 bool runningAsRoot()
 {
     return ::geteuid() == 0;

@@ -42,6 +42,13 @@ private:
     std::string root_;
 };
 
+// A name with blanks, "%", "#" and a byte that is not UTF-8.
+inline const std::string kOddFileName = "odd name %41 #1 \xff.txt";
+
+// Whether something (a link too) stands at path, and its own size or -1.
+bool pathExists(const std::string& path);
+int64_t pathSize(const std::string& path);
+
 // True when the tests run as root (as CI does).
 bool runningAsRoot();
 
