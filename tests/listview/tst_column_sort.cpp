@@ -398,8 +398,8 @@ void TestColumnSort::sortsByColumn()
     QFETCH(QStringList, expected);
 
     ResultList list(usFormats());
-    for (const QString& spec : rows) {
-        const QStringList parts = spec.split(QLatin1Char('|'));
+    for (const QString& line : rows) {
+        const QStringList parts = line.split(QLatin1Char('|'));
         Row row;
         row.path = parts.at(0);
         row.size = parts.size() > 1 ? parts.at(1).toLongLong() : 0;
@@ -415,7 +415,7 @@ void TestColumnSort::equalKeysFollowTheQuicksort_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<bool>("descending");
-    QTest::addColumn<int>("list"); // 0: hand-made, else the seed of a random list
+    QTest::addColumn<int>("list"); // 0: hand-made, else what starts the random list
 
     for (int column = 0; column < 5; ++column) {
         for (bool descending : {false, true}) {
