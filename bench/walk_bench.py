@@ -15,6 +15,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -23,17 +24,19 @@ SIZES = {"k100": 100000, "m1": 1000000}
 
 
 def run(cmd, cwd):
-    """Runs cmd with output to /dev/null; returns (seconds, peak RSS in KiB)."""
-    with open(os.devnull, "wb") as null:
+    """Runs cmd with output to /dev/null; returns (seconds, peak RSS in KiB).
+
+    The peak comes from GNU time (Debian package "time"): the resource usage
+    of a child of this script would also count the script's own memory from
+    before the child's exec."""
+    with open(os.devnull, "wb") as null, tempfile.NamedTemporaryFile("r") as peak:
         start = time.monotonic()
-        proc = subprocess.Popen(cmd, cwd=cwd, stdout=null, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(proc.pid, 0)
+        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *cmd], cwd=cwd,
+                              stdout=null, stderr=subprocess.PIPE)
         elapsed = time.monotonic() - start
-        err = proc.stderr.read()
-        proc.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{cmd[0]} failed: {err.decode(errors='replace')}")
-    return elapsed, usage.ru_maxrss
+        if proc.returncode != 0:
+            sys.exit(f"{cmd[0]} failed: {proc.stderr.decode(errors='replace')}")
+        return elapsed, int(peak.read().split()[-1])
 
 
 def count_lines(cmd, cwd):
