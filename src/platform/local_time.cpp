@@ -44,8 +44,12 @@ int64_t LocalTimeConverter::localMinute(int64_t utcSeconds)
         slot.offset = offsetAt(start);
         slot.uniform = offsetAt(start + kHour - 1) == slot.offset;
     }
-    const int32_t offset = slot.uniform ? slot.offset : offsetAt(utcSeconds);
-    return floorDiv(utcSeconds + offset, 60);
+    return slot.uniform ? floorDiv(utcSeconds + slot.offset, 60) : localMinuteOf(utcSeconds);
+}
+
+int64_t localMinuteOf(int64_t utcSeconds)
+{
+    return floorDiv(utcSeconds + offsetAt(utcSeconds), 60);
 }
 
 CivilMinute civilFromLocalMinute(int64_t localMinute)

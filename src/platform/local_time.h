@@ -31,6 +31,9 @@ private:
     std::unique_ptr<Slot[]> slots_;
 };
 
+// One conversion without a cache, for single entries.
+int64_t localMinuteOf(int64_t utcSeconds);
+
 // Broken-down local minute.
 struct CivilMinute {
     int64_t year;

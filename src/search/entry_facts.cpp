@@ -48,18 +48,12 @@ bool FileExists(const QString& path)
     return examinePath(path, true).kind == platform::EntryKind::File;
 }
 
-QString DateTextOf(int64_t localMinute, const platform::DateTextFormat& dates)
-{
-    return localMinute == platform::kNoLocalMinute ? QString() : dates.format(localMinute);
-}
-
 QString FileDateText(const QString& path, const platform::DateTextFormat& dates)
 {
     const platform::EntryInfo info = examinePath(path, false);
     if (!info.hasTime)
         return QString();
-    platform::LocalTimeConverter clock;
-    return dates.format(clock.localMinute(info.mtime));
+    return dates.format(platform::localMinuteOf(info.mtime));
 }
 
 QString FolderDateText(const QString& path, const platform::DateTextFormat& dates)
@@ -72,8 +66,7 @@ QString FolderDateText(const QString& path, const platform::DateTextFormat& date
         throw SearchError(QStringLiteral("DirectoryNotFoundError"),
                           QStringLiteral("The specified path was not found"));
     }
-    platform::LocalTimeConverter clock;
-    return dates.format(clock.localMinute(info.mtime));
+    return dates.format(platform::localMinuteOf(info.mtime));
 }
 
 qint64 SingleFileSize(const QString& path)

@@ -43,6 +43,3 @@ qint64 FolderTotalSize(const QString& path, const std::atomic<bool>& stopRequest
 
 // FolderTotalSize for a folder, SingleFileSize for anything else.
 qint64 EntrySize(const QString& path, const std::atomic<bool>& stopRequested);
-
-// Date text of a local minute, empty for platform::kNoLocalMinute.
-QString DateTextOf(int64_t localMinute, const platform::DateTextFormat& dates);
