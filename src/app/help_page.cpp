@@ -1,8 +1,10 @@
 #include "app/help_page.h"
 
+#include "app_build_info.h"
+
 QString VendorHost()
 {
-    return QStringLiteral("www.kestrab.com");
+    return QStringLiteral(TINDREL_VENDOR_HOST);
 }
 
 QUrl OnlineHelpUrl(const QString& productName)
