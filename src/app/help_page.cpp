@@ -1,11 +1,6 @@
 #include "app/help_page.h"
 
-#include "app_build_info.h"
-
-QString VendorHost()
-{
-    return QStringLiteral(TINDREL_VENDOR_HOST);
-}
+#include "services/vendor_host.h"
 
 QUrl OnlineHelpUrl(const QString& productName)
 {
