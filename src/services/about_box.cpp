@@ -6,6 +6,7 @@
 #include "services/about_picture.h"
 #include "services/license_file.h"
 #include "services/menu_below.h"
+#include "services/rain_glyphs.h"
 #include "services/vendor_host.h"
 
 #include <QFontDatabase>
@@ -62,42 +63,26 @@ QFont pixelFont(int pixels, const QString& family = {})
     return f;
 }
 
-// Draws the rain's cells on the backing image and collects the cells it
-// touched, in window coordinates.
+// Draws the rain's cells on the backing image, in window coordinates.
 class ImageRainCanvas : public RainCanvas {
 public:
-    ImageRainCanvas(QImage& image, const QFont& font)
-        : painter_(&image), area_(QPointF(0, 0), image.deviceIndependentSize())
+    ImageRainCanvas(QImage& image, RainGlyphs& glyphs)
+        : painter_(&image), area_(QPointF(0, 0), image.deviceIndependentSize()), glyphs_(glyphs)
     {
-        painter_.setFont(font);
-        painter_.setBackgroundMode(Qt::OpaqueMode);
-        painter_.setBackground(Qt::black);
+        glyphs_.setDevicePixelRatio(image.devicePixelRatio());
     }
 
-    void clear() override
-    {
-        painter_.fillRect(area_, Qt::black);
-        everything_ = true;
-    }
+    void clear() override { painter_.fillRect(area_, Qt::black); }
 
     void eraseCell(int column, int row) override
     {
-        const QRect cell = cellRect(column, row);
-        painter_.fillRect(cell, Qt::black);
-        touched_ += cell;
+        painter_.fillRect(cellRect(column, row), Qt::black);
     }
 
     void drawChar(int column, int row, QChar c, QRgb color) override
     {
-        const QRect cell = cellRect(column, row);
-        painter_.fillRect(cell, Qt::black);
-        painter_.setPen(QColor(color));
-        painter_.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString(c));
-        touched_ += cell;
+        painter_.drawImage(cellRect(column, row).topLeft(), glyphs_.glyph(c, color));
     }
-
-    bool everything() const { return everything_; }
-    const QRegion& touched() const { return touched_; }
 
 private:
     static QRect cellRect(int column, int row)
@@ -108,8 +93,7 @@ private:
 
     QPainter painter_;
     QRectF area_;
-    QRegion touched_;
-    bool everything_ = false;
+    RainGlyphs& glyphs_;
 };
 
 QFont rainFont()
@@ -130,6 +114,7 @@ TAboutBox::TAboutBox(const AppIdentity& identity, const QString& programFolder, 
     if (!random_)
         random_ = std::make_unique<SeededRainRandom>();
     rain_ = std::make_unique<LetterRain>(*random_);
+    glyphs_ = std::make_unique<RainGlyphs>(rainFont());
 
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -281,7 +266,7 @@ void TAboutBox::FormAfterMonitorDpiChanged()
     HighDPIImageYukle();
     if (rain_->started()) {
         newRainImage();
-        ImageRainCanvas canvas(rainImage_, rainFont());
+        ImageRainCanvas canvas(rainImage_, *glyphs_);
         rain_->initialise(canvas);
         update();
     }
@@ -292,7 +277,7 @@ void TAboutBox::FormAfterMonitorDpiChanged()
 void TAboutBox::startRain()
 {
     newRainImage();
-    ImageRainCanvas canvas(rainImage_, rainFont());
+    ImageRainCanvas canvas(rainImage_, *glyphs_);
     rain_->start(width(), height(), canvas);
     tmTimer->setInterval(RainIntervalMs);
     tmTimer->start();
@@ -308,19 +293,19 @@ void TAboutBox::newRainImage()
 
 void TAboutBox::tmTimerTimer()
 {
-    QRegion touched;
     {
-        ImageRainCanvas canvas(rainImage_, rainFont());
+        ImageRainCanvas canvas(rainImage_, *glyphs_);
         rain_->tick(canvas);
-        touched = canvas.everything() ? QRegion(rect()) : canvas.touched();
     }
-    repaintCells(touched);
+    repaintMargin();
 }
 
-void TAboutBox::repaintCells(const QRegion& cells)
+void TAboutBox::repaintMargin()
 {
     // Cells under the panels are kept on the image but need no repaint.
-    QRegion visible = cells & rect();
+    // Repainting the whole margin costs less than collecting the few hundred
+    // cells a tick touches.
+    QRegion visible(rect());
     for (QWidget* cover : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(PanelEgg)}) {
         if (cover->isVisible())
             visible -= cover->geometry();
@@ -346,7 +331,7 @@ void TAboutBox::resizeEvent(QResizeEvent* event)
     const QSize surface = rainImage_.deviceIndependentSize().toSize();
     if (rain_ && rain_->started() && surface != size()) {
         newRainImage();
-        ImageRainCanvas canvas(rainImage_, rainFont());
+        ImageRainCanvas canvas(rainImage_, *glyphs_);
         rain_->initialise(canvas);
     }
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class PictureBox;
+class RainGlyphs;
 class QAction;
 class QFrame;
 class QLabel;
@@ -97,10 +98,11 @@ private:
     void FormCreate(const AppIdentity& identity);
     void startRain();
     void newRainImage();
-    void repaintCells(const QRegion& cells);
+    void repaintMargin();
 
     std::unique_ptr<RainRandom> random_;
     std::unique_ptr<LetterRain> rain_;
+    std::unique_ptr<RainGlyphs> glyphs_;
     QImage rainImage_;
     bool dragging_ = false;
     QPoint dragFrom_; // the pointer's last screen position while dragging
