@@ -5,7 +5,14 @@
 
 QStringList LicenseFolders(const QString& programFolder)
 {
-    return {programFolder, QStringLiteral(TINDREL_LICENSE_DIR)};
+    QStringList folders{programFolder};
+    if (!programFolder.isEmpty())
+        folders.append(QDir::cleanPath(programFolder + QLatin1Char('/') +
+                                       QStringLiteral(TINDREL_LICENSE_DIR_FROM_PROGRAM)));
+    const QString configured = QStringLiteral(TINDREL_LICENSE_DIR);
+    if (!folders.contains(configured))
+        folders.append(configured);
+    return folders;
 }
 
 QString FindLicenseFile(const QStringList& folders)

@@ -407,10 +407,12 @@ void TestAboutBox::license()
 void TestAboutBox::license_installedFolderIsSearchedAfterTheProgramFolder()
 {
     const QStringList folders = LicenseFolders(QStringLiteral("/opt/tindrel/bin"));
-    QCOMPARE(folders.size(), 2);
+    QVERIFY2(folders.size() >= 2, qPrintable(folders.join(u',')));
     QCOMPARE(folders.at(0), QStringLiteral("/opt/tindrel/bin"));
-    QVERIFY2(folders.at(1).endsWith(QStringLiteral("/share/doc/tindrel")),
-             qPrintable(folders.at(1)));
+    // Beside the installed program, whatever prefix it went to.
+    QCOMPARE(folders.at(1), QStringLiteral("/opt/tindrel/share/doc/tindrel"));
+    QVERIFY2(folders.last().endsWith(QStringLiteral("/share/doc/tindrel")),
+             qPrintable(folders.last()));
     QVERIFY(FindLicenseFile({QString(), QStringLiteral("/nonexistent-folder")}).isEmpty());
 }
 
