@@ -21,7 +21,7 @@ fail() {
 # Every development library the build installs is a build dependency of the
 # package, or the package does not build on a clean machine.
 build_depends=$(sed -n '/^Build-Depends:/,/^[A-Z][A-Za-z-]*:/p' debian/control | sed '$d')
-for dev in $(grep -o -E '\b[a-z0-9][a-z0-9.+-]*-dev\b' scripts/install-deps.sh | sort -u); do
+for dev in $(bash scripts/install-deps.sh --list | grep -E -e '-dev$'); do
   grep -q -E "(^|[ ,])$dev([ ,(]|$)" <<<"$build_depends" || fail "$dev is installed by scripts/install-deps.sh but is no Build-Depends of debian/control"
 done
 

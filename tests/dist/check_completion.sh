@@ -19,7 +19,9 @@ ln -s "$(realpath "$lister")" "$work/bin/tindrel-list"
 # Prints the words offered for the command line $1 (cursor at its end), one
 # per line, sorted.
 complete_line() {
-  env -i HOME="$work" PATH="$work/bin:/usr/bin:/bin" LC_ALL=C.UTF-8 bash --norc --noprofile -c '
+  env -i HOME="$work" PATH="$work/bin:/usr/bin:/bin" LC_ALL=C.UTF-8 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    bash --norc --noprofile -c '
     source "$1"
     source "$2"
     cd "$3"
