@@ -11,6 +11,7 @@ if ((EUID != 0)); then
   echo "test-package.sh installs packages: run it as root" >&2
   exit 1
 fi
+trap 'echo "FAIL: scripts/test-package.sh:$LINENO: $BASH_COMMAND"' ERR
 bash scripts/install-deps.sh package
 failures=0
 fail() {
@@ -76,8 +77,10 @@ for page in tindrel-list tindrel; do
     fail "man -w $page"
   fi
 done
-completion=$(bash -c 'source /usr/share/bash-completion/bash_completion &&
-  _completion_loader tindrel-list && complete -p tindrel-list' 2>&1)
+# The loader finds the completion by the command's name (it returns 124 to
+# have bash try again once it has loaded one).
+completion=$(bash -c 'source /usr/share/bash-completion/bash_completion
+  _completion_loader tindrel-list; complete -p tindrel-list' 2>&1) || true
 [[ $completion == *"_tindrel_list tindrel-list"* ]] || fail "bash-completion does not load the completion of tindrel-list: $completion"
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tindrel tindrel-cli || fail "apt-get purge"
