@@ -8,6 +8,7 @@ packages=(
   libglib2.0-dev
   python3 util-linux
   dbus-daemon
+  xvfb xdotool x11-utils imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

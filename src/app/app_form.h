@@ -165,6 +165,9 @@ private:
     void applyStoredSettings();
 
     QAction* addAction(const QString& name, const QString& caption);
+    // Takes a drag of files or folders aimed at a child widget as the
+    // window's own; true when the event was taken.
+    bool takeChildDrop(QEvent* event);
     void setOptionsEnabled(bool enabled);
     void storeSetting(const QString& key, const QString& value);
     void updateRowTextOptions();

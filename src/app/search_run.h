@@ -43,8 +43,7 @@ public:
     // Starts the worker on folder with the options read from the controls.
     // Starts nothing and returns false while the previous worker has not
     // been joined yet (its terminated step is still to come).
-    [[nodiscard]] bool start(const QString& folder, bool showAsFound,
-                             const SearchOptions& options);
+    [[nodiscard]] bool start(const QString& folder, bool showAsFound, const SearchOptions& options);
 
     // True from start until the worker was joined.
     bool isRunning() const { return thread_.joinable(); }

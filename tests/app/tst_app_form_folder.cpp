@@ -122,6 +122,7 @@ void TestAppFormFolder::dropFolderFileAndInvalidName()
 
     drop(*form, uriOf(tree.path("docs")));
     QCOMPARE(form->LabelDirectory->text(), tree.text("docs"));
+    QCOMPARE(form->LabelDirectory->toolTip(), tree.text("docs"));
     QCOMPARE(form->SelectedFolder, tree.text("docs"));
 
     drop(*form, uriOf(tree.path("docs/report.txt")) + "\r\n");
@@ -135,15 +136,16 @@ void TestAppFormFolder::dropFolderFileAndInvalidName()
     QCOMPARE(fx.messages.first().kind, MessageKind::Error);
     QCOMPARE(fx.messages.first().buttons, MessageButtons(mbOK));
     QCOMPARE(form->LabelDirectory->text(), tree.text("other"));
+    QCOMPARE(form->LabelDirectory->toolTip(), tree.text("other"));
     QCOMPARE(form->SelectedFolder, tree.text("other"));
 
     // The root keeps its "/".
     form->DropPaths({"/"});
     QCOMPARE(form->LabelDirectory->text(), QStringLiteral("/"));
 
-    // Drops store nothing and leave the tooltip.
+    // Drops store nothing; the tooltip names the folder chosen last.
     QCOMPARE(fx.settingsBytes(), before);
-    QCOMPARE(form->LabelDirectory->toolTip(), tree.text("other"));
+    QCOMPARE(form->LabelDirectory->toolTip(), QStringLiteral("/"));
     QVERIFY(!form->searchRunning());
 }
 
