@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTest>
 
 class TestAppFormSettings : public QObject {
@@ -23,8 +22,10 @@ private Q_SLOTS:
     void fileForm();
     void oddStoredValues();
     void caseSensitiveRewritesFilter();
-    void unreadableFileStartsAnew();
-    void settingsInConfigFolderWhenProgramFolderNotWritable();
+    void badFileIsKept_data();
+    void badFileIsKept();
+    void fileWithoutReadRightIsLeftAlone();
+    void settingsLocation();
     void lineBreakInValueAddsNoLine();
 };
 
@@ -185,45 +186,95 @@ void TestAppFormSettings::caseSensitiveRewritesFilter()
     QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
 }
 
-void TestAppFormSettings::unreadableFileStartsAnew()
+void TestAppFormSettings::badFileIsKept_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not UTF-8") << QByteArray("[Settings]\r\nShowIcons=ON\r\nFileMask=\xff\xfe\r\n");
+    QTest::newRow("cut sequence") << QByteArray("\xEF\xBB\xBF[Settings]\r\nLastFolder=/srv/\xC3");
+}
+
+void TestAppFormSettings::badFileIsKept()
+{
+    // A file the program cannot take is kept as settings.ini.bad (an older
+    // one is replaced); the program starts with defaults and a fresh file.
+    QFETCH(QByteArray, content);
     AppFixture fx;
+    fx.writeSettings({});
+    const QString bad = fx.settingsPath() + ".bad";
     {
+        QFile older(bad);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
         QFile f(fx.settingsPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Settings]\r\nShowIcons=ON\r\nFileMask=\xff\xfe\r\n");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
     }
     auto form = fx.newForm();
     QVERIFY(!form->CheckBox4->isChecked());
     QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
+    QCOMPARE(form->LabelDirectory->text(), QStringLiteral("[None]"));
     QVERIFY(!fx.settingsExist());
+    QFile kept(bad);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
     form->CheckBox2->click();
     QCOMPARE(fx.settingsLines(), QStringList({"[Settings]", "HideInitialPath=ON"}));
+    QVERIFY(fx.messages.isEmpty());
 }
 
-void TestAppFormSettings::settingsInConfigFolderWhenProgramFolderNotWritable()
+void TestAppFormSettings::fileWithoutReadRightIsLeftAlone()
 {
     AppFixture fx;
-    // A left-over check file makes the program folder count as not writable.
-    {
-        QFile left(QDir(fx.programFolder()).filePath("chk.tmp"));
-        QVERIFY(left.open(QIODevice::WriteOnly));
-    }
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QVERIFY(config.contains(QLatin1String("qttest")));
-    QDir(config + "/Kestrab").removeRecursively();
+    fx.writeSettings({"[Settings]", "ShowIcons=ON"});
+    const QByteArray before = fx.settingsBytes();
+    QFile::setPermissions(fx.settingsPath(), QFileDevice::WriteOwner);
+    if (QFile(fx.settingsPath()).open(QIODevice::ReadOnly))
+        QSKIP("Access rights do not apply to this user (root)");
     {
         auto form = fx.newForm();
-        QCOMPARE(form->settings.folder(), config + "/Kestrab/Tindrel/");
+        QVERIFY(form->settings.isKeptInMemory());
+        QVERIFY(!form->CheckBox4->isChecked());
+        form->CheckBox2->click();
+        QVERIFY(form->CheckBox2->isChecked());
+    }
+    QVERIFY(fx.messages.isEmpty());
+    QVERIFY(!QFile::exists(fx.settingsPath() + ".bad"));
+    QFile::setPermissions(fx.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(fx.settingsBytes(), before);
+}
+
+void TestAppFormSettings::settingsLocation()
+{
+    AppFixture fx;
+    const QString config = fx.configFolder() + "/Kestrab/Tindrel/";
+    // A writable program folder without settings.ini is not used, and gets
+    // nothing written into it.
+    {
+        auto form = fx.newForm();
+        QCOMPARE(form->settings.folder(), config);
         form->CheckBox6->click();
     }
-    QVERIFY(!fx.settingsExist());
-    QFile stored(config + "/Kestrab/Tindrel/settings.ini");
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    QVERIFY(stored.readAll().contains("HideFileExtension=ON\r\n"));
-    auto next = fx.newForm();
-    QVERIFY(next->CheckBox6->isChecked());
-    QDir(config + "/Kestrab").removeRecursively();
+    QVERIFY(QDir(fx.programFolder())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(fx.settingsBytes().contains("HideFileExtension=ON\r\n"));
+    QVERIFY(fx.newForm()->CheckBox6->isChecked());
+
+    // A portable copy: a settings.ini put next to the program is used.
+    const QString portable = QDir(fx.programFolder()).filePath("settings.ini");
+    {
+        QFile f(portable);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\r\nShowIcons=ON\r\n");
+    }
+    auto form = fx.newForm();
+    QCOMPARE(form->settings.folder(), fx.programFolder() + '/');
+    QVERIFY(form->CheckBox4->isChecked());
+    QVERIFY(!form->CheckBox6->isChecked());
+    form->CheckBox2->click();
+    QFile f(portable);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("HideInitialPath=ON\r\n"));
+    QVERIFY(!fx.settingsBytes().contains("HideInitialPath"));
 }
 
 void TestAppFormSettings::lineBreakInValueAddsNoLine()
