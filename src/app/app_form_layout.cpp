@@ -150,6 +150,7 @@ void TAppForm::createLayout()
     // folder like a drop anywhere else on the window; the filter box would
     // take the dropped addresses as text.
     ListView1->viewport()->installEventFilter(this);
+    ListView1->viewport()->setAcceptDrops(true);
 }
 
 bool TAppForm::eventFilter(QObject* watched, QEvent* event)

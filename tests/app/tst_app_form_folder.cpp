@@ -24,7 +24,9 @@ void dropMime(QWidget& target, const QMimeData& data)
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&target, &enter);
     QVERIFY(enter.isAccepted());
+    // After an accepted enter, the moves come accepted unless refused.
     QDragMoveEvent move(QPoint(12, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    move.setAccepted(true);
     QCoreApplication::sendEvent(&target, &move);
     QVERIFY(move.isAccepted());
     QDropEvent event(QPointF(12, 10), Qt::CopyAction, &data, Qt::LeftButton, {});

@@ -9,6 +9,7 @@
 #include "search/result_list.h"
 #include "temp_tree.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
