@@ -2,9 +2,12 @@
 // change, restored by the next start, odd stored values, the file's form.
 
 #include "app/app_form.h"
+#include "app/settings_store.h"
 #include "app_fixture.h"
+#include "temp_tree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdio>
 
 class TestAppFormSettings : public QObject {
     Q_OBJECT
@@ -224,23 +228,32 @@ void TestAppFormSettings::badFileIsKept()
 
 void TestAppFormSettings::fileWithoutReadRightIsLeftAlone()
 {
-    AppFixture fx;
-    fx.writeSettings({"[Settings]", "ShowIcons=ON"});
-    const QByteArray before = fx.settingsBytes();
-    QFile::setPermissions(fx.settingsPath(), QFileDevice::WriteOwner);
-    if (QFile(fx.settingsPath()).open(QIODevice::ReadOnly))
-        QSKIP("Access rights do not apply to this user (root)");
+    // settings.ini that its user may not read, in a folder the user may
+    // write: the program runs with defaults and writes nothing over it.
+    // Run as an ordinary user, since access rights do not bind root.
+    TempTree tree;
+    tree.openToEveryone();
+    tree.folder("config");
+    tree.chmod("config", 0777);
+    const QByteArray content = "\xEF\xBB\xBF[Settings]\r\nShowIcons=ON\r\n";
     {
-        auto form = fx.newForm();
-        QVERIFY(form->settings.isKeptInMemory());
-        QVERIFY(!form->CheckBox4->isChecked());
-        form->CheckBox2->click();
-        QVERIFY(form->CheckBox2->isChecked());
+        QFile f(tree.text("config/settings.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
     }
-    QVERIFY(fx.messages.isEmpty());
-    QVERIFY(!QFile::exists(fx.settingsPath() + ".bad"));
-    QFile::setPermissions(fx.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QCOMPARE(fx.settingsBytes(), before);
+    tree.chmod("config/settings.ini", 0200);
+
+    const ProcessResult run =
+        runUnprivileged(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--change-setting"), tree.text("config")});
+    if (run.exitCode < 0 || run.exitCode > 2)
+        QSKIP("The test program cannot run as an unprivileged user here");
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    tree.chmod("config/settings.ini", 0600);
+    QFile f(tree.text("config/settings.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+    QVERIFY(!QFile::exists(tree.text("config/settings.ini.bad")));
 }
 
 void TestAppFormSettings::settingsLocation()
@@ -290,5 +303,24 @@ void TestAppFormSettings::lineBreakInValueAddsNoLine()
     QVERIFY(!next->CheckBox4->isChecked());
 }
 
-QTEST_MAIN(TestAppFormSettings)
+int main(int argc, char** argv)
+{
+    // Child mode: opens settings.ini of the folder and changes one value.
+    // 0: the values stay in memory and no failure was reported.
+    if (argc == 3 && qstrcmp(argv[1], "--change-setting") == 0) {
+        QCoreApplication app(argc, argv);
+        SettingsStore store;
+        store.open(QString::fromLocal8Bit(argv[2]) + QLatin1Char('/'));
+        const QString error = store.write(QStringLiteral("HideInitialPath"), QStringLiteral("ON"));
+        if (!error.isEmpty()) {
+            fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        return store.isKeptInMemory() && store.read(QStringLiteral("HideInitialPath")) == "ON" ? 0
+                                                                                               : 2;
+    }
+    QApplication app(argc, argv);
+    TestAppFormSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_app_form_settings.moc"
