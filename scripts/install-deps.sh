@@ -8,6 +8,7 @@ packages=(
   libglib2.0-dev
   python3 util-linux
   dbus-daemon
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -28,9 +28,11 @@ public:
     FileSearcher(const FileSearcher&) = delete;
     FileSearcher& operator=(const FileSearcher&) = delete;
 
-    // Runs the walk that showAsFound chooses on the start folder. Throws
-    // SearchError when an error ends the search (an invalid mask, an
-    // unreadable time of a folder's own record).
+    // Runs the walk that showAsFound chooses on the start folder. An empty
+    // filter runs as "*" unless the search is case-sensitive. Throws
+    // SearchError when an error ends the search: an invalid item of the
+    // filter (before anything is listed), an unreadable time of a folder's
+    // own record.
     void FileSearchNow(const QString& selectedFolder, bool showAsFound);
 
     // "Show Results as Found": subfolders are entered the moment they are met.
