@@ -364,3 +364,8 @@ QString FileSearcher::elapsedText() const
 {
     return impl_->elapsedText();
 }
+
+void FileSearcher::setBeforeTotalEntry(std::function<void()> probe)
+{
+    impl_->totals.beforeEntry = std::move(probe);
+}

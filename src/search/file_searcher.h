@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ResultList;
@@ -45,6 +46,10 @@ public:
 
     // The elapsed time of the stopwatch as "0.000".
     QString elapsedText() const;
+
+    // Called on the worker before each entry of a folder total is examined
+    // (FolderTotals::beforeEntry): lets a test stop a search at that point.
+    void setBeforeTotalEntry(std::function<void()> probe);
 
 private:
     struct Impl;

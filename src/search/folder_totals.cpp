@@ -26,6 +26,8 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
     path.push_back(id);
     std::string_view name;
     while (reader.next(name)) {
+        if (beforeEntry)
+            beforeEntry();
         if (stop_.load(std::memory_order_relaxed)) {
             path.pop_back();
             return std::nullopt;

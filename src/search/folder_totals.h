@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,10 @@ public:
     bool hasListing(FolderId id) const { return listings_.count(id) != 0; }
 
     void clear();
+
+    // Called before each entry of a total is examined, when set: lets a test
+    // stop a search at that point.
+    std::function<void()> beforeEntry;
 
 private:
     struct Sum {
