@@ -32,29 +32,29 @@ struct LocaleRow {
     const char* afternoon;
 };
 const LocaleRow kLocaleRows[] = {
-    {"en_US", "03/14/2024 02:05 PM"},
+    {"en_US", "03/14/2024 02:05 PM"}, // %r: the 12-hour format
     {"de_DE", "14.03.2024 14:05"},
-    {"en_IN", "14/03/24 02:05 PM"},
-    {"th_TH", "14/03/24 14:05"},
-    {"ja_JP", "2024年03月14日 14時05分"},
-    {"ko_KR", "2024년 03월 14일 14시 05분"},
+    {"en_IN", "14/03/24 02:05 PM"},          // %Z after the time
+    {"th_TH", "14/03/24 14:05"},             // %Ey
+    {"ja_JP", "2024年03月14日 14時05分"},    // unit after the seconds
+    {"ko_KR", "2024년 03월 14일 14시 05분"}, // units and blanks
     {"zh_CN", "2024年03月14日 14时05分"},
-    {"zh_HK", "2024年03月14日 星期四 下午 02時05分"},
-    {"zh_SG", "2024年03月14日 14时05分"},
-    {"ar_EG", "14 مار, 2024 02:05 م"},
-    {"he_IL", "14/03/24 14:05"},
-    {"fa_IR", "24/03/14 14:05"},
-    {"ps_AF", "د 2024 د مارچ 14 14:05"},
-    {"my_MM", "2024 မတ် 14 ကြာသပတေး 02:05 ညနေ"},
-    {"or_IN", "14-03-24 02:05 PM"},
-    {"lzh_TW", "2024年三月14日 14時05分"},
-    {"bo_CN", "པསྱི་ལོ24ཟལ03ཚེས14 ཆུ་ཚོད14ཀསར་མ05"},
-    {"sq_AL", "14.3.24 02:05.MD"},
-    {"gez_ER", "14/03/2024  2:05፡ምሴት"},
-    {"ms_MY", "Khamis 14 Mac 2024 14:05"},
-    {"hy_AM", "03/14/24 14:05"},
-    {"nb_NO", "14. mars 2024 kl. 14.05"},
-    {"eu_ES", "og., 2024.eko marren 14a 14:05"},
+    {"zh_HK", "2024年03月14日 星期四 下午 02時05分"}, // marker first, %Z, day name
+    {"zh_SG", "2024年03月14日 14时05分"},             // unit, then %Z
+    {"ar_EG", "14 مار, 2024 02:05 م"},                // %Z first, right to left
+    {"he_IL", "14/03/24 14:05"},                      // right to left
+    {"fa_IR", "24/03/14 14:05"},                      // %O forms, right to left
+    {"ps_AF", "د 2024 د مارچ 14 14:05"},              // right to left, month name, %e
+    {"my_MM", "2024 မတ် 14 ကြာသပတေး 02:05 ညနေ"},       // %OC%Oy, %OI, day name
+    {"or_IN", "14-03-24 02:05 PM"},                   // %O forms, 12-hour
+    {"lzh_TW", "2024年三月14日 14時05分"},            // %OC%Oy, month name, units
+    {"bo_CN", "པསྱི་ལོ24ཟལ03ཚེས14 ཆུ་ཚོད14ཀསར་མ05"},        // labels before the numbers
+    {"sq_AL", "14.3.24 02:05.MD"},                    // marker after a dot, %Z
+    {"gez_ER", "14/03/2024  2:05፡ምሴት"},               // %l, wordspace before the marker
+    {"ms_MY", "Khamis 14 Mac 2024 14:05"},            // 12-hour format without markers
+    {"hy_AM", "03/14/24 14:05"},                      // %r without a 12-hour format
+    {"nb_NO", "14. mars 2024 kl. 14.05"},             // %z, literal text
+    {"eu_ES", "og., 2024.eko marren 14a 14:05"},      // suffixes after the fields
     {"ru_RU", "14.03.2024 14:05"},
 };
 
