@@ -16,6 +16,8 @@ packages=(
   groff-base bash-completion desktop-file-utils appstream
   # window checks on a real X server: titles, screenshots
   xvfb xdotool x11-utils imagemagick
+  # locale sources that the date text tests compile with localedef
+  locales
 )
 case "${1:-}" in
   "") ;;

@@ -4,6 +4,7 @@
 #include "app/result_list_model.h"
 #include "app/search_run.h"
 #include "search/entry_facts.h"
+#include "search/name_filter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +55,11 @@ void TAppForm::Button1Click()
                           {QStringLiteral("OK")});
         return;
     }
+    if (const std::optional<SearchError> error =
+            SearchFilterError(EditFile->text(), CheckBoxFile->isChecked())) {
+        ShowMessageDialog(error->message(), MessageKind::Error, mbOK, QStringLiteral("ERROR"));
+        return;
+    }
     startSearch();
 }
 
@@ -72,8 +78,9 @@ void TAppForm::startSearch()
     Button1->setText(stopCaption());
     Button2->setEnabled(false);
     sortState.searchStarted();
-    if (EditFile->text().isEmpty() && !CheckBoxFile->isChecked())
-        EditFile->setText(QStringLiteral("*"));
+    const QString filterText = SearchFilterText(EditFile->text(), CheckBoxFile->isChecked());
+    if (filterText != EditFile->text())
+        EditFile->setText(filterText);
     StatusPanel1->setText(QStringLiteral("Searching..."));
     StatusPanel2->setText(QString());
     SearchStopwatch.start();

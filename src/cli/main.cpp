@@ -1,9 +1,10 @@
 // tindrel-list: the search core on the command line. Prints one line per
-// record, the five column texts of the list separated by TAB.
+// record, the five column texts of the list separated by TAB, made by the
+// same code as the window's rows.
 
+#include "listview/row_texts.h"
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
-#include "platform/local_time.h"
 #include "platform/path_codec.h"
 #include "search/entry_facts.h"
 #include "search/file_searcher.h"
@@ -50,13 +51,11 @@ int usage(const char* message)
     return 2;
 }
 
-// Buffered output of the records: path bytes as they are, the other texts
-// as UTF-8.
+// Buffered output of the records: the list's row texts, one line each.
 class Printer {
 public:
-    explicit Printer(const platform::ProcessFormatSettings& formats, const ResultList& results)
-        : dates_(results.dateFormat()),
-          separator_(platform::toValidUtf8(formats.thousandSeparator).toStdString())
+    Printer(const platform::ProcessFormatSettings& formats, const ResultList& results)
+        : row_(results.dateFormat(), formats)
     {
         buffer_.reserve(kFlushAt + 4096);
     }
@@ -64,25 +63,7 @@ public:
 
     void print(const ResultList::RawView& r)
     {
-        buffer_.append(r.fullPath);
-        buffer_.push_back('\t');
-        if (r.localMinute != platform::kNoLocalMinute) {
-            if (r.localMinute != lastMinute_) {
-                lastMinute_ = r.localMinute;
-                dateText_.clear();
-                dates_.appendTo(dateText_, r.localMinute);
-                lastDate_.clear();
-                appendUtf8(lastDate_, dateText_);
-            }
-            buffer_.append(lastDate_);
-        }
-        buffer_.append(r.folder ? "\tFolder\t" : "\tFile\t");
-        if (r.size < 0)
-            buffer_.push_back('-');
-        else
-            appendGrouped(uint64_t(r.size), separator_);
-        buffer_.push_back('\t');
-        appendGrouped(r.length16, std::string());
+        row_.append(buffer_, r);
         buffer_.push_back('\n');
         if (buffer_.size() >= kFlushAt)
             flush();
@@ -95,34 +76,9 @@ public:
     }
 
 private:
-    void appendGrouped(uint64_t value, const std::string& separator)
-    {
-        char digits[24];
-        int n = 0;
-        do {
-            digits[n++] = char('0' + value % 10);
-            value /= 10;
-        } while (value);
-        for (int k = n; k > 0; --k) {
-            buffer_.push_back(digits[k - 1]);
-            if (k > 1 && (k - 1) % 3 == 0)
-                buffer_.append(separator);
-        }
-    }
-
-    static void appendUtf8(std::string& out, const QString& text)
-    {
-        const QByteArray bytes = platform::toValidUtf8(text);
-        out.append(bytes.constData(), size_t(bytes.size()));
-    }
-
     static constexpr size_t kFlushAt = 1 << 20;
-    const platform::DateTextFormat& dates_;
-    const std::string separator_;
+    RowTextBytes row_;
     std::string buffer_;
-    int64_t lastMinute_ = platform::kNoLocalMinute;
-    QString dateText_;
-    std::string lastDate_;
 };
 
 } // namespace

@@ -37,8 +37,14 @@ SearchError convertError(QStringView text, const char* what)
                                                            QLatin1String(what));
 }
 
+// An empty text (a date that could not be read from the disk) sorts before
+// every date, as an unknown size does.
+constexpr int64_t kUnknownDate = INT64_MIN;
+
 int64_t dateValue(QStringView text, const platform::DateTextFormat& format)
 {
+    if (text.isEmpty())
+        return kUnknownDate;
     const std::optional<int64_t> minute = format.parse(text);
     if (!minute)
         throw convertError(text, "date and time");

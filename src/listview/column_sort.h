@@ -30,8 +30,9 @@ int CompareNames(QStringView left, QStringView right);
 int CompareTypes(QStringView left, QStringView right);
 // Sizes as signed 64-bit numbers: -1 (unknown) before 0.
 int CompareSizes(qint64 left, qint64 right);
-// Dates read with the formats that wrote them, compared in time. A text
-// that is not a valid date and time (the empty text too) throws
+// Dates read with the formats that wrote them, compared in time. An empty
+// text (a date that could not be read) comes before every date; a text that
+// is present but not a valid date and time throws
 // SearchError("ConvertError", "'<text>' is not a valid date and time").
 int CompareDateTexts(QStringView left, QStringView right, const platform::DateTextFormat& format);
 // Decimal texts with every thousands separator removed, compared as signed

@@ -1,5 +1,8 @@
 #include "listview/row_texts.h"
 
+#include "platform/local_time.h"
+#include "platform/path_codec.h"
+#include "search/grouped_number.h"
 #include "search/result_list.h"
 
 QString ColumnCaption(int column)
@@ -64,10 +67,22 @@ QString Sutun1NeOlacak(bool HideInitialPath, bool HideFileExtension, const QStri
     return HideFileExtension ? RemoveExtension(FName) : FName;
 }
 
+namespace {
+
+// The size column's text for an unknown size.
+constexpr char kUnknownSizeText[] = "-";
+
+std::string utf8(const QString& text)
+{
+    return platform::toValidUtf8(text).toStdString();
+}
+
+} // namespace
+
 QString SizeText(qint64 size, const platform::ProcessFormatSettings& formats)
 {
     if (size == -1)
-        return QStringLiteral("-");
+        return QString::fromLatin1(kUnknownSizeText);
     return GroupedNumberText(size, formats);
 }
 
@@ -99,6 +114,41 @@ RowTexts MakeRowTexts(const TMyRecord& record, const RowTextOptions& options,
     for (int column = 0; column < kColumnCount; ++column)
         texts[size_t(column)] = ColumnText(record, column, options, formats);
     return texts;
+}
+
+RowTextBytes::RowTextBytes(const platform::DateTextFormat& dates,
+                           const platform::ProcessFormatSettings& formats)
+    : dates_(dates), thousandSeparator_(utf8(formats.thousandSeparator)),
+      fileType_(utf8(fileTypeText())), folderType_(utf8(folderTypeText())),
+      lastMinute_(platform::kNoLocalMinute)
+{
+}
+
+void RowTextBytes::append(std::string& out, const ResultList::RawView& r)
+{
+    out.append(r.fullPath);
+    out.push_back('\t');
+    // FDate: empty when the time could not be read.
+    if (r.localMinute != platform::kNoLocalMinute) {
+        if (r.localMinute != lastMinute_) {
+            lastMinute_ = r.localMinute;
+            dateText_.clear();
+            dates_.appendTo(dateText_, r.localMinute);
+            lastDate_ = utf8(dateText_);
+        }
+        out.append(lastDate_);
+    }
+    out.push_back('\t');
+    out.append(r.folder ? folderType_ : fileType_);
+    out.push_back('\t');
+    const auto digit = [&out](char c) { out.push_back(c); };
+    if (r.size == -1)
+        out.append(kUnknownSizeText);
+    else
+        ForEachGroupedDigit(r.size, digit, [this, &out] { out.append(thousandSeparator_); });
+    out.push_back('\t');
+    // FLength: plain digits.
+    ForEachGroupedDigit(int64_t(r.length16), digit, [] {});
 }
 
 std::optional<qint32> RowPictureSlot(bool isFolder, bool showIcons, qint32 imageIndex)

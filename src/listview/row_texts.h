@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/date_text.h"
 #include "platform/format_settings.h"
 #include "search/my_record.h"
+#include "search/result_list.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <optional>
+#include <string>
 
 // The texts and the picture of one row of the result list, built from a
 // record on every request (nothing is cached). The export writers reuse the
@@ -57,6 +60,29 @@ QString ColumnText(const TMyRecord& record, int column, const RowTextOptions& op
 using RowTexts = std::array<QString, kColumnCount>;
 RowTexts MakeRowTexts(const TMyRecord& record, const RowTextOptions& options,
                       const platform::ProcessFormatSettings& formats);
+
+// The row texts of stored records as UTF-8 bytes, for writing many records
+// at once (the command-line lister): the five texts that MakeRowTexts gives
+// with the default options (the full path in column 0), each column by the
+// same rule, without decoding the record. Column 0 holds the path bytes as
+// they are, so a name that is not UTF-8 comes out as the name itself. One
+// writer per thread: it keeps the text of the last date it wrote.
+class RowTextBytes {
+public:
+    RowTextBytes(const platform::DateTextFormat& dates,
+                 const platform::ProcessFormatSettings& formats);
+
+    // Appends the five texts of the record to out, separated by TAB.
+    void append(std::string& out, const ResultList::RawView& record);
+
+private:
+    const platform::DateTextFormat& dates_;
+    std::string thousandSeparator_;
+    std::string fileType_, folderType_;
+    int64_t lastMinute_;
+    std::string lastDate_;
+    QString dateText_;
+};
 
 // Picture slots of the icon list that every search starts with.
 inline constexpr qint32 kFolderPictureSlot = 0;

@@ -84,11 +84,20 @@ void DateTextFormat::compile(const QString& pattern)
             continue;
         }
         qsizetype j = i + 1;
-        bool noPad = false;
-        if (pattern.at(j) == QLatin1Char('-') && j + 1 < pattern.size()) {
-            noPad = true;
+        std::optional<Pad> flagPad;
+        while (j + 1 < pattern.size() && QStringLiteral("-_0^#").contains(pattern.at(j))) {
+            if (pattern.at(j) == QLatin1Char('-'))
+                flagPad = Pad::None;
+            else if (pattern.at(j) == QLatin1Char('_'))
+                flagPad = Pad::Blank;
+            else if (pattern.at(j) == QLatin1Char('0'))
+                flagPad = Pad::Zero;
             ++j;
         }
+        // %E and %O forms are written as their plain counterparts.
+        if (j + 1 < pattern.size() &&
+            (pattern.at(j) == QLatin1Char('E') || pattern.at(j) == QLatin1Char('O')))
+            ++j;
         Token t{Field::Literal, Pad::Zero, false, false, QString()};
         switch (pattern.at(j).unicode()) {
         case 'd':
@@ -107,6 +116,9 @@ void DateTextFormat::compile(const QString& pattern)
             break;
         case 'y':
             t.field = Field::Year2;
+            break;
+        case 'C':
+            t.field = Field::Century;
             break;
         case 'b':
         case 'h':
@@ -152,14 +164,12 @@ void DateTextFormat::compile(const QString& pattern)
             i = j;
             continue;
         default:
-            // Unknown conversion: kept as literal text.
-            for (qsizetype k = i; k <= j; ++k)
-                literal(pattern.at(k));
+            // A conversion the list has no use for writes nothing.
             i = j;
             continue;
         }
-        if (noPad)
-            t.pad = Pad::None;
+        if (flagPad && t.field != Field::Year4)
+            t.pad = *flagPad;
         tokens_.push_back(t);
         i = j;
     }
@@ -196,6 +206,9 @@ void DateTextFormat::appendTo(QString& target, int64_t localMinute) const
             break;
         case Field::Year2:
             out.addNumber(((c.year % 100) + 100) % 100, 2, QLatin1Char('0'));
+            break;
+        case Field::Century:
+            out.addNumber(c.year >= 0 ? c.year / 100 : -((99 - c.year) / 100), 2, QLatin1Char('0'));
             break;
         case Field::MonthName:
             out.add(nameAt(t.longName ? longMonths_ : shortMonths_, c.month - 1));
@@ -254,6 +267,7 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
     };
 
     int64_t year = -1;
+    int64_t century = -1, yearOfCentury = -1;
     int month = -1, day = -1, hour = -1, minute = -1;
     bool twelveHour = false;
     int pm = -1;
@@ -284,7 +298,12 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
         case Field::Year2:
             v = readNumber(2, 2, Pad::Zero);
             if (v)
-                year = *v < 69 ? 2000 + *v : 1900 + *v;
+                yearOfCentury = *v;
+            break;
+        case Field::Century:
+            v = readNumber(2, 2, Pad::Zero);
+            if (v)
+                century = *v;
             break;
         case Field::MonthName: {
             const int k = readName(t.longName ? longMonths_ : shortMonths_);
@@ -313,20 +332,32 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
             if (v)
                 minute = int(*v);
             break;
-        case Field::AmPm:
-            if (!am_.isEmpty() && text.mid(pos).startsWith(am_, Qt::CaseInsensitive)) {
-                pm = 0;
-                pos += am_.size();
-            } else if (!pm_.isEmpty() && text.mid(pos).startsWith(pm_, Qt::CaseInsensitive)) {
+        case Field::AmPm: {
+            // The longer marker first, in case one begins with the other.
+            const auto at = [&](const QString& marker) {
+                return !marker.isEmpty() && text.mid(pos).startsWith(marker, Qt::CaseInsensitive);
+            };
+            const bool amFits = at(am_), pmFits = at(pm_);
+            if (pmFits && (!amFits || pm_.size() > am_.size())) {
                 pm = 1;
                 pos += pm_.size();
+            } else if (amFits) {
+                pm = 0;
+                pos += am_.size();
             } else if (!am_.isEmpty() || !pm_.isEmpty()) {
                 return std::nullopt;
             }
             continue;
         }
+        }
         if (!v)
             return std::nullopt;
+    }
+    if (yearOfCentury >= 0) {
+        if (century >= 0)
+            year = century * 100 + yearOfCentury;
+        else
+            year = yearOfCentury < 69 ? 2000 + yearOfCentury : 1900 + yearOfCentury;
     }
     if (pos != text.size() || year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 ||
         minute < 0 || minute > 59 || day > daysInMonth(year, month))

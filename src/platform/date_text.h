@@ -32,6 +32,7 @@ private:
         Month,     // %m, %-m
         Year4,     // %Y
         Year2,     // %y
+        Century,   // %C (with %y: the year)
         MonthName, // %b %B
         DayName,   // %a %A (formatted, skipped when read)
         Hour24,    // %H %k %-H

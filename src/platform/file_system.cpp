@@ -81,13 +81,23 @@ EntryInfo examineAt(int dirFd, const char* name)
             if (S_ISDIR(target.st_mode))
                 info.kind = EntryKind::Folder;
         } else {
-            info.device = st.st_dev;
-            info.inode = st.st_ino;
+            fillFromStat(info, st); // no target: the link's own time
         }
         return info;
     }
     fillFromStat(info, st);
     info.kind = S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+    return info;
+}
+
+EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType)
+{
+    EntryInfo info = examineAt(dirFd, name);
+    if (info.kind != EntryKind::Missing || info.error == ENOENT)
+        return info;
+    info.kind = listedType == DT_DIR ? EntryKind::Folder : EntryKind::File;
+    info.isLink = listedType == DT_LNK;
+    info.listedOnly = true;
     return info;
 }
 
@@ -208,10 +218,12 @@ bool DirReader::next(std::string_view& name)
     case 0:
         stage_ = 1;
         name = ".";
+        type_ = DT_DIR;
         return true;
     case 1:
         stage_ = 2;
         name = "..";
+        type_ = DT_DIR;
         return true;
     case 2:
         for (;;) {
@@ -231,6 +243,7 @@ bool DirReader::next(std::string_view& name)
             if (isDotOrDotDot(d->d_name))
                 continue;
             name = std::string_view(d->d_name);
+            type_ = d->d_type;
             return true;
         }
     default:

@@ -34,12 +34,15 @@ enum class EntryKind : uint8_t { Missing, File, Folder };
 
 // What the list needs of one entry. A symbolic link whose target is a folder
 // is a folder entry (time, device and inode of the target); every other link
-// (to a file, dangling) is a file entry with the link's own size and the
-// target's time when the target exists.
+// (to a file, dangling) is a file entry with the link's own size, and the
+// target's time, or the link's own time when it has no target.
 struct EntryInfo {
     EntryKind kind = EntryKind::Missing;
     bool isLink = false;
     bool hasTime = false;
+    // Named by its folder's listing but not examined (the folder can be read
+    // but not entered): kind as the listing gives it, no size, no time.
+    bool listedOnly = false;
     int error = 0;     // errno of a failed examination (kind Missing)
     int64_t size = -1; // own size in bytes as listed
     int64_t mtime = 0; // seconds since the epoch, UTC
@@ -50,6 +53,12 @@ struct EntryInfo {
 // Examines `name` in the folder `dirFd` (AT_FDCWD for a plain path): one
 // lstat, and one more stat for a link.
 EntryInfo examineAt(int dirFd, const char* name);
+
+// examineAt for a name that a listing returned with its type (DirReader::
+// type()). When the entry exists but cannot be examined (its folder can be
+// read but not entered), the listing's type decides: a folder for DT_DIR, a
+// file for anything else, marked listedOnly. Kind Missing when it is gone.
+EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType);
 
 // Follows links; kind Missing with error set when the path cannot be reached.
 EntryInfo examineFollowing(int dirFd, const char* name);
@@ -96,6 +105,9 @@ public:
     // The next name, valid until the next call and followed by a NUL byte;
     // false at the end.
     bool next(std::string_view& name);
+    // The type the listing gives for the last name (DT_DIR, DT_REG, DT_LNK,
+    // ... or DT_UNKNOWN); DT_DIR for "." and "..".
+    unsigned char type() const { return type_; }
 
     void close();
 
@@ -109,6 +121,7 @@ private:
     long offset_ = 0;
     int stage_ = 0; // 0: ".", 1: "..", 2: the system's entries, 3: done
     int error_ = 0;
+    unsigned char type_ = 0;
 };
 
 // Opens a folder for reading relative to dirFd (links followed).

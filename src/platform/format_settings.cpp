@@ -1,5 +1,7 @@
 #include "platform/format_settings.h"
 
+#include "platform/list_formats.h"
+
 #include <clocale>
 #include <langinfo.h>
 
@@ -80,34 +82,6 @@ AppFormatSettings AppFormatSettings::fromProcessFormats(const ProcessFormatSetti
     return a;
 }
 
-QString expandDateFormat(const QString& dateFormat)
-{
-    QString f = dateFormat;
-    f.replace(QStringLiteral("%D"), QStringLiteral("%m/%d/%y"));
-    f.replace(QStringLiteral("%F"), QStringLiteral("%Y-%m-%d"));
-    return f;
-}
-
-QString timeFormatWithoutSeconds(const QString& timeFormat, const QString& ampmFormat)
-{
-    QString f = timeFormat;
-    const QString ampm = ampmFormat.isEmpty() ? QStringLiteral("%I:%M:%S %p") : ampmFormat;
-    f.replace(QStringLiteral("%r"), ampm);
-    f.replace(QStringLiteral("%T"), QStringLiteral("%H:%M:%S"));
-    f.replace(QStringLiteral("%R"), QStringLiteral("%H:%M"));
-    for (;;) {
-        const qsizetype s = f.indexOf(QStringLiteral("%S"));
-        if (s < 0)
-            break;
-        qsizetype from = s;
-        if (from > 0 && !f.at(from - 1).isLetterOrNumber() && f.at(from - 1) != QLatin1Char('%'))
-            --from;
-        f.remove(from, s + 2 - from);
-    }
-    f = f.trimmed();
-    return f.isEmpty() ? QStringLiteral("%H:%M") : f;
-}
-
 ProcessFormatSettings readProcessFormatSettings()
 {
     std::setlocale(LC_ALL, "");
@@ -118,11 +92,13 @@ ProcessFormatSettings readProcessFormatSettings()
     if (plainC) {
         setEnglishNames(f); // defaults: 2024-03-14 14:05
     } else {
-        QString date = expandDateFormat(langInfo(D_FMT));
-        f.shortDateFormat = date.isEmpty() ? QStringLiteral("%Y-%m-%d") : date;
-        f.shortTimeFormat = timeFormatWithoutSeconds(langInfo(T_FMT), langInfo(T_FMT_AMPM));
         f.amText = langInfo(AM_STR);
         f.pmText = langInfo(PM_STR);
+        // A 12-hour clock needs two markers that tell its halves apart.
+        const bool markers = !f.amText.trimmed().isEmpty() && !f.pmText.trimmed().isEmpty() &&
+                             f.amText.compare(f.pmText, Qt::CaseInsensitive) != 0;
+        f.shortDateFormat = ListDateFormat(langInfo(D_FMT));
+        f.shortTimeFormat = ListTimeFormat(langInfo(T_FMT), langInfo(T_FMT_AMPM), markers);
         f.shortMonthNames = langInfoList(ABMON_1, 12);
         f.longMonthNames = langInfoList(MON_1, 12);
         f.shortDayNames = langInfoList(ABDAY_1, 7);

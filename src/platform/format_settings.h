@@ -11,9 +11,11 @@ namespace platform {
 // explicitly to whatever formats or parses, so tests can fix them.
 //
 // The date and time formats use the C library's conversions: %d %e %m %y %Y
-// %b %B %a %A for dates, %H %k %I %l %M %p %P for times; %% is a percent
-// sign, a "-" flag (%-d) drops the leading zero, anything else is literal.
-// The time format holds hours and minutes only.
+// %C %b %B %a %A for dates, %H %k %I %l %M %p %P for times; %% is a percent
+// sign, a "-" flag (%-d) drops the leading zero, "_" pads with a blank.
+// %E and %O forms count as their plain counterparts; other conversions
+// write nothing. The time format holds hours and minutes only
+// (list_formats.h turns the locale's formats into such ones).
 struct ProcessFormatSettings {
     QString shortDateFormat = QStringLiteral("%Y-%m-%d");
     QString shortTimeFormat = QStringLiteral("%H:%M");
@@ -46,13 +48,5 @@ struct AppFormatSettings {
 // LC_TIME, LC_NUMERIC, LANG) with the C library. Under the C or POSIX
 // locale the date reads 2024-03-14 14:05.
 ProcessFormatSettings readProcessFormatSettings();
-
-// Turns a time format of the C library (T_FMT, T_FMT_AMPM) into one with
-// hours and minutes only: the aliases %r %T %R are spelled out and %S goes
-// with the separator in front of it.
-QString timeFormatWithoutSeconds(const QString& timeFormat, const QString& ampmFormat);
-
-// Spells out the date aliases %D %F %x of a C library date format.
-QString expandDateFormat(const QString& dateFormat);
 
 } // namespace platform

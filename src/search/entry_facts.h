@@ -23,7 +23,8 @@ bool FolderExists(const QString& path);
 // True when the path names something that is not a folder (links followed).
 bool FileExists(const QString& path);
 
-// The date text of a file's modification time (a link's target's time);
+// The date text of a file's modification time (a link's target's time, or
+// the link's own time when it has no target);
 // empty when it cannot be read.
 QString FileDateText(const QString& path, const platform::DateTextFormat& dates);
 

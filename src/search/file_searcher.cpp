@@ -76,9 +76,12 @@ struct FileSearcher::Impl {
     void prepare()
     {
         options = host.searchOptions();
+        options.filterText = SearchFilterText(options.filterText, options.caseSensitive);
         const QString text =
             options.caseSensitive ? options.filterText : LowerAsciiLetters(options.filterText);
         filter = std::make_unique<NameFilter>(text, options.caseSensitive);
+        // An invalid item ends the search before it lists anything.
+        filter->checkItems();
         acceptsAll = filter->acceptsEverything();
         totals.clear();
         foldersOnPath.clear();
@@ -164,7 +167,7 @@ struct FileSearcher::Impl {
     int64_t ownTotal(Level& level)
     {
         const FolderId id = idOf(level.info);
-        if (const int64_t* known = totals.known(id))
+        if (const std::optional<int64_t> known = totals.known(id))
             return *known;
         if (!ensureOpen(level))
             return 0;
@@ -176,7 +179,7 @@ struct FileSearcher::Impl {
     int64_t subfolderTotal(Level& level, const char* name, const EntryInfo& info)
     {
         const FolderId id = idOf(info);
-        if (const int64_t* known = totals.known(id))
+        if (const std::optional<int64_t> known = totals.known(id))
             return *known;
         if (!ensureOpen(level))
             return 0;
@@ -207,6 +210,14 @@ struct FileSearcher::Impl {
         const std::string_view name(cname, nameLength);
         if (info.kind == EntryKind::Missing)
             return; // gone since the folder was read
+        if (info.kind == EntryKind::Folder && info.listedOnly) {
+            // Named by a folder that cannot be entered: listed as an item of
+            // its parent, with no size and no date, and not entered.
+            if (options.listKind == ListKind::Files || !accepts(name))
+                return;
+            addEntryRecord(level, name, true, -1, info);
+            return;
+        }
         if (info.kind == EntryKind::Folder) {
             if (options.includeSubfolders) {
                 if (onPath(foldersOnPath, idOf(info)))
@@ -282,7 +293,8 @@ struct FileSearcher::Impl {
                     continue;
                 if (stopSeen())
                     return;
-                const EntryInfo info = platform::examineAt(level.fd.get(), name.data());
+                const EntryInfo info =
+                    platform::examineListed(level.fd.get(), name.data(), reader.type());
                 handleEntry(level, name.data(), name.size(), info, asFound, pending);
             }
         }
@@ -351,4 +363,9 @@ bool FileSearcher::interruptionShown() const
 QString FileSearcher::elapsedText() const
 {
     return impl_->elapsedText();
+}
+
+void FileSearcher::setBeforeTotalEntry(std::function<void()> probe)
+{
+    impl_->totals.beforeEntry = std::move(probe);
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ResultList;
@@ -28,9 +29,11 @@ public:
     FileSearcher(const FileSearcher&) = delete;
     FileSearcher& operator=(const FileSearcher&) = delete;
 
-    // Runs the walk that showAsFound chooses on the start folder. Throws
-    // SearchError when an error ends the search (an invalid mask, an
-    // unreadable time of a folder's own record).
+    // Runs the walk that showAsFound chooses on the start folder. An empty
+    // filter runs as "*" unless the search is case-sensitive. Throws
+    // SearchError when an error ends the search: an invalid item of the
+    // filter (before anything is listed), an unreadable time of a folder's
+    // own record.
     void FileSearchNow(const QString& selectedFolder, bool showAsFound);
 
     // "Show Results as Found": subfolders are entered the moment they are met.
@@ -43,6 +46,10 @@ public:
 
     // The elapsed time of the stopwatch as "0.000".
     QString elapsedText() const;
+
+    // Called on the worker before each entry of a folder total is examined
+    // (FolderTotals::beforeEntry): lets a test stop a search at that point.
+    void setBeforeTotalEntry(std::function<void()> probe);
 
 private:
     struct Impl;

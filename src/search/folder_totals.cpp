@@ -3,58 +3,76 @@
 int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
                             Keep keep)
 {
-    if (const int64_t* t = known(id))
+    if (const std::optional<int64_t> t = known(id))
         return *t;
+    const std::optional<Sum> s = sum(std::move(fd), id, path, keep);
+    if (!s)
+        return -1;
+    return s->complete ? s->bytes : -1;
+}
+
+std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, FolderId id,
+                                                   std::vector<FolderId>& path, Keep keep)
+{
+    if (const auto it = totals_.find(id); it != totals_.end())
+        return it->second;
     platform::DirReader reader;
     if (!reader.adopt(std::move(fd)))
-        return 0;
+        return Sum{};
     const bool keepThis = keep != Keep::None;
     const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
     FolderListing listing;
-    int64_t sum = 0;
+    Sum result;
     path.push_back(id);
     std::string_view name;
     while (reader.next(name)) {
+        if (beforeEntry)
+            beforeEntry();
         if (stop_.load(std::memory_order_relaxed)) {
             path.pop_back();
-            return -1;
+            return std::nullopt;
         }
         if (name == "." || name == "..")
             continue;
-        const platform::EntryInfo info = platform::examineAt(reader.fd(), name.data());
+        const platform::EntryInfo info =
+            platform::examineListed(reader.fd(), name.data(), reader.type());
         if (keepThis)
             listing.add(name, info);
-        if (info.kind == platform::EntryKind::File) {
-            sum += info.size;
+        if (info.listedOnly) {
+            result.complete = false;
+        } else if (info.kind == platform::EntryKind::File) {
+            result.bytes += info.size;
         } else if (info.kind == platform::EntryKind::Folder) {
             const FolderId child{info.device, info.inode};
             if (onPath(path, child))
                 continue;
-            int64_t t;
-            if (const int64_t* k = known(child)) {
-                t = *k;
+            std::optional<Sum> t;
+            if (const auto it = totals_.find(child); it != totals_.end()) {
+                t = it->second;
             } else {
                 platform::UniqueFd childFd = platform::openFolderAt(reader.fd(), name.data());
-                t = childFd.valid() ? total(std::move(childFd), child, path, keepBelow) : 0;
+                t = childFd.valid() ? sum(std::move(childFd), child, path, keepBelow) : Sum{};
             }
-            if (t < 0) {
+            if (!t) {
                 path.pop_back();
-                return -1;
+                return std::nullopt;
             }
-            sum += t;
+            result.bytes += t->bytes;
         }
     }
     path.pop_back();
     if (keepThis)
         listings_.emplace(id, std::move(listing));
-    totals_.emplace(id, sum);
-    return sum;
+    totals_.emplace(id, result);
+    return result;
 }
 
-const int64_t* FolderTotals::known(FolderId id) const
+std::optional<int64_t> FolderTotals::known(FolderId id) const
 {
     const auto it = totals_.find(id);
-    return it == totals_.end() ? nullptr : &it->second;
+    if (it == totals_.end())
+        return std::nullopt;
+    return it->second.complete ? it->second.bytes : -1;
 }
 
 bool FolderTotals::takeListing(FolderId id, FolderListing& out)

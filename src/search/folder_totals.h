@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,22 +56,25 @@ struct FolderListing {
 // Folder totals computed once per folder: the sum of the sizes of all files
 // below it at any depth (a link counts its own size, a link to a folder is
 // entered). A folder on the current path (the stack given by the caller) is
-// not entered again. Each total is remembered by folder identity; the
-// listings read on the way can be kept (of the first folder only, or of
-// all), so that a walk that follows lists those folders without reading and
-// examining their entries again.
+// not entered again; a folder that cannot be opened counts 0. A folder whose
+// own listing names entries that cannot be examined (it can be read but not
+// entered) has an unknown total, -1; the folders above it count what could
+// be read, as for any unreadable part of their tree. Each total is
+// remembered by folder identity; the listings read on the way can be kept
+// (of the first folder only, or of all), so that a walk that follows lists
+// those folders without reading and examining their entries again.
 class FolderTotals {
 public:
     explicit FolderTotals(const std::atomic<bool>& stopRequested) : stop_(stopRequested) {}
 
-    // The total of the open folder `fd` (consumed), or -1 when the stop
-    // request was seen. `path` holds the identities of the folders above; it
-    // is restored before returning.
+    // The total of the open folder `fd` (consumed), -1 when it is unknown or
+    // the stop request was seen. `path` holds the identities of the folders
+    // above; it is restored before returning.
     enum class Keep { None, Top, All };
     int64_t total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path, Keep keep);
 
-    // A remembered total, or nullptr.
-    const int64_t* known(FolderId id) const;
+    // A remembered total (-1: unknown), or nothing.
+    std::optional<int64_t> known(FolderId id) const;
 
     // Moves the kept listing of a folder out of the store; false when none
     // is kept.
@@ -78,9 +83,21 @@ public:
 
     void clear();
 
+    // Called before each entry of a total is examined, when set: lets a test
+    // stop a search at that point.
+    std::function<void()> beforeEntry;
+
 private:
+    struct Sum {
+        int64_t bytes = 0;    // of everything that could be read
+        bool complete = true; // false: an entry of the folder itself could not be examined
+    };
+    // Nothing when the stop request was seen.
+    std::optional<Sum> sum(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
+                           Keep keep);
+
     const std::atomic<bool>& stop_;
-    std::unordered_map<FolderId, int64_t, FolderIdHash> totals_;
+    std::unordered_map<FolderId, Sum, FolderIdHash> totals_;
     std::unordered_map<FolderId, FolderListing, FolderIdHash> listings_;
 };
 

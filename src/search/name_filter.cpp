@@ -413,6 +413,32 @@ bool NameFilter::acceptsEverything() const
     return false;
 }
 
+void NameFilter::checkItems() const
+{
+    if (impl_->caseSensitive)
+        return; // substrings: no item can be invalid
+    for (FilterItem& item : impl_->items)
+        item.validMask();
+}
+
+QString SearchFilterText(const QString& filterText, bool caseSensitive)
+{
+    if (filterText.isEmpty() && !caseSensitive)
+        return QStringLiteral("*");
+    return filterText;
+}
+
+std::optional<SearchError> SearchFilterError(const QString& filterText, bool caseSensitive)
+{
+    const QString text = SearchFilterText(filterText, caseSensitive);
+    try {
+        NameFilter(caseSensitive ? text : LowerAsciiLetters(text), caseSensitive).checkItems();
+    } catch (const SearchError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 bool MatchesFilter(const QString& name, const QString& filterText, bool caseSensitive)
 {
     return NameFilter(filterText, caseSensitive).matches(name);

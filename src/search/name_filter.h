@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Splits a filter text into items, scanning from the start:
@@ -93,10 +94,24 @@ public:
     // or a mask that accepts everything preceded by valid masks only.
     bool acceptsEverything() const;
 
+    // Compiles every item now and throws the SearchError of the first
+    // invalid one, the error matching would raise when it reaches that item.
+    void checkItems() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The filter text a search runs with: an empty text becomes "*" unless the
+// search is case-sensitive (where an empty filter accepts every name anyway).
+QString SearchFilterText(const QString& filterText, bool caseSensitive);
+
+// Checks every item of a search's filter before the search starts, so that
+// an invalid filter never starts one: nothing when all items are valid,
+// otherwise the error of the first invalid item ("'<item>' is an invalid mask
+// at (<n>)", the item lowered when the search is not case-sensitive).
+std::optional<SearchError> SearchFilterError(const QString& filterText, bool caseSensitive);
 
 // MatchesFilter(name, filter text): compiles the filter and tests one name.
 bool MatchesFilter(const QString& name, const QString& filterText, bool caseSensitive);

@@ -2,6 +2,7 @@
 
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
+#include "search/grouped_number.h"
 
 #include <algorithm>
 #include <cstring>
@@ -337,16 +338,11 @@ void ResultList::applyGathered(GatheredOrder gathered)
 
 QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats)
 {
-    const QString digits = QString::number(value < 0 ? -(value + 1) + 1ULL : quint64(value));
     QString out;
-    if (value < 0)
-        out.append(QLatin1Char('-'));
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out.append(formats.thousandSeparator);
-        out.append(digits.at(i));
-    }
+    out.reserve(26);
+    ForEachGroupedDigit(
+        value, [&out](char c) { out.append(QLatin1Char(c)); },
+        [&out, &formats] { out.append(formats.thousandSeparator); });
     return out;
 }
 

@@ -92,8 +92,8 @@ class TestAppFormList : public QObject {
 private Q_SLOTS:
     void headerClicksInOrder();
     void selectionStaysByPosition();
-    void unreadableDateLeavesOrder();
     void initTestCase();
+    void unknownDateSortsFirst();
     void namesFollowHideOptions();
     void optionChangesRedrawRows_data();
     void optionChangesRedrawRows();
@@ -191,7 +191,7 @@ void TestAppFormList::selectionStaysByPosition()
     QCOMPARE(rows, QList<int>({0, 2}));
 }
 
-void TestAppFormList::unreadableDateLeavesOrder()
+void TestAppFormList::unknownDateSortsFirst()
 {
     AppFixture fx;
     auto form = fx.newForm();
@@ -207,14 +207,9 @@ void TestAppFormList::unreadableDateLeavesOrder()
     form->listModel()->syncRowCount();
     form->ListView1ColumnClick(1);
     QVERIFY(waitForSortEnd(*form));
-    QCOMPARE(fx.messages.size(), 1);
-    QCOMPARE(fx.messages.first().text, QStringLiteral("'' is not a valid date and time"));
-    QCOMPARE(fx.messages.first().kind, MessageKind::Error);
-    QCOMPARE(recordNames(*form), QStringList({"b", "c", "a"}));
-    // Other columns still sort.
-    form->ListView1ColumnClick(0);
-    QVERIFY(waitForSortEnd(*form));
-    QCOMPARE(recordNames(*form), QStringList({"a", "b", "c"}));
+    QVERIFY(fx.messages.isEmpty());
+    QCOMPARE(recordNames(*form), QStringList({"c", "b", "a"}));
+    QCOMPARE(form->resultList.at(0).FDate, QString());
 }
 
 void TestAppFormList::namesFollowHideOptions()

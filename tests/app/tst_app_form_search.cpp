@@ -250,15 +250,21 @@ void TestAppFormSearch::invalidMaskEndsInErrorBox()
     tree.file("a.txt");
     AppFixture fx;
     auto form = formOn(fx, tree.root());
-    form->EditFile->setText("[a");
     form->Button1->click();
-    QTRY_COMPARE_WITH_TIMEOUT(fx.messages.size(), 1, 20000);
     QVERIFY(waitForSearchEnd(*form));
+    QCOMPARE(form->StatusPanel2->text(), QStringLiteral("2 items"));
+    // Every item is checked before a search starts: the box comes at once,
+    // although "*.txt" would accept a.txt, and the list stays as it was.
+    form->EditFile->setText("*.TXT;[a");
+    form->Button1->click();
+    QCOMPARE(fx.messages.size(), 1);
     const MessageDialogRequest& box = fx.messages.first();
     QCOMPARE(box.caption, QStringLiteral("ERROR"));
     QCOMPARE(box.kind, MessageKind::Error);
-    QVERIFY2(box.text.contains("is an invalid mask"), qPrintable(box.text));
-    // The window is usable again.
+    QCOMPARE(box.text, QStringLiteral("'[a' is an invalid mask at (3)"));
+    QVERIFY(!form->searchRunning());
+    QCOMPARE(form->Button1->text(), QStringLiteral("Start"));
+    QCOMPARE(form->resultList.count(), 2);
     QVERIFY(optionsEnabled(*form, true));
     QVERIFY(form->Button2->isEnabled());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);

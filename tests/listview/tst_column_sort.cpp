@@ -166,7 +166,7 @@ std::vector<Row> randomRows(unsigned seed, int count)
     std::mt19937 random(seed);
     const QStringList leafNames = {"a", "b", "B", "Ab", "a.txt", "b"};
     const int64_t dates[] = {minuteOf(2024, 3, 14, 14, 5), minuteOf(2024, 3, 14, 0, 0),
-                             minuteOf(2001, 1, 1, 12, 0)};
+                             minuteOf(2001, 1, 1, 12, 0), platform::kNoLocalMinute};
     const qint64 sizes[] = {-1, 0, 7, 1 << 20};
     std::vector<Row> rows;
     for (int i = 0; i < count; ++i) {
@@ -176,7 +176,7 @@ std::vector<Row> randomRows(unsigned seed, int count)
         row.path = row.folder ? folder + QLatin1Char('/')
                               : folder + QLatin1Char('/') + leafNames.at(int(random() % 6));
         row.size = sizes[random() % 4];
-        row.minute = dates[random() % 3];
+        row.minute = dates[random() % 4];
         rows.push_back(row);
     }
     return rows;
@@ -198,7 +198,7 @@ private Q_SLOTS:
     void sortsByColumn();
     void equalKeysFollowTheQuicksort_data();
     void equalKeysFollowTheQuicksort();
-    void unreadableDateLeavesListUnchanged();
+    void unknownAndUnreadableDates();
     void shortListsNeedNoKeys();
     void recordsAppendedMeanwhileStayBehind();
 };
@@ -289,6 +289,13 @@ void TestColumnSort::dateComparison_data()
                                         << "14.03.2024 09:59" << 1;
     QTest::newRow("german, month before day") << true << "31.01.2024 10:00"
                                               << "01.02.2024 09:00" << -1;
+    // A date that could not be read is empty and comes first.
+    QTest::newRow("us, unknown before a date") << false << ""
+                                               << "03/14/2024 02:05 PM" << -1;
+    QTest::newRow("german, unknown before 1900") << true << ""
+                                                 << "01.01.1900 00:00" << -1;
+    QTest::newRow("two unknown dates") << false << ""
+                                       << "" << 0;
 }
 
 void TestColumnSort::dateComparison()
@@ -310,9 +317,9 @@ void TestColumnSort::unreadableTextsThrow_data()
     QTest::addColumn<QString>("right");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("empty date") << 1 << ""
+    QTest::newRow("blank date") << 1 << " "
                                 << "03/14/2024 02:05 PM"
-                                << "'' is not a valid date and time";
+                                << "' ' is not a valid date and time";
     QTest::newRow("right date") << 1 << "03/14/2024 02:05 PM"
                                 << "14.03.2024 14:05"
                                 << "'14.03.2024 14:05' is not a valid date and time";
@@ -455,34 +462,33 @@ void TestColumnSort::equalKeysFollowTheQuicksort()
     }
 }
 
-void TestColumnSort::unreadableDateLeavesListUnchanged()
+void TestColumnSort::unknownAndUnreadableDates()
 {
     ResultList list(usFormats());
-    fill(list, handMadeRows());
+    append(list, Row{"/r/b.txt", false, 1, minuteOf(2020, 1, 1, 0, 0)});
     append(list, Row{"/r/lost/", true, -1, platform::kNoLocalMinute});
-    append(list, Row{"/r/a.txt", false, 1, minuteOf(2020, 1, 1, 0, 0)});
+    append(list, Row{"/r/a.txt", false, 1, minuteOf(1999, 1, 1, 0, 0)});
+
+    // An unknown (empty) date sorts before every date, and last descending.
+    SortResultListByColumn(list, 1, false, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(paths(list), (QStringList{"/r/lost/", "/r/a.txt", "/r/b.txt"}));
+    SortResultListByColumn(list, 1, true, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(paths(list), (QStringList{"/r/b.txt", "/r/a.txt", "/r/lost/"}));
+
+    // A text that is present but cannot be read (written under other formats
+    // than the reader's) stops the sort and leaves the list as it was.
     const QStringList before = paths(list);
-
-    const auto expectError = [&list](const platform::DateTextFormat& format, const QString& text) {
-        try {
-            SortResultListByColumn(list, 1, false, format, QLatin1Char(','));
-            QFAIL("no error raised");
-        } catch (const SearchError& e) {
-            QCOMPARE(e.className(), QStringLiteral("ConvertError"));
-            QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid date and time").arg(text));
-        }
-    };
-    expectError(list.dateFormat(), QString());
+    try {
+        SortResultListByColumn(list, 1, false,
+                               platform::DateTextFormat(platform::ProcessFormatSettings::german()),
+                               QLatin1Char(','));
+        QFAIL("no error raised");
+    } catch (const SearchError& e) {
+        QCOMPARE(e.className(), QStringLiteral("ConvertError"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("'%1' is not a valid date and time").arg(list.at(0).FDate));
+    }
     QCOMPARE(paths(list), before);
-
-    // Texts written under other formats than the reader's: the first record's.
-    expectError(platform::DateTextFormat(platform::ProcessFormatSettings::german()),
-                list.at(0).FDate);
-    QCOMPARE(paths(list), before);
-
-    // The other columns still sort.
-    SortResultListByColumn(list, 3, false, list.dateFormat(), QLatin1Char(','));
-    QCOMPARE(list.at(0).FSize, -1);
 }
 
 void TestColumnSort::shortListsNeedNoKeys()

@@ -1,4 +1,7 @@
+#include "compiled_locales.h"
+
 #include "platform/date_text.h"
+#include "platform/list_formats.h"
 #include "platform/local_time.h"
 
 #include <QTest>
@@ -21,6 +24,40 @@ ProcessFormatSettings formatsOf(int which)
     }
 }
 
+// Locales of the C library: 12- and 24-hour clocks, time zones in the time
+// format, units after the seconds, era and alternative-digit forms, names of
+// months and days, right-to-left scripts. The text of 2024-03-14 14:05.
+struct LocaleRow {
+    const char* locale;
+    const char* afternoon;
+};
+const LocaleRow kLocaleRows[] = {
+    {"en_US", "03/14/2024 02:05 PM"}, // %r: the 12-hour format
+    {"de_DE", "14.03.2024 14:05"},
+    {"en_IN", "14/03/24 02:05 PM"},          // %Z after the time
+    {"th_TH", "14/03/24 14:05"},             // %Ey
+    {"ja_JP", "2024年03月14日 14時05分"},    // unit after the seconds
+    {"ko_KR", "2024년 03월 14일 14시 05분"}, // units and blanks
+    {"zh_CN", "2024年03月14日 14时05分"},
+    {"zh_HK", "2024年03月14日 星期四 下午 02時05分"}, // marker first, %Z, day name
+    {"zh_SG", "2024年03月14日 14时05分"},             // unit, then %Z
+    {"ar_EG", "14 مار, 2024 02:05 م"},                // %Z first, right to left
+    {"he_IL", "14/03/24 14:05"},                      // right to left
+    {"fa_IR", "24/03/14 14:05"},                      // %O forms, right to left
+    {"ps_AF", "د 2024 د مارچ 14 14:05"},              // right to left, month name, %e
+    {"my_MM", "2024 မတ် 14 ကြာသပတေး 02:05 ညနေ"},       // %OC%Oy, %OI, day name
+    {"or_IN", "14-03-24 02:05 PM"},                   // %O forms, 12-hour
+    {"lzh_TW", "2024年三月14日 14時05分"},            // %OC%Oy, month name, units
+    {"bo_CN", "པསྱི་ལོ24ཟལ03ཚེས14 ཆུ་ཚོད14ཀསར་མ05"},        // labels before the numbers
+    {"sq_AL", "14.3.24 02:05.MD"},                    // marker after a dot, %Z
+    {"gez_ER", "14/03/2024  2:05፡ምሴት"},               // %l, wordspace before the marker
+    {"ms_MY", "Khamis 14 Mac 2024 14:05"},            // 12-hour format without markers
+    {"hy_AM", "03/14/24 14:05"},                      // %r without a 12-hour format
+    {"nb_NO", "14. mars 2024 kl. 14.05"},             // %z, literal text
+    {"eu_ES", "og., 2024.eko marren 14a 14:05"},      // suffixes after the fields
+    {"ru_RU", "14.03.2024 14:05"},
+};
+
 } // namespace
 
 class TestDateText : public QObject {
@@ -33,9 +70,27 @@ private Q_SLOTS:
     void otherPatterns();
     void rejectsInvalidTexts_data();
     void rejectsInvalidTexts();
-    void timeFormatWithoutSeconds_data();
-    void timeFormatWithoutSeconds();
+    void listTimeFormat_data();
+    void listTimeFormat();
+    void listDateFormat_data();
+    void listDateFormat();
+    void realLocales_data();
+    void realLocales();
+    void initTestCase();
+    void cleanupTestCase() { CompiledLocales::restoreEnvironment(); }
+
+private:
+    CompiledLocales locales_;
 };
+
+void TestDateText::initTestCase()
+{
+    QStringList sources;
+    for (const LocaleRow& row : kLocaleRows)
+        sources << QString::fromUtf8(row.locale);
+    const QStringList failed = locales_.compile(sources);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char(' '))));
+}
 
 void TestDateText::roundTrip_data()
 {
@@ -181,47 +236,129 @@ void TestDateText::rejectsInvalidTexts()
     QCOMPARE(format.parse(text), std::optional<int64_t>());
 }
 
-void TestDateText::timeFormatWithoutSeconds_data()
+void TestDateText::listTimeFormat_data()
 {
     QTest::addColumn<QString>("timeFormat");
     QTest::addColumn<QString>("ampmFormat");
+    QTest::addColumn<bool>("markers");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("%r") << "%r"
-                        << "%I:%M:%S %p"
-                        << "%I:%M %p";
+    // Formats as the C library's locales hold them.
+    const QString ampm = QStringLiteral("%I:%M:%S %p");
+    QTest::newRow("%r") << "%r" << ampm << true << "%I:%M %p";
     QTest::newRow("%r, no 12-hour format") << "%r"
-                                           << ""
-                                           << "%I:%M %p";
+                                           << "" << true << "%I:%M %p";
     QTest::newRow("%r, marker first") << "%r"
-                                      << "%p %I:%M:%S"
-                                      << "%p %I:%M";
+                                      << "%p %I:%M:%S" << true << "%p %I:%M";
     QTest::newRow("%T") << "%T"
-                        << ""
-                        << "%H:%M";
+                        << "" << false << "%H:%M";
     QTest::newRow("%R") << "%R"
-                        << ""
-                        << "%H:%M";
-    QTest::newRow("colons") << "%H:%M:%S"
-                            << "%I:%M:%S %p"
-                            << "%H:%M";
+                        << "" << false << "%H:%M";
     QTest::newRow("dots") << "%H.%M.%S"
-                          << ""
-                          << "%H.%M";
+                          << "" << false << "%H.%M";
     QTest::newRow("blank-padded hour") << "%l:%M:%S %p"
-                                       << ""
-                                       << "%l:%M %p";
+                                       << "" << true << "%l:%M %p";
+    QTest::newRow("zone last") << "%I:%M:%S %p %Z" << ampm << true << "%I:%M %p";
+    QTest::newRow("zone first") << "%Z %I:%M:%S %p" << ampm << true << "%I:%M %p";
+    QTest::newRow("numeric zone") << "kl. %H.%M %z"
+                                  << "" << false << "kl. %H.%M";
+    QTest::newRow("seconds unit") << "%H時%M分%S秒" << ampm << true << "%H時%M分";
+    QTest::newRow("units and blanks") << "%H시 %M분 %S초" << ampm << true << "%H시 %M분";
+    QTest::newRow("marker first, unit, zone")
+        << "%p %I時%M分%S秒 %Z" << ampm << true << "%p %I時%M分";
+    QTest::newRow("labels before the numbers") << "ཆུ་ཚོད%Hཀསར་མ%Mཀསར་ཆ%S"
+                                               << "" << true << "ཆུ་ཚོད%Hཀསར་མ%M";
+    QTest::newRow("marker after a dot") << "%I:%M:%S.%p %Z" << ampm << true << "%I:%M.%p";
+    QTest::newRow("wordspace before the marker") << "%l:%M:%S፡%p"
+                                                 << "" << true << "%l:%M፡%p";
+    QTest::newRow("alternative digits") << "%OI:%OM:%OS %p"
+                                        << "" << true << "%I:%M %p";
+    QTest::newRow("12-hour clock without markers") << "%I:%M:%S %p %Z" << ampm << false << "%H:%M";
+    QTest::newRow("%r without markers") << "%r"
+                                        << "" << false << "%H:%M";
+    QTest::newRow("unknown conversion") << "%H:%M:%S %j"
+                                        << "" << false << "%H:%M";
+    QTest::newRow("percent sign") << "%H:%M %%"
+                                  << "" << false << "%H:%M %%";
     QTest::newRow("empty") << ""
-                           << ""
-                           << "%H:%M";
+                           << "" << false << "%H:%M";
 }
 
-void TestDateText::timeFormatWithoutSeconds()
+void TestDateText::listTimeFormat()
 {
     QFETCH(QString, timeFormat);
     QFETCH(QString, ampmFormat);
+    QFETCH(bool, markers);
     QFETCH(QString, expected);
-    QCOMPARE(platform::timeFormatWithoutSeconds(timeFormat, ampmFormat), expected);
+    QCOMPARE(platform::ListTimeFormat(timeFormat, ampmFormat, markers), expected);
+}
+
+void TestDateText::listDateFormat_data()
+{
+    QTest::addColumn<QString>("dateFormat");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << "%d.%m.%Y"
+                           << "%d.%m.%Y";
+    QTest::newRow("%D") << "%D"
+                        << "%m/%d/%y";
+    QTest::newRow("%F") << "%F"
+                        << "%Y-%m-%d";
+    QTest::newRow("era year") << "%d/%m/%Ey"
+                              << "%d/%m/%y";
+    QTest::newRow("alternative digits and century") << "%OC%Oy年%B%Od日"
+                                                    << "%C%y年%B%d日";
+    QTest::newRow("no leading zeros") << "%-d/%-m/%y"
+                                      << "%-d/%-m/%y";
+    QTest::newRow("names and suffixes") << "%a, %Y.eko %bren %da"
+                                        << "%a, %Y.eko %bren %da";
+    QTest::newRow("zone") << "%d.%m.%Y %Z"
+                          << "%d.%m.%Y";
+    QTest::newRow("no year") << "%d.%m."
+                             << "%Y-%m-%d";
+    QTest::newRow("empty") << ""
+                           << "%Y-%m-%d";
+}
+
+void TestDateText::listDateFormat()
+{
+    QFETCH(QString, dateFormat);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::ListDateFormat(dateFormat), expected);
+}
+
+void TestDateText::realLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("afternoon"); // 2024-03-14 14:05
+    for (const LocaleRow& row : kLocaleRows)
+        QTest::newRow(row.locale) << QString::fromUtf8(row.locale)
+                                  << QString::fromUtf8(row.afternoon);
+}
+
+void TestDateText::realLocales()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, afternoon);
+    locales_.use(locale);
+    const ProcessFormatSettings formats = platform::readProcessFormatSettings();
+    const platform::DateTextFormat format(formats);
+
+    const int64_t minutes[] = {
+        platform::localMinuteFromCivil(2024, 3, 14, 14, 5),
+        platform::localMinuteFromCivil(2024, 3, 5, 9, 7),
+        platform::localMinuteFromCivil(2023, 12, 31, 0, 0),
+        platform::localMinuteFromCivil(2024, 11, 25, 12, 30),
+    };
+    QCOMPARE(format.format(minutes[0]), afternoon);
+    for (const int64_t minute : minutes) {
+        const QString text = format.format(minute);
+        QVERIFY2(!text.contains(QLatin1Char('%')), qPrintable(text));
+        const platform::CivilMinute c = platform::civilFromLocalMinute(minute);
+        const QString mm = QStringLiteral("%1").arg(c.minute, 2, 10, QLatin1Char('0'));
+        QVERIFY2(text.contains(mm), qPrintable(text));
+        QCOMPARE(format.parse(text).value_or(-1), minute);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDateText)

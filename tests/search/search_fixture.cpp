@@ -19,6 +19,8 @@ SearchRun::SearchRun()
 void SearchRun::run(const QString& folder, bool showAsFound)
 {
     FileSearcher searcher(results, host, formats, stop, stopwatch);
+    if (beforeTotalEntry)
+        searcher.setBeforeTotalEntry(beforeTotalEntry);
     searcher.FileSearchNow(folder, showAsFound);
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct SearchRun {
     RecordingHost host;
     std::atomic<bool> stop{false};
     QElapsedTimer stopwatch;
+    // Called before each entry of a folder total, when set.
+    std::function<void()> beforeTotalEntry;
 
     // Runs the grouped walk (false) or the walk as found (true).
     void run(const QString& folder, bool showAsFound);

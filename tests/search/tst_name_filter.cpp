@@ -63,6 +63,8 @@ private Q_SLOTS:
     void reusesOneFilterForManyNames();
     void tellsWhenEverythingPasses_data();
     void tellsWhenEverythingPasses();
+    void checksEveryItemBeforeASearch_data();
+    void checksEveryItemBeforeASearch();
 };
 
 void TestNameFilter::splitsItems_data()
@@ -438,6 +440,42 @@ void TestNameFilter::tellsWhenEverythingPasses()
         QVERIFY(nameFilter.matches(u""));
         QVERIFY(nameFilter.matches(u"x[y]*?.z"));
     }
+}
+
+void TestNameFilter::checksEveryItemBeforeASearch_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("runsAs");
+    QTest::addColumn<QString>("error"); // empty: none
+
+    QTest::newRow("empty becomes a star") << "" << false << "*"
+                                          << "";
+    QTest::newRow("empty case-sensitive stays") << "" << true << ""
+                                                << "";
+    QTest::newRow("blank is kept") << " " << false << " "
+                                   << "";
+    QTest::newRow("valid masks") << "*.txt;[a-c]*" << false << "*.txt;[a-c]*"
+                                 << "";
+    // The same message as matching raises, item lowered, even where an
+    // earlier item would accept every name.
+    QTest::newRow("invalid after a star") << "*;[aBc" << false << "*;[aBc"
+                                          << "'[abc' is an invalid mask at (5)";
+    QTest::newRow("first invalid of two") << "*.TXT;[]x;[z" << false << "*.TXT;[]x;[z"
+                                          << "'[]x' is an invalid mask at (2)";
+    QTest::newRow("case-sensitive items are never invalid") << "[abc" << true << "[abc"
+                                                            << "";
+}
+
+void TestNameFilter::checksEveryItemBeforeASearch()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, runsAs);
+    QFETCH(QString, error);
+    QCOMPARE(SearchFilterText(filter, caseSensitive), runsAs);
+    const std::optional<SearchError> found = SearchFilterError(filter, caseSensitive);
+    QCOMPARE(found ? found->message() : QString(), error);
 }
 
 QTEST_GUILESS_MAIN(TestNameFilter)

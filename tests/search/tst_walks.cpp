@@ -260,66 +260,141 @@ private Q_SLOTS:
         QCOMPARE(run.results.at(1).FSize, -1);
     }
 
-    void stopGrouped()
+    void stopKeepsAPrefix_data()
     {
-        TempTree tree;
-        for (int i = 0; i < 5; ++i) {
-            tree.file("one/f" + std::to_string(i));
-            tree.file("two/f" + std::to_string(i));
+        QTest::addColumn<bool>("asFound");
+        QTest::addColumn<int>("stopAt"); // records listed when STOP is pressed
+        for (bool asFound : {false, true}) {
+            for (int stopAt : {1, 2, 4, 7}) {
+                QTest::addRow("%s, stop at %d", asFound ? "as found" : "grouped", stopAt)
+                    << asFound << stopAt;
+            }
         }
-        tree.file("top.txt");
-        SearchRun run;
-        run.host.stopAtCount = 4;
-        run.run(tree.root(), false);
-        // The record being built is kept; nothing follows it; one report.
-        QCOMPARE(run.results.count(), 4);
-        QCOMPARE(run.host.interruptedTexts.size(), 1);
-        QVERIFY(run.host.interruptedTexts.first().contains(QLatin1Char('.')));
     }
-
-    void stopAsFoundReportsAtEveryLevel()
+    void stopKeepsAPrefix()
     {
+        QFETCH(bool, asFound);
+        QFETCH(int, stopAt);
         TempTree tree;
         tree.file("a/b/c/f1");
         tree.file("a/b/c/f2");
         tree.file("a/b/later");
         tree.file("a/later");
         tree.file("later");
-        // Stop at the first file of the deepest folder: each level that
-        // still has entries reports again as it resumes.
+        tree.file("z/f");
+        SearchRun complete;
+        complete.run(tree.root(), asFound);
+        QCOMPARE(complete.results.count(), 11);
+
+        // The record being built when STOP is pressed is kept and nothing
+        // follows it: what is left is the start of the complete run.
         SearchRun run;
-        run.host.options.includeSubfolders = true;
-        run.host.stopAtCount = 5; // root, a, b, c, first file of c
-        run.run(tree.root(), true);
-        QCOMPARE(run.results.count(), 5);
-        QVERIFY(run.host.interruptedTexts.size() >= 1);
-        QVERIFY(run.host.interruptedTexts.size() <= 4);
+        run.host.stopAtCount = stopAt;
+        run.run(tree.root(), asFound);
+        QCOMPARE(run.fullNames(), complete.fullNames().mid(0, stopAt));
+        for (qsizetype i = 0; i < run.results.count(); ++i)
+            QCOMPARE(run.results.at(i).FSize, complete.results.at(i).FSize);
+        // As found, every level that still has entries reports as it
+        // resumes. Grouped, the level that sees the request reports once, or
+        // none does when only a pending-subfolder check sees it (the window
+        // reports that case itself).
+        if (asFound)
+            QVERIFY(!run.host.interruptedTexts.isEmpty());
+        else
+            QVERIFY(run.host.interruptedTexts.size() <= 1);
     }
 
-    void stopDuringFolderTotal()
+    void stopAlreadyRequested()
     {
         TempTree tree;
         tree.file("sub/f");
         SearchRun run;
-        run.stop = true; // already requested: the first check ends the walk
+        run.stop = true; // the first check ends the walk
         run.run(tree.root(), false);
         QCOMPARE(run.results.count(), 0);
         QCOMPARE(run.host.interruptedTexts.size(), 1);
     }
 
-    void unreadableFolderIsLeftOut()
+    void stopDuringRootTotal_data()
     {
+        QTest::addColumn<bool>("asFound");
+        QTest::addColumn<int>("entriesSeen"); // of the total when STOP is pressed
+        QTest::newRow("grouped, first entry") << false << 1;
+        QTest::newRow("grouped, deep in the tree") << false << 6;
+        QTest::newRow("as found, first entry") << true << 1;
+        QTest::newRow("as found, deep in the tree") << true << 6;
+    }
+    void stopDuringRootTotal()
+    {
+        QFETCH(bool, asFound);
+        QFETCH(int, entriesSeen);
         TempTree tree;
-        tree.file("open/a.txt");
-        tree.file("closed/secret.txt");
+        tree.file("a/b/f", 5);
+        tree.file("a/g", 6);
+        tree.file("h", 7);
+        SearchRun run;
+        int seen = 0;
+        run.beforeTotalEntry = [&] {
+            if (++seen == entriesSeen)
+                run.stop = true;
+        };
+        run.run(tree.root(), asFound);
+        // The root's record is the one being built: kept, size unknown.
+        QCOMPARE(run.fullNames(), QStringList{tree.root() + "/"});
+        QCOMPARE(run.results.at(0).FSize, -1);
+        QCOMPARE(run.host.interruptedTexts.size(), 1);
+    }
+
+    void foldersThatCannotBeListedOrEntered_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        // relative path (a folder's own record ends in "/"): type, size, and
+        // whether the date is known
+        QTest::addColumn<QStringList>("expected");
+        const QStringList walked = {
+            "|Folder 5 dated",
+            "open/|Folder 5 dated",
+            "open/a.txt|File 5 dated",
+            // Listed but not entered: the listing's names and kinds, no
+            // sizes, no dates, so its own total is unknown.
+            "readonly/|Folder - dated",
+            "readonly/seen.txt|File - undated",
+            "readonly/inner|Folder - undated",
+        };
+        for (const char* strategy : {"grouped", "as-found"})
+            QTest::addRow("%s", strategy) << QStringList{"--strategy", strategy} << walked;
+        QTest::newRow("no subfolders")
+            << QStringList{"--no-subfolders"}
+            << QStringList{"|Folder 5 dated", "open|Folder 5 dated", "closed|Folder 0 dated",
+                           "readonly|Folder - dated"};
+    }
+    void foldersThatCannotBeListedOrEntered()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, expected);
+        TempTree tree;
+        tree.file("open/a.txt", 5);
+        tree.file("closed/secret.txt", 3);
+        tree.file("readonly/seen.txt", 4);
+        tree.file("readonly/inner/deep.txt", 2);
         tree.chmod("closed", 0);
+        tree.chmod("readonly", 0444);
         tree.openToEveryone();
-        const ProcessResult r = runUnprivileged(tindrelList, {tree.root()});
+        const ProcessResult r = runUnprivileged(tindrelList, QStringList{tree.root()} + options);
         QCOMPARE(r.exitCode, 0);
-        const QString out = QString::fromUtf8(r.out);
-        QVERIFY2(out.contains(tree.text("open/a.txt")), r.out.constData());
-        QVERIFY2(!out.contains(QStringLiteral("closed")), r.out.constData());
         QVERIFY(r.err.isEmpty());
+        const QString root = tree.root() + QLatin1Char('/');
+        QStringList listed;
+        for (const QString& line : QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList cols = line.split(QLatin1Char('\t'));
+            QCOMPARE(cols.size(), 5);
+            QVERIFY2(cols[0].startsWith(root), qPrintable(line));
+            listed << cols[0].mid(root.size()) + "|" + cols[2] + " " + cols[3] +
+                          (cols[1].isEmpty() ? " undated" : " dated");
+        }
+        listed.sort();
+        expected.sort();
+        QCOMPARE(listed, expected);
     }
 
     void linkLoopsEnd()
@@ -351,6 +426,7 @@ private Q_SLOTS:
         tree.file("real/f", 3);
         tree.symlink("link", "real");
         tree.symlink("dangling", "nowhere");
+        tree.setTime("dangling", 1710425100); // the link's own time
         SearchRun run;
         run.run(tree.root(), false);
         const QStringList names = run.fullNames();
@@ -358,8 +434,8 @@ private Q_SLOTS:
         QVERIFY(names.contains(tree.text("link/f")));
         const TMyRecord dangling = run.results.at(names.indexOf(tree.text("dangling")));
         QCOMPARE(dangling.FType, QStringLiteral("File"));
-        QCOMPARE(dangling.FSize, 7);         // the link's own size
-        QCOMPARE(dangling.FDate, QString()); // no target, no time
+        QCOMPARE(dangling.FSize, 7);                                     // the link's own size
+        QCOMPARE(dangling.FDate, QStringLiteral("03/14/2024 02:05 PM")); // no target: its own
         QCOMPARE(run.results.at(0).FSize, 3 + 3 + 7);
     }
 
