@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
 # Runs apt-get only when something is missing.
+#   scripts/install-deps.sh        what the program and its tests need
+#   scripts/install-deps.sh fuzz   also clang and libFuzzer (scripts/fuzz.sh)
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
@@ -9,6 +11,13 @@ packages=(
   python3 util-linux
   dbus-daemon
 )
+case "${1:-}" in
+  "") ;;
+  # clang with its sanitizer and libFuzzer runtimes; llvm brings the
+  # symbolizer that turns a finding's stack into file and line.
+  fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+  *) echo "usage: $0 [fuzz]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

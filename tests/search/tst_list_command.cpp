@@ -39,12 +39,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("missing folder") << QStringList{"/no/such/folder"}
-                                        << QByteArray("Directory not found: /no/such/folder");
+        QTest::newRow("missing folder")
+            << QStringList{"/no/such/folder"} << QByteArray("Directory not found: /no/such/folder");
         QTest::newRow("invalid mask") << QStringList{".", "--filter", "x;[abc"}
                                       << QByteArray("'[abc' is an invalid mask at (5)");
-        QTest::newRow("unknown option") << QStringList{".", "--sizes"}
-                                        << QByteArray("unknown option --sizes");
+        QTest::newRow("unknown option")
+            << QStringList{".", "--sizes"} << QByteArray("unknown option --sizes");
         QTest::newRow("no folder") << QStringList{} << QByteArray("no folder given");
     }
     void failures()
