@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
@@ -29,9 +30,14 @@ void check(bool condition)
         std::abort();
 }
 
+// Each input is written and rewritten a few times: memory-backed /dev/shm
+// keeps that fast where it exists.
 const QString& filePath()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tindrel-ini-fuzz-XXXXXX"));
+    static const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm")
+                                    : QDir::tempPath();
+    static QTemporaryDir dir(base + QStringLiteral("/tindrel-ini-fuzz-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("settings.ini"));
     return path;
 }

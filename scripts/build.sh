@@ -2,7 +2,8 @@
 # scripts/build.sh [plain|asan|tsan|fuzz] [cmake args...]: configures and
 # builds into build/, build-asan/, build-tsan/ or build-fuzz/ and prints the
 # folder. BUILD_TARGETS (blank-separated) limits the build to those targets;
-# the fuzz build makes only the fuzz targets, with clang.
+# the fuzz build makes only the fuzz targets, with clang. TINDREL_WERROR=ON
+# turns warnings into errors (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-plain}
@@ -20,6 +21,7 @@ case "$kind" in
     ;;
   *) echo "usage: $0 [plain|asan|tsan|fuzz]" >&2; exit 2 ;;
 esac
+if [[ -n ${TINDREL_WERROR:-} ]]; then flags+=(-DTINDREL_WERROR="$TINDREL_WERROR"); fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >&2
 target_args=()
 for t in $targets; do target_args+=(--target "$t"); done
