@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
+#   scripts/install-deps.sh           what the build and the tests need
+#   scripts/install-deps.sh package   also what building and checking the
+#                                     Debian packages needs
+#   scripts/install-deps.sh fuzz      also clang and libFuzzer (scripts/fuzz.sh)
+#   scripts/install-deps.sh --list    prints the first list, installs nothing
 # Runs apt-get only when something is missing.
-#   scripts/install-deps.sh        what the program and its tests need
-#   scripts/install-deps.sh fuzz   also clang and libFuzzer (scripts/fuzz.sh)
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
@@ -10,13 +13,17 @@ packages=(
   libglib2.0-dev
   python3 util-linux
   dbus-daemon
+  # checks of the manual pages, the completion and the desktop metadata
+  groff-base bash-completion desktop-file-utils appstream
 )
 case "${1:-}" in
   "") ;;
+  --list) printf '%s\n' "${packages[@]}"; exit 0 ;;
+  package) packages+=(dpkg-dev debhelper devscripts lintian man-db) ;;
   # clang with its sanitizer and libFuzzer runtimes; llvm brings the
   # symbolizer that turns a finding's stack into file and line.
   fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
-  *) echo "usage: $0 [fuzz]" >&2; exit 2 ;;
+  *) echo "usage: $0 [package|fuzz|--list]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
