@@ -35,3 +35,14 @@ function(tindrel_tests folder)
       TIMEOUT 300)
   endforeach()
 endfunction()
+
+# Marks tests of the calling folder that run work on more than one thread
+# (given by file name without .cpp): they carry the CTest label "threaded"
+# (ctest -L threaded), and the target tindrel_threaded_tests builds just
+# them, for the ThreadSanitizer run (scripts/test.sh tsan).
+function(tindrel_threaded_tests folder)
+  foreach(name ${ARGN})
+    set_property(TEST ${folder}/${name} APPEND PROPERTY LABELS threaded)
+    add_dependencies(tindrel_threaded_tests ${folder}_${name})
+  endforeach()
+endfunction()

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# scripts/build.sh [plain|asan|tsan] [cmake args...]: configures and builds
-# into build/, build-asan/ or build-tsan/ and prints the folder.
+# scripts/build.sh [plain|asan|tsan|fuzz] [cmake args...]: configures and
+# builds into build/, build-asan/, build-tsan/ or build-fuzz/ and prints the
+# folder. BUILD_TARGETS (blank-separated) limits the build to those targets;
+# the fuzz build makes only the fuzz targets, with clang. TINDREL_WERROR=ON
+# turns warnings into errors (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-plain}
 shift || true
+targets=${BUILD_TARGETS:-}
 case "$kind" in
   plain) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_ASAN=ON) ;;
   tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_TSAN=ON) ;;
-  *) echo "usage: $0 [plain|asan|tsan]" >&2; exit 2 ;;
+  fuzz)
+    dir=build-fuzz
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDREL_FUZZ=ON -DTINDREL_GUI=OFF -DTINDREL_TESTS=OFF -DTINDREL_BENCH=OFF
+           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    targets=${targets:-fuzz_targets}
+    ;;
+  *) echo "usage: $0 [plain|asan|tsan|fuzz]" >&2; exit 2 ;;
 esac
+if [[ -n ${TINDREL_WERROR:-} ]]; then flags+=(-DTINDREL_WERROR="$TINDREL_WERROR"); fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >&2
-cmake --build "$dir" -j "$(nproc)" >&2
+target_args=()
+for t in $targets; do target_args+=(--target "$t"); done
+cmake --build "$dir" -j "$(nproc)" "${target_args[@]}" >&2
 echo "$dir"

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test.
-#   scripts/test.sh          plain build
-#   scripts/test.sh asan     AddressSanitizer + UndefinedBehaviorSanitizer
-#   scripts/test.sh tsan     ThreadSanitizer (threaded tests; see tests/tsan.supp)
+# Installs what is needed, builds, and runs the tests.
+#   scripts/test.sh          plain build, every test
+#   scripts/test.sh asan     AddressSanitizer + UndefinedBehaviorSanitizer, every test
+#   scripts/test.sh tsan     ThreadSanitizer, the tests labelled "threaded"
+#                            (see tests/tsan.supp)
+# Further arguments go to ctest, e.g. scripts/test.sh plain -R search/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 kind=${1:-plain}
-dir=$(bash scripts/build.sh "$kind")
+shift || true
+ctest_args=()
+case "$kind" in
+  tsan)
+    dir=$(BUILD_TARGETS=tindrel_threaded_tests bash scripts/build.sh tsan)
+    ctest_args=(-L threaded)
+    ;;
+  *) dir=$(bash scripts/build.sh "$kind") ;;
+esac
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/tsan.supp:halt_on_error=0:second_deadlock_stack=1}
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}" "$@"

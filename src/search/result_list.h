@@ -14,12 +14,12 @@
 
 // A record as the walk hands it to ResultList::append.
 struct NewRecord {
-    std::string_view fullPath;   // path bytes; a folder's own record ends in "/"
-    size_t nameOffset = 0;       // where FName begins in fullPath (0: the whole path)
-    uint32_t length16 = 0;       // FLength: UTF-16 code units of the decoded path
+    std::string_view fullPath; // path bytes; a folder's own record ends in "/"
+    size_t nameOffset = 0;     // where FName begins in fullPath (0: the whole path)
+    uint32_t length16 = 0;     // FLength: UTF-16 code units of the decoded path
     bool folder = false;
     int64_t size = -1;
-    int64_t localMinute = 0;     // platform::kNoLocalMinute: empty FDate
+    int64_t localMinute = 0; // platform::kNoLocalMinute: empty FDate
 };
 
 // The ordered sequence of all records of the current search; row i of the
@@ -130,8 +130,7 @@ private:
 
     struct ShortLock;
     void yieldToShortOperations() const;
-    template <typename Key, typename Read>
-    std::vector<Key> readKeys(qsizetype n, Read read) const;
+    template <typename Key, typename Read> std::vector<Key> readKeys(qsizetype n, Read read) const;
     const char* store(std::string_view bytes);
     TMyRecord decode(const Stored& s) const;
     QString dateText(const Stored& s) const;
