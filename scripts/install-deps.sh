@@ -8,6 +8,8 @@ packages=(
   libglib2.0-dev
   python3 util-linux
   dbus-daemon
+  libxlsxwriter-dev libgsf-1-dev
+  python3-openpyxl python3-xlrd libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // tindrel-list: the search core on the command line. Prints one line per
 // record, the five column texts of the list separated by TAB.
 
+#include "cli/list_export.h"
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
 #include "platform/local_time.h"
@@ -46,7 +47,7 @@ const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [-
 
 int usage(const char* message)
 {
-    std::fprintf(stderr, "tindrel-list: %s\n%s", message, kUsage);
+    std::fprintf(stderr, "tindrel-list: %s\n%s%s", message, kUsage, kExportUsage);
     return 2;
 }
 
@@ -133,6 +134,11 @@ int main(int argc, char** argv)
     const platform::ProcessFormatSettings formats = platform::readProcessFormatSettings();
     platform::raiseOpenFileLimit();
 
+    ListExportRequest exportRequest;
+    std::string exportError;
+    if (!TakeExportArguments(argc, argv, exportRequest, exportError))
+        return usage(exportError.c_str());
+
     SearchOptions options;
     bool showAsFound = false;
     QString folder;
@@ -174,6 +180,7 @@ int main(int argc, char** argv)
                 return usage("--strategy takes grouped or as-found");
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
+            std::fputs(kExportUsage, stdout);
             return 0;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage(("unknown option " + arg).c_str());
@@ -185,6 +192,8 @@ int main(int argc, char** argv)
     }
     if (folder.isEmpty())
         return usage("no folder given");
+    if (!ResolveExportRequest(exportRequest, folder, formats, exportError))
+        return usage(exportError.c_str());
     if (!FolderExists(folder)) {
         std::fprintf(stderr, "tindrel-list: Directory not found: %s\n",
                      platform::encodePath(folder).c_str());
@@ -204,7 +213,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tindrel-list: %s\n", platform::toValidUtf8(e.message()).constData());
         status = 1;
     }
-    {
+    if (!SortListedRecords(results, exportRequest, formats, exportError)) {
+        std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
+        status = 1;
+    } else if (!exportRequest.exportFile.isEmpty()) {
+        if (!WriteListExport(results, exportRequest, exportError)) {
+            std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
+            return 1;
+        }
+    } else {
         Printer printer(formats, results);
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
     }
