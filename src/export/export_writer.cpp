@@ -8,7 +8,6 @@
 #include "platform/save_file.h"
 #include "search/result_list.h"
 
-#include <QLocale>
 #include <memory>
 #include <string>
 
@@ -99,9 +98,13 @@ private:
     int lastFieldCount_ = 0;
 };
 
+// A row count with "," between groups of three digits: 65,536.
 QString GroupedCount(qsizetype n)
 {
-    return QLocale::c().toString(qlonglong(n));
+    QString digits = QString::number(qlonglong(n));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
 }
 
 void CheckRowLimit(const QString& path, qsizetype rows)
