@@ -102,10 +102,29 @@ QString ExportLayout::escaped(const QString& text) const
 
 QString ExportLayout::recordLine(const TMyRecord& record)
 {
-    QStringList values;
-    for (int c = 0; c < kExportColumnCount; ++c) {
-        if (options_.columns[size_t(c)])
-            values << value(record, c);
+    if (options_.type == ExportType::Html) {
+        QStringList values;
+        for (int c = 0; c < kExportColumnCount; ++c) {
+            if (options_.columns[size_t(c)])
+                values << value(record, c);
+        }
+        return join(values, true);
     }
-    return join(values, true);
+    // The delimited layouts, appended in place: the same as join().
+    const QChar separator =
+        options_.type == ExportType::Txt ? QChar(QLatin1Char('\t')) : options_.listSeparator;
+    const bool csv = options_.type != ExportType::Txt;
+    QString line;
+    line.reserve(record.FFullName.size() + 48);
+    bool first = true;
+    for (int c = 0; c < kExportColumnCount; ++c) {
+        if (!options_.columns[size_t(c)])
+            continue;
+        if (!first)
+            line += separator;
+        first = false;
+        const QString v = value(record, c);
+        line += csv ? CsvField(v, separator) : v;
+    }
+    return line;
 }

@@ -35,7 +35,15 @@ public:
 
     void line(const QString& text) override
     {
-        const QByteArray bytes = platform::toValidUtf8(text);
+        // Most lines hold no surrogate at all: they take the fast encoder.
+        bool plain = true;
+        for (const QChar c : text) {
+            if (c.isSurrogate()) {
+                plain = false;
+                break;
+            }
+        }
+        const QByteArray bytes = plain ? text.toUtf8() : platform::toValidUtf8(text);
         buffer_.append(bytes.constData(), size_t(bytes.size()));
         buffer_.append("\r\n");
         if (buffer_.size() >= kFlushAt)
