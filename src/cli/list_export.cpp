@@ -10,10 +10,11 @@
 #include <cstring>
 
 const char kExportUsage[] =
-    "                    [--sort name|date|type|size|length[:desc]]\n"
-    "                    [--export FILE [--format html|txt|csv|xls|xlsx]\n"
-    "                     [--columns name,date,type,size,length] [--no-header] [--tree]\n"
-    "                     [--hide-initial-path] [--hide-extension]]\n";
+    "                    [--sort name|date|type|size|length|name:desc|date:desc|type:desc|"
+    "size:desc|length:desc]\n"
+    "                    [--export FILE] [--format html|txt|csv|xls|xlsx]\n"
+    "                    [--columns name,date,type,size,length] [--no-header] [--tree]\n"
+    "                    [--hide-initial-path] [--hide-extension]\n";
 
 namespace {
 
