@@ -97,18 +97,30 @@ QString ExportLayout::value(const TMyRecord& record, int column)
 
 QString ExportLayout::escaped(const QString& text) const
 {
-    return options_.type == ExportType::Html ? HtmlEscaped(text) : text;
+    if (options_.type != ExportType::Html)
+        return text;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"')
+            return HtmlEscaped(text);
+    }
+    return text; // nothing to escape: the text is shared, not copied
 }
 
 QString ExportLayout::recordLine(const TMyRecord& record)
 {
     if (options_.type == ExportType::Html) {
-        QStringList values;
+        // The same as join(), appended in place.
+        QString line = QStringLiteral("<tr>");
         for (int c = 0; c < kExportColumnCount; ++c) {
-            if (options_.columns[size_t(c)])
-                values << value(record, c);
+            if (!options_.columns[size_t(c)])
+                continue;
+            line += QLatin1String("<td>");
+            line += value(record, c);
+            line += QLatin1String("</td>");
         }
-        return join(values, true);
+        line += QLatin1String("</tr>");
+        return line;
     }
     // The delimited layouts, appended in place: the same as join().
     const QChar separator =
