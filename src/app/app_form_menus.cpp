@@ -1,6 +1,7 @@
 #include "app/app_form.h"
 
 #include "app/form_export.h"
+#include "services/about_box.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -175,4 +176,10 @@ void TAppForm::ExporttoFile1Click()
     dialog->show();
 }
 void TAppForm::SendFeedback1Click() {}
-void TAppForm::About1Click() {}
+
+void TAppForm::About1Click()
+{
+    auto* box = new TAboutBox(identity, env_.programFolder, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->exec();
+}
