@@ -17,6 +17,8 @@ packages=(
   python3-openpyxl python3-xlrd libreoffice-calc-nogui
   # checks of the manual pages, the completion and the desktop metadata
   groff-base bash-completion desktop-file-utils appstream
+  # window checks on a real X server: titles, screenshots
+  xvfb xdotool x11-utils imagemagick
 )
 case "${1:-}" in
   "") ;;
