@@ -13,6 +13,9 @@ packages=(
   libglib2.0-dev
   python3 util-linux
   dbus-daemon
+  # workbooks: the writers, and the independent readers of the tests
+  libxlsxwriter-dev libgsf-1-dev
+  python3-openpyxl python3-xlrd libreoffice-calc-nogui
   # checks of the manual pages, the completion and the desktop metadata
   groff-base bash-completion desktop-file-utils appstream
   # window checks on a real X server: titles, screenshots

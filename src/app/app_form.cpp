@@ -1,6 +1,7 @@
 #include "app/app_form.h"
 
 #include "app/app_settings.h"
+#include "app/form_export.h"
 #include "app/result_list_model.h"
 #include "app/search_run.h"
 #include "app/settings_folder.h"
@@ -33,8 +34,9 @@ TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
 
 TAppForm::~TAppForm()
 {
-    // The workers read the list and call back into the window: both end
-    // before anything of the window goes.
+    // The workers read the list and call back into the window: they end
+    // before anything of the window goes (export dialogs cancel theirs).
+    qDeleteAll(findChildren<TFormExport*>(Qt::FindDirectChildrenOnly));
     if (search_)
         search_->stopAndWait();
     sort_.reset();

@@ -85,6 +85,9 @@ public:
     ColumnSortState sortState;
     SettingsStore settings;
 
+    // Exports reading the list; the commands that change it wait for them.
+    int exportsReading = 0;
+
     ResultListModel* listModel() const { return model_; }
     bool searchRunning() const;
     // True while a column sort is being computed; the commands that change

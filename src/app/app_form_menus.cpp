@@ -1,5 +1,6 @@
 #include "app/app_form.h"
 
+#include "app/form_export.h"
 #include "services/about_box.h"
 
 #include <QAction>
@@ -168,7 +169,12 @@ void TAppForm::createMenus()
 }
 
 // Commands whose windows come with later work.
-void TAppForm::ExporttoFile1Click() {}
+void TAppForm::ExporttoFile1Click()
+{
+    // A fresh dialog at every opening; a hidden one stays as it is.
+    auto* dialog = new TFormExport(*this);
+    dialog->show();
+}
 void TAppForm::SendFeedback1Click() {}
 
 void TAppForm::About1Click()

@@ -1,5 +1,6 @@
 #include "app/app_form.h"
 
+#include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "app/search_run.h"
@@ -72,6 +73,7 @@ void TAppForm::startSearch()
         startPending_ = true;
         return;
     }
+    WaitForExports(*this); // they read the list that is cleared below
     setBusyCursor(true);
     StopRequested.store(false);
     setOptionsEnabled(false);

@@ -1,5 +1,6 @@
 #include "app/app_form.h"
 
+#include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "app/sort_run.h"
@@ -44,6 +45,7 @@ void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<Sear
             // The list stays as it was.
             ShowMessageDialog(error->message(), MessageKind::Error, mbOK, identity.AppProductName);
         } else {
+            WaitForExports(*this);
             resultList.applyGathered(std::move(sorted));
             model_->recordsReordered();
             ListView1->viewport()->update();

@@ -1,6 +1,7 @@
 #include "app/list_selection.h"
 
 #include "app/app_form.h"
+#include "app/form_export.h"
 #include "search/result_list.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ QStringList SelectedShownNames(const QTableView* view)
 
 void WaitForColumnSorts(const TAppForm& form)
 {
+    WaitForExports(form);
     while (form.sortRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
                                         QEventLoop::ExcludeUserInputEvents);

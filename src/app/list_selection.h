@@ -24,7 +24,7 @@ QStringList SelectedShownNames(const QTableView* view);
 
 class TAppForm;
 
-// Lets a column sort that is being computed finish and take effect, so that
-// a command may then shorten the list: a sort's order names records by
-// their index.
+// Lets a column sort that is being computed finish and take effect, and
+// running exports read the list, so that a command may then shorten the
+// list: a sort's order and an export name records by their index.
 void WaitForColumnSorts(const TAppForm& form);

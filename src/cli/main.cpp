@@ -2,6 +2,7 @@
 // record, the five column texts of the list separated by TAB, made by the
 // same code as the window's rows.
 
+#include "cli/list_export.h"
 #include "listview/row_texts.h"
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
@@ -47,7 +48,7 @@ const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [-
 
 int usage(const char* message)
 {
-    std::fprintf(stderr, "tindrel-list: %s\n%s", message, kUsage);
+    std::fprintf(stderr, "tindrel-list: %s\n%s%s", message, kUsage, kExportUsage);
     return 2;
 }
 
@@ -88,6 +89,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const platform::ProcessFormatSettings formats = platform::readProcessFormatSettings();
     platform::raiseOpenFileLimit();
+
+    ListExportRequest exportRequest;
+    std::string exportError;
+    if (!TakeExportArguments(argc, argv, exportRequest, exportError))
+        return usage(exportError.c_str());
 
     SearchOptions options;
     bool showAsFound = false;
@@ -130,6 +136,7 @@ int main(int argc, char** argv)
                 return usage("--strategy takes grouped or as-found");
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
+            std::fputs(kExportUsage, stdout);
             return 0;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage(("unknown option " + arg).c_str());
@@ -141,6 +148,8 @@ int main(int argc, char** argv)
     }
     if (folder.isEmpty())
         return usage("no folder given");
+    if (!ResolveExportRequest(exportRequest, folder, formats, exportError))
+        return usage(exportError.c_str());
     if (!FolderExists(folder)) {
         std::fprintf(stderr, "tindrel-list: Directory not found: %s\n",
                      platform::encodePath(folder).c_str());
@@ -160,7 +169,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tindrel-list: %s\n", platform::toValidUtf8(e.message()).constData());
         status = 1;
     }
-    {
+    if (!SortListedRecords(results, exportRequest, formats, exportError)) {
+        std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
+        status = 1;
+    } else if (!exportRequest.exportFile.isEmpty()) {
+        if (!WriteListExport(results, exportRequest, exportError)) {
+            std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
+            return 1;
+        }
+    } else {
         Printer printer(formats, results);
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
     }

@@ -13,7 +13,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/tree/Alpha" "$work/tree/Apple" "$work/tree/beta"
-touch "$work/tree/Ant.txt"
+touch "$work/tree/Ant.txt" "$work/tree/out.html"
 ln -s "$(realpath "$lister")" "$work/bin/tindrel-list"
 
 # Prints the words offered for the command line $1 (cursor at its end), one
@@ -46,7 +46,10 @@ expect() {
 
 expect "tindrel-list --l" "--list"
 expect "tindrel-list --no-s" "--no-sizes --no-subfolders"
-expect "tindrel-list --h" "--help"
+expect "tindrel-list --he" "--help"
+expect "tindrel-list --hi" "--hide-extension --hide-initial-path"
+expect "tindrel-list . --format x" "xls xlsx"
+expect "tindrel-list . --export o" "out.html"
 expect "tindrel-list . --list " "both files folders"
 expect "tindrel-list . --list f" "files folders"
 expect "tindrel-list . --strategy a" "as-found"

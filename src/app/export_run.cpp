@@ -1,0 +1,58 @@
+#include "app/export_run.h"
+
+#include <QProgressDialog>
+#include <QTimer>
+
+ExportRun::ExportRun(QWidget* parent, QString path, ExportOptions options, qsizetype count,
+                     ExportRecordAt recordAt, int progressDelayMs)
+    : parent_(parent), path_(std::move(path)), options_(std::move(options)), count_(count),
+      recordAt_(std::move(recordAt)), progressDelayMs_(progressDelayMs)
+{
+}
+
+ExportRun::~ExportRun()
+{
+    cancel();
+    if (thread_.joinable())
+        thread_.join();
+    delete dialog_.data();
+}
+
+void ExportRun::start()
+{
+    elapsed_.start();
+    thread_ = std::thread([this] {
+        result_ = ExportToFile(path_, options_, count_, recordAt_, &progress_);
+        done_.store(true, std::memory_order_release);
+    });
+    timer_ = new QTimer(this);
+    timer_->setInterval(30);
+    connect(timer_, &QTimer::timeout, this, &ExportRun::poll);
+    timer_->start();
+}
+
+void ExportRun::poll()
+{
+    if (done_.load(std::memory_order_acquire)) {
+        timer_->stop();
+        thread_.join();
+        delete dialog_.data();
+        Q_EMIT finished(result_);
+        return;
+    }
+    if (!dialog_ && elapsed_.elapsed() >= progressDelayMs_ && !progress_.cancelRequested.load()) {
+        dialog_ = new QProgressDialog(QStringLiteral("Exporting %1 items...").arg(count_),
+                                      QStringLiteral("Cancel"), 0, 1000, parent_);
+        dialog_->setWindowTitle(QStringLiteral("Export to File"));
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setMinimumDuration(0);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        connect(dialog_, &QProgressDialog::canceled, this, &ExportRun::cancel);
+        dialog_->show();
+    }
+    if (dialog_ && count_ > 0) {
+        const qsizetype done = progress_.recordsDone.load(std::memory_order_relaxed);
+        dialog_->setValue(int(done * 1000 / count_));
+    }
+}

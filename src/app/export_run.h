@@ -1,0 +1,57 @@
+#pragma once
+
+#include "export/export_options.h"
+#include "export/export_writer.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <atomic>
+#include <thread>
+
+class QTimer;
+class QWidget;
+
+// One export written on a thread of its own, so the window stays
+// responsive. When it takes longer than the delay, a progress dialog with
+// "Cancel" appears over the parent; a cancelled export leaves no file and
+// keeps an existing file of that name as it was.
+//
+// The records are read while the file is written: the caller keeps them
+// from being removed or reordered until finished() has been emitted.
+class ExportRun : public QObject {
+    Q_OBJECT
+public:
+    ExportRun(QWidget* parent, QString path, ExportOptions options, qsizetype count,
+              ExportRecordAt recordAt, int progressDelayMs = 500);
+    // Cancels a running export and waits for its thread.
+    ~ExportRun() override;
+
+    void start();
+    bool isRunning() const { return thread_.joinable(); }
+    void cancel() { progress_.cancelRequested.store(true); }
+    // The progress dialog while it is shown; null before and after.
+    QProgressDialog* progressDialog() const { return dialog_; }
+
+Q_SIGNALS:
+    // On the interface thread, once the thread has ended.
+    void finished(const ExportResult& result);
+
+private:
+    void poll();
+
+    QWidget* parent_;
+    QString path_;
+    ExportOptions options_;
+    qsizetype count_;
+    ExportRecordAt recordAt_;
+    int progressDelayMs_;
+    ExportProgress progress_;
+    ExportResult result_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+    QTimer* timer_ = nullptr;
+    QElapsedTimer elapsed_;
+    QPointer<QProgressDialog> dialog_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "export/export_options.h"
+#include "platform/format_settings.h"
+
+#include <QString>
+#include <optional>
+#include <string>
+
+class ResultList;
+
+// The export and sort options of the lister:
+//   --export FILE [--format html|txt|csv|xls|xlsx]
+//   [--columns name,date,type,size,length] [--no-header] [--tree]
+//   [--hide-initial-path] [--hide-extension]
+//   --sort name|date|type|size|length[:desc]
+struct ListExportRequest {
+    QString exportFile;             // empty: print the rows
+    std::optional<ExportType> type; // from --format
+    bool xlsxFormat = false;        // --format xlsx (rather than xls)
+    ExportOptions options;
+    std::optional<int> sortColumn;
+    bool sortDescending = false;
+    bool formatGiven = false;
+    bool exportOnlyOptionGiven = false; // an option that only an export reads
+};
+
+// Takes the options above out of argv (argc shrinks), leaving the search
+// options in place. Returns false with a message on a bad value.
+bool TakeExportArguments(int& argc, char** argv, ListExportRequest& request, std::string& error);
+
+// Completes the request once the folder is known: checks the options against
+// each other and takes the format from the file name when none was given.
+bool ResolveExportRequest(ListExportRequest& request, const QString& folder,
+                          const platform::ProcessFormatSettings& formats, std::string& error);
+
+// Sorts the list as a click on the column's header sorts it. Returns false
+// with a message when a text cannot be read (the list stays as it was).
+bool SortListedRecords(ResultList& list, const ListExportRequest& request,
+                       const platform::ProcessFormatSettings& formats, std::string& error);
+
+// Writes the export; returns false with the message on a failure (no file
+// is left behind).
+bool WriteListExport(const ResultList& list, const ListExportRequest& request, std::string& error);
+
+// The usage lines of these options.
+extern const char kExportUsage[];

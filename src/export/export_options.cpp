@@ -1,0 +1,29 @@
+#include "export/export_options.h"
+
+QString ExportHeaderText(int column)
+{
+    switch (column) {
+    case ColumnName:
+        return QStringLiteral("Name");
+    case ColumnDate:
+        return QStringLiteral("Date");
+    case ColumnType:
+        return QStringLiteral("Type");
+    case ColumnSize:
+        return QStringLiteral("Size");
+    case ColumnLength:
+        return QStringLiteral("Length");
+    default:
+        return QString();
+    }
+}
+
+bool IsXlsxFileName(const QString& fileName)
+{
+    // The extension is the text from the last "." when that dot lies after
+    // the last delimiter.
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < fileName.lastIndexOf(QLatin1Char('/')))
+        return false;
+    return fileName.mid(dot).compare(QLatin1String(".xlsx"), Qt::CaseInsensitive) == 0;
+}

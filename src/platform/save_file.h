@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// A file written under a temporary name in its own folder and renamed into
+// place by commit(), so the chosen name holds either the old file, whole, or
+// the new one, whole. Dropping the object without commit() removes the
+// temporary file and leaves the old file as it was.
+//
+// A link is followed to the file it names. A name that stands for a device
+// or a pipe (/dev/null, /dev/full) is written directly: nothing can be
+// renamed over it.
+class SaveFile {
+public:
+    SaveFile() = default;
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    // Creates the temporary file (or opens the device). On failure returns
+    // false with errorText() the system's reason.
+    bool open(const QString& path);
+
+    // Writes all bytes; false with errorText() on a failure.
+    bool write(const char* data, size_t size);
+
+    // The path another writer may write to instead of write(): the
+    // temporary file (closed by closeForOtherWriter) or the device.
+    QString writerPath() const;
+    void closeForOtherWriter();
+
+    // Flushes to the disk and renames into place; false with errorText()
+    // when that fails (the temporary file is then removed).
+    bool commit();
+
+    // Removes the temporary file; the file under the chosen name stays.
+    void discard();
+
+    const QString& errorText() const { return error_; }
+
+private:
+    bool fail(int errnoValue);
+
+    int fd_ = -1;
+    bool direct_ = false;
+    bool open_ = false;
+    std::string target_; // the file's path bytes
+    std::string temp_;   // the temporary file's path bytes
+    unsigned mode_ = 0666;
+    QString error_;
+};
+
+// The system's text for an errno value ("Permission denied").
+QString SystemErrorText(int errnoValue);
+
+} // namespace platform

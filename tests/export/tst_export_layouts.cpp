@@ -1,0 +1,286 @@
+// The HTML, TXT and CSV files an export writes, line by line.
+
+#include "export_fixture.h"
+#include "temp_tree.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList kHtmlHead{
+    "<html>",
+    "<head>",
+    "<title>Kestrab - Tindrel</title>",
+    "<style>table, th, td {border-collapse: collapse; border: 1px solid #000}</style>",
+    "</head>",
+    "<body>",
+};
+
+using Columns = std::array<bool, kExportColumnCount>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExportOptions)
+Q_DECLARE_METATYPE(std::vector<TMyRecord>)
+
+class TestExportLayouts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layouts_data()
+    {
+        QTest::addColumn<ExportOptions>("options");
+        QTest::addColumn<std::vector<TMyRecord>>("records");
+        QTest::addColumn<QStringList>("lines");
+
+        const std::vector<TMyRecord> two{FileRecord("/data/a.txt"), FileRecord("/data/b.txt")};
+        QTest::newRow("HTML, dialog's first choices")
+            << DialogOptions(ExportType::Html) << two
+            << kHtmlHead + QStringList{"<table>",
+                                       "<tr><th>Name</th></tr>",
+                                       "<tr><td>/data/a.txt</td></tr>",
+                                       "<tr><td>/data/b.txt</td></tr>",
+                                       "</table>",
+                                       "</body>",
+                                       "</html>"};
+
+        ExportOptions all = DialogOptions(ExportType::Html);
+        all.columns = Columns{true, true, true, true, true};
+        QTest::newRow("HTML, empty list with headers")
+            << all << std::vector<TMyRecord>{}
+            << kHtmlHead + QStringList{"<tr><th>Name</th><th>Date</th><th>Type</th><th>Size</th>"
+                                       "<th>Length</th></tr>",
+                                       "</body>", "</html>"};
+
+        ExportOptions noHeader = DialogOptions(ExportType::Html);
+        noHeader.includeHeaders = false;
+        QTest::newRow("HTML, empty list without headers")
+            << noHeader << std::vector<TMyRecord>{}
+            << kHtmlHead + QStringList{"</body>", "</html>"};
+
+        ExportOptions escaped = all;
+        escaped.title = "A & <B>";
+        escaped.columns = Columns{true, true, true, true, false};
+        escaped.nameOptions.HideInitialPath = true;
+        QTest::newRow("HTML escapes values and the title")
+            << escaped << std::vector<TMyRecord>{FileRecord("/data/<i>&\"x.txt", "", 7)}
+            << QStringList{"<html>",
+                           "<head>",
+                           "<title>A &amp; &lt;B&gt;</title>",
+                           kHtmlHead[3],
+                           "</head>",
+                           "<body>",
+                           "<table>",
+                           "<tr><th>Name</th><th>Date</th><th>Type</th><th>Size</th></tr>",
+                           "<tr><td>&lt;i&gt;&amp;&quot;x.txt</td><td></td><td>File</td>"
+                           "<td>7</td></tr>",
+                           "</table>",
+                           "</body>",
+                           "</html>"};
+
+        ExportOptions htmlTree = DialogOptions(ExportType::Html);
+        htmlTree.treeview = true;
+        htmlTree.includeHeaders = false;
+        QTest::newRow("HTML tree, two levels below the first record")
+            << htmlTree
+            << std::vector<TMyRecord>{FileRecord("/data/a.txt"), FileRecord("/data/s/t/<b>.txt")}
+            << kHtmlHead + QStringList{"<table>",
+                                       "<tr><td>/data/a.txt</td></tr>",
+                                       "<tr><td>" + QString("&nbsp;").repeated(8) +
+                                           "/data/s/t/&lt;b&gt;.txt</td></tr>",
+                                       "</table>",
+                                       "</body>",
+                                       "</html>"};
+
+        ExportOptions txtNone = DialogOptions(ExportType::Txt);
+        txtNone.columns = Columns{};
+        QTest::newRow("TXT, no column") << txtNone << two << QStringList{"", "", ""};
+
+        ExportOptions dateSize = DialogOptions(ExportType::Txt);
+        dateSize.columns = Columns{false, true, false, true, false};
+        QTest::newRow("TXT, date and size, unknown size")
+            << dateSize
+            << std::vector<TMyRecord>{FileRecord("/data/a", "14.03.2024 14:05", -1),
+                                      FolderRecord("/data/f/", "", 1048576)}
+            << QStringList{"Date\tSize", "14.03.2024 14:05\t-1", "\t1048576"};
+
+        ExportOptions txtAll = DialogOptions(ExportType::Txt);
+        txtAll.columns = Columns{true, true, true, true, true};
+        txtAll.includeHeaders = false;
+        QTest::newRow("TXT writes values as they are")
+            << txtAll << std::vector<TMyRecord>{FileRecord("/data/a;\"b", "d", 3)}
+            << QStringList{"/data/a;\"b\td\tFile\t3\t10"};
+
+        ExportOptions semicolon = DialogOptions(ExportType::Csv);
+        semicolon.listSeparator = QLatin1Char(';');
+        semicolon.columns = Columns{true, false, true, false, false};
+        semicolon.nameOptions.HideInitialPath = true;
+        const std::vector<TMyRecord> awkward{FileRecord("/data/a;b.txt"),
+                                             FileRecord("/data/q\"uote,x"),
+                                             FileRecord("/data/two\nlines")};
+        QTest::newRow("CSV with ;") << semicolon << awkward
+                                    << QStringList{"Name;Type", "\"a;b.txt\";File",
+                                                   "\"q\"\"uote,x\";File", "\"two\nlines\";File"};
+        ExportOptions comma = semicolon;
+        comma.listSeparator = QLatin1Char(',');
+        QTest::newRow("CSV with ,") << comma << awkward
+                                    << QStringList{"Name,Type", "a;b.txt,File",
+                                                   "\"q\"\"uote,x\",File", "\"two\nlines\",File"};
+
+        ExportOptions hideExt = DialogOptions(ExportType::Csv);
+        hideExt.columns = Columns{true, false, true, false, false};
+        hideExt.includeHeaders = false;
+        hideExt.nameOptions.HideInitialPath = true;
+        hideExt.nameOptions.HideFileExtension = true;
+        QTest::newRow("CSV, hidden extension of .profile keeps an empty first field")
+            << hideExt << std::vector<TMyRecord>{FileRecord("/data/.profile")}
+            << QStringList{",File"};
+
+        ExportOptions treeFull = DialogOptions(ExportType::Txt);
+        treeFull.treeview = true;
+        treeFull.includeHeaders = false;
+        QTest::newRow("TXT tree, full paths, base from the first record")
+            << treeFull
+            << std::vector<TMyRecord>{FileRecord("/data/a.txt"), FolderRecord("/data/sub/"),
+                                      FileRecord("/data/sub/b.txt"),
+                                      FileRecord("/data/sub/deep/c.txt"), FileRecord("/x")}
+            << QStringList{"/data/a.txt", "    /data/sub/", "    /data/sub/b.txt",
+                           "        /data/sub/deep/c.txt", "/x"};
+
+        ExportOptions treeHidden = DialogOptions(ExportType::Csv);
+        treeHidden.treeview = true;
+        treeHidden.includeHeaders = false;
+        treeHidden.nameOptions.HideInitialPath = true;
+        QTest::newRow("CSV tree, hidden path, folder first")
+            << treeHidden
+            << std::vector<TMyRecord>{FolderRecord("/data/sub"), FolderRecord("/data/sub/deep"),
+                                      FileRecord("/data/sub/a.txt")}
+            << QStringList{"/sub", "    /sub/deep", "a.txt"};
+        QTest::newRow("CSV tree, hidden path, file first")
+            << treeHidden
+            << std::vector<TMyRecord>{FileRecord("/data/a.txt"), FolderRecord("/data/sub"),
+                                      FolderRecord("/data/sub/deep")}
+            << QStringList{"a.txt", "    /sub", "        /sub/deep"};
+
+        ExportOptions noName = DialogOptions(ExportType::Txt);
+        noName.treeview = true;
+        noName.includeHeaders = false;
+        noName.columns = Columns{false, false, true, false, true};
+        QTest::newRow("tree without the name column indents nothing")
+            << noName << std::vector<TMyRecord>{FileRecord("/data/a"), FileRecord("/data/s/b")}
+            << QStringList{"File\t7", "File\t9"};
+
+        ExportOptions undecodable = DialogOptions(ExportType::Txt);
+        undecodable.includeHeaders = false;
+        QTest::newRow("undecodable byte becomes U+FFFD")
+            << undecodable
+            << std::vector<TMyRecord>{FileRecord(QStringView(u"/data/a\xDCFF.txt").toString())}
+            << QStringList{QStringView(u"/data/a\xFFFD.txt").toString()};
+    }
+    void layouts()
+    {
+        QFETCH(ExportOptions, options);
+        QFETCH(std::vector<TMyRecord>, records);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out");
+        const ExportResult r = Export(path, options, records);
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(FileLines(path), lines);
+    }
+
+    // A new export takes a new base: the order of the list decides it.
+    void treeBaseFollowsTheOrder()
+    {
+        QTemporaryDir dir;
+        ExportOptions o = DialogOptions(ExportType::Txt);
+        o.treeview = true;
+        o.includeHeaders = false;
+        const QString path = dir.filePath("t.txt");
+        QVERIFY(Export(path, o, {FileRecord("/data/s/a"), FileRecord("/data/b")}).ok());
+        QCOMPARE(FileLines(path), (QStringList{"/data/s/a", "/data/b"}));
+        QVERIFY(Export(path, o, {FileRecord("/data/b"), FileRecord("/data/s/a")}).ok());
+        QCOMPARE(FileLines(path), (QStringList{"/data/b", "    /data/s/a"}));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("TXT") << int(ExportType::Txt);
+        QTest::newRow("XLS") << int(ExportType::Spreadsheet);
+    }
+    // A failed write and a cancelled export keep the file they would have
+    // replaced, and leave nothing else behind.
+    void failures()
+    {
+        QFETCH(int, type);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(type == int(ExportType::Txt) ? "old.txt" : "old.xls");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("keep me");
+        }
+        ExportOptions o = DialogOptions(ExportType(type));
+        std::vector<TMyRecord> many(5000, FileRecord("/data/a"));
+
+        ExportProgress cancelled;
+        cancelled.cancelRequested = true;
+        QCOMPARE(Export(path, o, many, &cancelled).status, ExportResult::Cancelled);
+        QCOMPARE(FileBytes(path), QByteArray("keep me"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
+
+        // Over the limit of an XLS workbook, or into a full device.
+        if (type == int(ExportType::Spreadsheet)) {
+            std::vector<TMyRecord> tooMany(65536, FileRecord("/data/a"));
+            const ExportResult r = Export(path, o, tooMany);
+            QCOMPARE(r.status, ExportResult::Failed);
+            QVERIFY2(r.message.contains("65,537 rows") && r.message.contains("at most 65,536"),
+                     qPrintable(r.message));
+            o.includeHeaders = false;
+            QVERIFY(Export(dir.filePath("fits.xls"), o, tooMany).ok());
+        } else {
+            const ExportResult r = Export("/dev/full", o, many);
+            QCOMPARE(r.status, ExportResult::Failed);
+            QCOMPARE(r.message,
+                     QString("Cannot write file \"/dev/full\". No space left on device"));
+        }
+        QCOMPARE(FileBytes(path), QByteArray("keep me"));
+    }
+
+    void cannotCreate()
+    {
+        const ExportResult r = Export("/no/such/folder/x.csv", DialogOptions(ExportType::Csv), {});
+        QCOMPARE(r.status, ExportResult::Failed);
+        QCOMPARE(
+            r.message,
+            QString("Cannot create file \"/no/such/folder/x.csv\". No such file or directory"));
+        QTemporaryDir dir;
+        const ExportResult d = Export(dir.path(), DialogOptions(ExportType::Csv), {});
+        QCOMPARE(d.message, QString("Cannot create file \"%1\". Is a directory").arg(dir.path()));
+    }
+
+    // The new file replaces the old one whole and keeps its permissions; a
+    // link is written through.
+    void replacesThroughLinks()
+    {
+        TempTree tree;
+        tree.file("target.txt", 10);
+        tree.chmod("target.txt", 0640);
+        tree.symlink("link.txt", "target.txt");
+        const QString link = tree.text("link.txt");
+        ExportOptions o = DialogOptions(ExportType::Txt);
+        o.includeHeaders = false;
+        QVERIFY(Export(link, o, {FileRecord("/data/x")}).ok());
+        QCOMPARE(FileLines(tree.text("target.txt")), QStringList{"/data/x"});
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::permissions(tree.text("target.txt")),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                     QFile::ReadGroup);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportLayouts)
+#include "tst_export_layouts.moc"

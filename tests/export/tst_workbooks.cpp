@@ -1,0 +1,217 @@
+// Workbooks read back by independent readers: openpyxl for XLSX, xlrd for
+// XLS, and LibreOffice as a user's spreadsheet program.
+
+#include "export_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Prints {"cells": [[[text, is_text, format], ...], ...], "widths": {col: w}}
+// with 0-based column numbers; empty cells are null.
+const char kReadXlsx[] = R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = [[None if c.value is None else [c.value, c.data_type == 's', c.number_format]
+          for c in row] for row in ws.iter_rows()]
+widths = {}
+for dim in ws.column_dimensions.values():
+    if dim.customWidth:
+        for col in range(dim.min, dim.max + 1):
+            widths[col - 1] = dim.width
+print(json.dumps({"cells": cells, "widths": widths}))
+)";
+
+const char kReadXls[] = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sh = book.sheet_by_index(0)
+def cell(c):
+    if c.ctype == xlrd.XL_CELL_EMPTY or c.ctype == xlrd.XL_CELL_BLANK:
+        return None
+    fmt = book.format_map[book.xf_list[c.xf_index].format_key].format_str
+    return [c.value, c.ctype == xlrd.XL_CELL_TEXT, fmt]
+cells = [[cell(c) for c in sh.row(r)] for r in range(sh.nrows)]
+widths = {c: info.width / 256 for c, info in sh.colinfo_map.items()}
+print(json.dumps({"cells": cells, "widths": widths}))
+)";
+
+struct Workbook {
+    QList<QStringList> texts; // the cell texts, row by row, trailing empty cells dropped
+    bool allText = true;      // every filled cell a text cell with the format "@"
+    QMap<int, double> widths; // column widths in characters
+};
+
+Workbook Read(const QString& path)
+{
+    const bool xlsx = path.endsWith(".xlsx", Qt::CaseInsensitive);
+    const PythonResult r = RunPython(xlsx ? kReadXlsx : kReadXls, {path});
+    if (!r.ok) {
+        qWarning("%s", r.err.constData());
+        return {};
+    }
+    const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+    Workbook w;
+    for (const QJsonValue& row : doc["cells"].toArray()) {
+        QStringList texts;
+        for (const QJsonValue& cell : row.toArray()) {
+            if (cell.isNull()) {
+                texts << QString();
+                continue;
+            }
+            const QJsonArray c = cell.toArray();
+            texts << c[0].toString();
+            w.allText = w.allText && c[1].toBool() && c[2].toString() == "@";
+        }
+        while (!texts.isEmpty() && texts.last().isEmpty())
+            texts.removeLast();
+        w.texts << texts;
+    }
+    const QJsonObject widths = doc["widths"].toObject();
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        w.widths.insert(it.key().toInt(), it.value().toDouble());
+    return w;
+}
+
+std::vector<TMyRecord> Records()
+{
+    return {FileRecord("/data/a;b\"c.txt", "14.03.2024 14:05", 1048576),
+            FileRecord("/data/0001234", "", -1),
+            FileRecord(QStringView(u"/data/\x65E5\x672C\x8A9E \xDC80.txt").toString(),
+                       "01.01.2020 00:00", 0),
+            FileRecord("/data/=SUM(1)", "", 5)};
+}
+
+} // namespace
+
+class TestWorkbooks : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!RunPython("import openpyxl, xlrd", {}).ok)
+            QFAIL("python3-openpyxl and python3-xlrd are needed (scripts/install-deps.sh)");
+    }
+
+    void cells_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "book.xls";
+        QTest::newRow("xlsx") << "book.xlsx";
+        QTest::newRow("XLSX in capitals") << "BOOK.XLSX";
+        QTest::newRow("no extension is xls") << "book";
+    }
+    void cells()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        o.listSeparator = QLatin1Char(';');
+        o.columns = {true, true, true, true, true};
+        o.nameOptions.HideInitialPath = true;
+        const ExportResult r = Export(path, o, Records());
+        QVERIFY2(r.ok(), qPrintable(r.message));
+
+        // The kind follows the name: a compound file or a zip archive.
+        const bool xlsx = name.endsWith(".xlsx", Qt::CaseInsensitive);
+        QCOMPARE(FileBytes(path).startsWith("PK\x03\x04"), xlsx);
+        const QString readable = dir.filePath(xlsx ? "copy.xlsx" : "copy.xls");
+        QVERIFY(QFile::copy(path, readable));
+
+        const Workbook w = Read(readable);
+        const QList<QStringList> expected{
+            {"Name", "Date", "Type", "Size", "Length"},
+            {"a;b\"c.txt", "14.03.2024 14:05", "File", "1048576", "15"},
+            {"0001234", "", "File", "-1", "13"},
+            {QStringView(u"\x65E5\x672C\x8A9E \xFFFD.txt").toString(), "01.01.2020 00:00", "File",
+             "0", "15"},
+            {"=SUM(1)", "", "File", "5", "13"},
+        };
+        QCOMPARE(w.texts, expected);
+        QVERIFY(w.allText);
+        QCOMPARE(w.widths.keys(), (QList<int>{0, 1, 2, 3, 4}));
+        for (double width : w.widths)
+            QVERIFY2(width >= 40 && width < 41, qPrintable(QString::number(width)));
+    }
+
+    void layouts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "book.xls";
+        QTest::newRow("xlsx") << "book.xlsx";
+    }
+    // Without a header the records start in row 1; with no column every row
+    // is empty and no width is set, and the workbook is still written.
+    void layouts()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        o.includeHeaders = false;
+        o.treeview = true;
+        QVERIFY(Export(path, o, {FileRecord("/data/a"), FileRecord("/data/s/b")}).ok());
+        Workbook w = Read(path);
+        QCOMPARE(w.texts, (QList<QStringList>{{"/data/a"}, {"    /data/s/b"}}));
+        QCOMPARE(w.widths.keys(), QList<int>{0});
+
+        o.columns = {};
+        o.includeHeaders = true;
+        QVERIFY(Export(path, o, {FileRecord("/data/a")}).ok());
+        w = Read(path);
+        QVERIFY(w.texts.isEmpty() || w.texts == (QList<QStringList>{{}, {}}));
+        QVERIFY(w.widths.isEmpty());
+    }
+
+    void rowLimitOfXlsx()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.xlsx");
+        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        const ExportResult r =
+            ExportToFile(path, o, 1048576, [](qsizetype) { return FileRecord("/data/a"); });
+        QCOMPARE(r.status, ExportResult::Failed);
+        QVERIFY2(r.message.contains("1,048,577 rows") && r.message.contains("XLSX"),
+                 qPrintable(r.message));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A user's spreadsheet program opens both kinds.
+    void openedByLibreOffice_data() { layouts_data(); }
+    void openedByLibreOffice()
+    {
+        QFETCH(QString, name);
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        if (soffice.isEmpty())
+            QSKIP("soffice is not installed (libreoffice-calc-nogui): LibreOffice check skipped");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        o.columns = {true, false, true, true, false};
+        QVERIFY(Export(path, o, {FileRecord("/data/a,b.txt", "", 12), FileRecord("/data/c")}).ok());
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        // A profile of its own, so the test neither uses nor changes the user's.
+        p.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                          "--convert-to", "csv", "--outdir", dir.filePath("csv"), path});
+        QVERIFY(p.waitForFinished(180000));
+        const QString csv = dir.filePath("csv/" + QFileInfo(name).completeBaseName() + ".csv");
+        QFile f(csv);
+        QVERIFY2(f.open(QIODevice::ReadOnly), p.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"Name,Type,Size", "\"/data/a,b.txt\",File,12", "/data/c,File,0"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkbooks)
+#include "tst_workbooks.moc"
