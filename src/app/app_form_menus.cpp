@@ -167,5 +167,4 @@ void TAppForm::createMenus()
 
 // Commands whose windows come with later work.
 void TAppForm::ExporttoFile1Click() {}
-void TAppForm::SendFeedback1Click() {}
 void TAppForm::About1Click() {}

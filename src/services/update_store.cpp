@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -12,7 +13,9 @@ const QString kSection = QStringLiteral("Settings");
 QString UpdateStore::defaultFilePath(const QString& companyName, const QString& productName)
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+    if (QStandardPaths::isTestModeEnabled())
+        base = QDir::homePath() + QStringLiteral("/.qttest/state");
+    else if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QLatin1Char('/') + companyName + QLatin1Char('/') + productName +
            QStringLiteral("/update.ini");

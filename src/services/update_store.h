@@ -16,7 +16,8 @@
 class UpdateStore {
 public:
     // $XDG_STATE_HOME (default ~/.local/state) + "/" + company + "/" +
-    // product + "/update.ini".
+    // product + "/update.ini"; under QStandardPaths' test mode the state
+    // folder is ~/.qttest/state instead.
     static QString defaultFilePath(const QString& companyName, const QString& productName);
 
     explicit UpdateStore(QString filePath);
