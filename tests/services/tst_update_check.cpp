@@ -59,12 +59,12 @@ void TestUpdateCheck::parseReply_data()
     QTest::addColumn<bool>("error");
     QTest::addColumn<QString>("version"); // "<none>": no first line
     QTest::addColumn<QString>("url");     // "<none>": no second line
-    QTest::newRow("both lines") << "<version>5.3</version>\r\n<url>https://x.org/d</url>\r\n" << false
-                                << "5.3"
+    QTest::newRow("both lines") << "<version>5.3</version>\r\n<url>https://x.org/d</url>\r\n"
+                                << false << "5.3"
                                 << "https://x.org/d";
-    QTest::newRow("LF and a third line") << "<version>5.3</version>\n<url>u</url>\nmore" << false
-                                         << "5.3"
-                                         << "u";
+    QTest::newRow("LF and a third line")
+        << "<version>5.3</version>\n<url>u</url>\nmore" << false << "5.3"
+        << "u";
     QTest::newRow("only the version line") << "<version>5.3</version>" << false << "5.3"
                                            << "<none>";
     QTest::newRow("empty reply") << "" << false << "<none>"
@@ -75,14 +75,14 @@ void TestUpdateCheck::parseReply_data()
                                     << "<none>";
     QTest::newRow("tag in capitals") << "<VERSION>5.3</VERSION>" << false << ""
                                      << "<none>";
-    QTest::newRow("empty url kept as empty") << "<version>5.3</version>\r<url></url>" << false
-                                             << "5.3"
-                                             << "";
+    QTest::newRow("empty url kept as empty")
+        << "<version>5.3</version>\r<url></url>" << false << "5.3"
+        << "";
     QTest::newRow("opening tag only") << "<version>" << false << ""
                                       << "<none>";
-    QTest::newRow("ERROR at the start") << "ERROR: database\r\n<version>5.3</version>" << true
-                                        << "<none>"
-                                        << "<none>";
+    QTest::newRow("ERROR at the start")
+        << "ERROR: database\r\n<version>5.3</version>" << true << "<none>"
+        << "<none>";
     QTest::newRow("error in lower case is no error") << "error" << false << ""
                                                      << "<none>";
 }
@@ -127,8 +127,8 @@ void TestUpdateCheck::scrambleRoundTrip_data()
     QTest::newRow("empty") << "";
     QTest::newRow("address") << "https://www.kestrab.example/download/tindrel/";
     QTest::newRow("non-ASCII") << QString::fromUtf8("https://пример.example/ü?q=1&r=€");
-    QTest::newRow("all byte values") << QString::fromLatin1(QByteArray(
-        "\x01\x7f\x20\x80\xff\xfe", 6));
+    QTest::newRow("all byte values")
+        << QString::fromLatin1(QByteArray("\x01\x7f\x20\x80\xff\xfe", 6));
 }
 
 void TestUpdateCheck::scrambleRoundTrip()
@@ -204,10 +204,11 @@ void TestUpdateCheck::systemFacts()
     const QString guid = ReadMachineGuid();
     QFile machineId(QStringLiteral("/etc/machine-id"));
     if (machineId.open(QIODevice::ReadOnly) && machineId.readAll().trimmed().size() == 32) {
-        QVERIFY(QRegularExpression(
-                    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
-                    .match(guid)
-                    .hasMatch());
+        QVERIFY(
+            QRegularExpression(
+                QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+                .match(guid)
+                .hasMatch());
         machineId.seek(0);
         const QString raw = QString::fromLatin1(machineId.readAll().trimmed());
         QVERIFY(!QString(guid).remove(QLatin1Char('-')).contains(raw));
@@ -260,66 +261,68 @@ void TestUpdateCheck::checkNow_data()
 
     const QString v53 = QStringLiteral("<version>5.3</version>\r\n<url>https://x.org/get</url>");
     const QString other = QStringLiteral("2026-12-12");
-    QTest::newRow("notifications off: no request") << "0" << other << 2 << "" << v53 << false << 2
-                                                   << false << ""
-                                                   << "";
-    QTest::newRow("first start of a day") << "<none>" << other << 4 << "" << v53 << true << 1
-                                          << true << "5.3"
-                                          << "https://x.org/get";
+    QTest::newRow("notifications off: no request")
+        << "0" << other << 2 << "" << v53 << false << 2 << false << ""
+        << "";
+    QTest::newRow("first start of a day")
+        << "<none>" << other << 4 << "" << v53 << true << 1 << true << "5.3"
+        << "https://x.org/get";
     QTest::newRow("second start") << "1" << kToday << 1 << "" << v53 << true << 2 << true << "5.3"
                                   << "https://x.org/get";
     QTest::newRow("third start") << "1" << kToday << 2 << "" << v53 << true << 3 << true << "5.3"
                                  << "https://x.org/get";
-    QTest::newRow("fourth start: asks, no popup") << "1" << kToday << 3 << "" << v53 << true << 4
-                                                  << false << "5.3"
-                                                  << "https://x.org/get";
-    QTest::newRow("fifth start: asks, no popup") << "1" << kToday << 4 << "" << v53 << true << 5
-                                                 << false << "5.3"
-                                                 << "https://x.org/get";
-    QTest::newRow("sixth start: no request") << "1" << kToday << 5 << "" << v53 << false << 5
-                                             << false << ""
-                                             << "";
+    QTest::newRow("fourth start: asks, no popup")
+        << "1" << kToday << 3 << "" << v53 << true << 4 << false << "5.3"
+        << "https://x.org/get";
+    QTest::newRow("fifth start: asks, no popup")
+        << "1" << kToday << 4 << "" << v53 << true << 5 << false << "5.3"
+        << "https://x.org/get";
+    QTest::newRow("sixth start: no request")
+        << "1" << kToday << 5 << "" << v53 << false << 5 << false << ""
+        << "";
     QTest::newRow("date stored in another format is a new day")
         << "1"
         << "12/13/2026" << 5 << "" << v53 << true << 1 << true << "5.3"
         << "https://x.org/get";
-    QTest::newRow("ShowUpdate not a number reads as 1") << "on" << other << 0 << "" << v53 << true
-                                                        << 1 << true << "5.3"
-                                                        << "https://x.org/get";
-    QTest::newRow("ShowUpdate 2 asks but never announces") << "2" << other << 0 << "" << v53
-                                                           << true << 1 << false << "5.3"
-                                                           << "https://x.org/get";
+    QTest::newRow("ShowUpdate not a number reads as 1")
+        << "on" << other << 0 << "" << v53 << true << 1 << true << "5.3"
+        << "https://x.org/get";
+    QTest::newRow("ShowUpdate 2 asks but never announces")
+        << "2" << other << 0 << "" << v53 << true << 1 << false << "5.3"
+        << "https://x.org/get";
     QTest::newRow("same version: no popup")
-        << "1" << other << 0 << "" << "<version>5.2</version>" << true << 1 << false << "5.2"
+        << "1" << other << 0 << ""
+        << "<version>5.2</version>" << true << 1 << false << "5.2"
         << "";
-    QTest::newRow("older version: popup")
-        << "1" << other << 0 << "" << "<version>5.1</version>" << true << 1 << true << "5.1"
-        << "";
-    QTest::newRow("beta: no popup") << "1" << other << 0 << "" << "<version>beta</version>"
-                                    << true << 1 << false << "beta"
+    QTest::newRow("older version: popup") << "1" << other << 0 << ""
+                                          << "<version>5.1</version>" << true << 1 << true << "5.1"
+                                          << "";
+    QTest::newRow("beta: no popup") << "1" << other << 0 << ""
+                                    << "<version>beta</version>" << true << 1 << false << "beta"
                                     << "";
     QTest::newRow("only the version line keeps the stored page")
-        << "1" << other << 0 << "https://stored.org/p" << "<version>5.3</version>" << true << 1
-        << true << "5.3"
+        << "1" << other << 0 << "https://stored.org/p"
+        << "<version>5.3</version>" << true << 1 << true << "5.3"
         << "https://stored.org/p";
     QTest::newRow("empty url replaces the stored page")
-        << "1" << other << 0 << "https://stored.org/p" << "<version>5.3</version>\n<url></url>"
-        << true << 1 << true << "5.3"
+        << "1" << other << 0 << "https://stored.org/p"
+        << "<version>5.3</version>\n<url></url>" << true << 1 << true << "5.3"
         << "";
     QTest::newRow("leading blank: no popup")
-        << "1" << other << 0 << "" << " <version>5.3</version>" << true << 1 << false << ""
+        << "1" << other << 0 << ""
+        << " <version>5.3</version>" << true << 1 << false << ""
         << "";
     QTest::newRow("ERROR reply keeps everything")
-        << "1" << other << 0 << "https://stored.org/p" << "ERROR\r\n<version>5.3</version>"
-        << true << 1 << false << ""
+        << "1" << other << 0 << "https://stored.org/p"
+        << "ERROR\r\n<version>5.3</version>" << true << 1 << false << ""
         << "https://stored.org/p";
-    QTest::newRow("stored page not hexadecimal") << "1" << other << 0 << "<bad>"
-                                                 << "<version>5.3</version>" << true << 1 << true
-                                                 << "5.3"
-                                                 << "";
+    QTest::newRow("stored page not hexadecimal")
+        << "1" << other << 0 << "<bad>"
+        << "<version>5.3</version>" << true << 1 << true << "5.3"
+        << "";
     QTest::newRow("file path as page is stored, not trusted")
-        << "1" << other << 0 << "" << "<version>5.3</version>\r\n<url>/usr/bin/xterm</url>" << true
-        << 1 << true << "5.3"
+        << "1" << other << 0 << ""
+        << "<version>5.3</version>\r\n<url>/usr/bin/xterm</url>" << true << 1 << true << "5.3"
         << "/usr/bin/xterm";
 }
 
@@ -398,8 +401,8 @@ void TestUpdateCheck::requestCarriesTheFieldsInOrder()
 void TestUpdateCheck::checkerFinishes()
 {
     TestVendorServer server;
-    server.setReply(true, {200, "<version>5.3</version>\n<url>https://x.org/</url>", "text/plain",
-                           "", false});
+    server.setReply(
+        true, {200, "<version>5.3</version>\n<url>https://x.org/</url>", "text/plain", "", false});
     ScopedVendorEndpointForTesting scoped(server.endpoint());
     TChecker checker(server.folder() + QStringLiteral("/update.ini"), input());
     QTRY_VERIFY_WITH_TIMEOUT(checker.finished(), 30000);
