@@ -42,14 +42,14 @@ public:
     void Image2MouseDown();
     void BitBtn1Click();
 
+    // Escape or the close button: a running post is cancelled first.
+    void reject() override;
+
     bool isPosting() const { return worker_.joinable() && !postDone_; }
 
 Q_SIGNALS:
     // The post ended and its outcome was shown.
     void postFinished(bool delivered);
-
-protected:
-    void reject() override;
 
 private:
     void FormCreate();
