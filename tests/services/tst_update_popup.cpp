@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -235,6 +236,9 @@ void TestUpdatePopup::mainWindowRunsTheCheckAndOpensFeedback()
     TestVendorServer server;
     server.setReply(true, {200, "<version>5.3</version>", "text/plain", "", false});
     ScopedVendorEndpointForTesting scoped(server.endpoint());
+    // A first check of the day, whatever earlier runs stored.
+    QFile::remove(
+        UpdateStore::defaultFilePath(QStringLiteral("Kestrab"), QStringLiteral("Tindrel")));
     AppFixture fixture;
     std::unique_ptr<TAppForm> form = fixture.newForm();
     QAction* item = form->action(QStringLiteral("UpdateNotifications1"));
