@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
+#   scripts/install-deps.sh           what the build and the tests need
+#   scripts/install-deps.sh package   also what building and checking the
+#                                     Debian packages needs
+#   scripts/install-deps.sh --list    prints the first list, installs nothing
 # Runs apt-get only when something is missing.
 set -euo pipefail
 packages=(
@@ -10,7 +14,15 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   python3 util-linux
   dbus-daemon
+  # checks of the manual pages, the completion and the desktop metadata
+  groff-base bash-completion desktop-file-utils appstream
 )
+case "${1:-}" in
+  "") ;;
+  --list) printf '%s\n' "${packages[@]}"; exit 0 ;;
+  package) packages+=(dpkg-dev debhelper devscripts lintian man-db) ;;
+  *) echo "usage: $0 [package|--list]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
