@@ -1,5 +1,7 @@
 #include "app/app_form.h"
 
+#include "services/about_box.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -167,4 +169,10 @@ void TAppForm::createMenus()
 
 // Commands whose windows come with later work.
 void TAppForm::ExporttoFile1Click() {}
-void TAppForm::About1Click() {}
+
+void TAppForm::About1Click()
+{
+    auto* box = new TAboutBox(identity, env_.programFolder, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->exec();
+}

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -23,6 +24,16 @@
 #include <QTimer>
 
 namespace {
+
+// Closes the modal window a command is about to open, once its event loop
+// runs; commands without one leave the timer nothing to close.
+void closeModalWindowSoon()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
 
 // The captions of a menu's entries; "-" for a separator, "(hidden)" marks.
 QStringList entries(const QMenu* menu)
@@ -60,6 +71,7 @@ private Q_SLOTS:
     void caseSensitiveHint();
     void enterInFilterClicksStart();
     void onlineHelpOpensVendorPage();
+    void aboutOpensANewModalWindowEachTime();
     void resetToDefaults();
     void exitClosesWindow();
 };
@@ -209,6 +221,7 @@ void TestAppFormWindow::contextMenu()
           "SendFeedback1", "About1"}) {
         QAction* a = form->action(QString::fromLatin1(name));
         QVERIFY2(a, name);
+        closeModalWindowSoon();
         a->trigger();
     }
     QVERIFY(fx.messages.isEmpty());
@@ -321,6 +334,28 @@ void TestAppFormWindow::onlineHelpOpensVendorPage()
     QCOMPARE(fx.openedUrls.size(), 1);
     QCOMPARE(fx.openedUrls.first().path(), QStringLiteral("/help/tindrel/"));
     QCOMPARE(fx.openedUrls.first().scheme(), QStringLiteral("https"));
+}
+
+void TestAppFormWindow::aboutOpensANewModalWindowEachTime()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    for (int i = 0; i < 2; ++i) {
+        QPointer<QWidget> shown;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            title = shown->windowTitle();
+            QCOMPARE(shown->parentWidget(), form.get());
+            shown->close();
+        });
+        form->action(QStringLiteral("About1"))->trigger();
+        QCOMPARE(title, QStringLiteral("About Tindrel"));
+        // Closing destroyed it; the next opening makes a new one.
+        QTRY_VERIFY(shown.isNull());
+    }
 }
 
 void TestAppFormWindow::resetToDefaults()
