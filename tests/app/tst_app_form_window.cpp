@@ -206,14 +206,7 @@ void TestAppFormWindow::contextMenu()
     QVERIFY(names);
     QCOMPARE(entries(names),
              QStringList({"Copy to Clipboard", "Copy to Clipboard (Include Paths)"}));
-    // Every command is reachable by name and can be triggered; the modal
-    // windows that some open are closed as they appear.
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(10);
+    // Every command is reachable by name and can be triggered.
     for (const char* name :
          {"Open1", "Rename1", "OpenwithExplorer1", "Copytoclipboard1", "CopytoClipboard2",
           "CopytoClipboardIncludePaths1", "DeletefromList1", "SendtoRecycleBin1", "DeleteFile1",
