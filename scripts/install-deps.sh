@@ -16,6 +16,8 @@ packages=(
   dbus-daemon
   # checks of the manual pages, the completion and the desktop metadata
   groff-base bash-completion desktop-file-utils appstream
+  # window checks on a real X server: titles, screenshots
+  xvfb xdotool x11-utils imagemagick
 )
 case "${1:-}" in
   "") ;;

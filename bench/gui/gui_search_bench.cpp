@@ -114,6 +114,7 @@ WindowRun windowSearch(const QString& root, bool sortWhileSearching)
     QTemporaryDir programDir;
     AppEnvironment env;
     env.programFolder = programDir.path();
+    env.configFolder = programDir.path();
     env.formats = platform::readProcessFormatSettings();
     env.chooseFolder = [](QWidget*, const QString&) { return QString(); };
     env.openUrl = [](const QUrl&) {};

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // Everything the main window takes from its surroundings. The program fills
@@ -13,8 +15,13 @@ class QWidget;
 // program folder, fixed formats and recorders for the dialogs and the
 // desktop.
 struct AppEnvironment {
-    // Folder of the program file: settings.ini lives here when it is writable.
+    // Folder of the program file: settings.ini lives here only when the
+    // folder already holds one (a portable copy).
     QString programFolder;
+
+    // The user's configuration folder ($XDG_CONFIG_HOME, default
+    // ~/.config): settings.ini lives below it.
+    QString configFolder;
 
     // Date, number and elapsed-time formats of the user's locale.
     platform::ProcessFormatSettings formats;
@@ -29,12 +36,16 @@ struct AppEnvironment {
     // Starts the program anew and ends this instance.
     std::function<void()> restartProgram;
 
-    // The process's own values: its folder, the locale formats, the real
+    // The process's own values: its folders, the locale formats, the real
     // folder dialog, the desktop launcher and a real restart.
     static AppEnvironment forThisProcess();
 };
 
-// The folder dialog of the program: titled "Select folder:", confirmed with
+// The folder dialog of the program, built but not shown: titled "Select
+// folder:", confirmed with "Select", folders only, opening on startFolder.
+std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* parent, const QString& startFolder);
+
+// Shows the folder dialog of the program: titled "Select folder:", confirmed with
 // "Select", folders only, opening on startFolder.
 QString ChooseFolderWithDialog(QWidget* parent, const QString& startFolder);
 

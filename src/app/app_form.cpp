@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -25,6 +26,9 @@ TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
     model_ = new ResultListModel(resultList, SearchIconList1, formats, this);
     createLayout();
     createMenus();
+    // The client area below the menu bar, measured once the bar has its
+    // entries.
+    resize(812, 441 + menuBar()->sizeHint().height());
     connectOptionHandlers();
     FormCreate();
 }
@@ -54,8 +58,8 @@ void TAppForm::FormCreate()
 
     appFormats = platform::AppFormatSettings::fromProcessFormats(formats);
 
-    settings.open(
-        ChooseSettingsFolder(env_.programFolder, identity.AppCompanyName, identity.AppProductName));
+    settings.open(ChooseSettingsFolder(env_.programFolder, env_.configFolder,
+                                       identity.AppCompanyName, identity.AppProductName));
     applyStoredSettings();
 
     // Work of the update check; started with the window.

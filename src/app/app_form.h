@@ -94,7 +94,8 @@ public:
 
     // The search run.
     void Button1Click();
-    void IslemBitti();
+    // The finish step; interrupted is what the worker reported.
+    void IslemBitti(bool interrupted);
     void MyThreadTerminate(const std::optional<SearchError>& error);
     void ShowInterrupted(const QString& elapsedText);
     void KacItemVarGuncelle();
@@ -166,6 +167,9 @@ private:
     void applyStoredSettings();
 
     QAction* addAction(const QString& name, const QString& caption);
+    // Takes a drag of files or folders aimed at a child widget as the
+    // window's own; true when the event was taken.
+    bool takeChildDrop(QEvent* event);
     void setOptionsEnabled(bool enabled);
     void storeSetting(const QString& key, const QString& value);
     void updateRowTextOptions();
@@ -187,4 +191,6 @@ private:
     std::deque<std::pair<int, bool>> pendingSorts_;
     quint64 listGeneration_ = 0;
     bool busyCursor_ = false;
+    // Start was asked for while the previous worker was still ending.
+    bool startPending_ = false;
 };

@@ -103,6 +103,11 @@ void TAppForm::Rename1Click()
     const qsizetype row = FirstSelectedRow(ListView1);
     if (resultList.count() == 0 || row < 0 || row >= resultList.count())
         return;
+    // Folders are not renamed (the rows below one would keep the old path),
+    // whatever state the context menu left the command in: F2 reaches it
+    // without the menu.
+    if (resultList.isFolderAt(row))
+        return;
     const RenameParts parts = SplitPathForRename(resultList.fullNameAt(row));
     auto* dialog = new TFormRenameFile(this);
     dialog->setItem(parts.folder, parts.name);

@@ -57,15 +57,40 @@ void TAppForm::dropEvent(QDropEvent* event)
     DropPaths(DroppedNames(event->mimeData()->data(uriListFormat())));
 }
 
+bool TAppForm::takeChildDrop(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasFormat(uriListFormat()))
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasFormat(uriListFormat()))
+            return false;
+        dropEvent(drop);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void TAppForm::DropPaths(const QList<QString>& names)
 {
     for (const QString& name : names) {
         try {
             if (FolderExists(name)) {
                 LabelDirectory->setText(name);
+                LabelDirectory->setToolTip(name);
                 SelectedFolder = LabelDirectory->text();
             } else if (FileExists(name)) {
                 LabelDirectory->setText(FolderOfPath(name));
+                LabelDirectory->setToolTip(LabelDirectory->text());
                 SelectedFolder = LabelDirectory->text();
             } else {
                 ShowMessageDialog(QStringLiteral("Not a valid file: ") + name, MessageKind::Error,

@@ -2,6 +2,7 @@
 
 #include "app/app_pictures.h"
 #include "app/balloon_hint.h"
+#include "app/elided_label.h"
 #include "app/result_list_model.h"
 
 #include <QButtonGroup>
@@ -68,8 +69,8 @@ void TAppForm::createLayout()
     row2->addWidget(new QLabel(QStringLiteral("Directory:"), central));
     BitBtn1 = named(new QPushButton(QStringLiteral("Change..."), central), "BitBtn1");
     row2->addWidget(BitBtn1);
-    LabelDirectory = named(new QLabel(QStringLiteral("[None]"), central), "LabelDirectory");
-    LabelDirectory->setTextFormat(Qt::PlainText);
+    // A long path is shown elided in the middle; the tooltip holds it whole.
+    LabelDirectory = named(new ElidedLabel(QStringLiteral("[None]"), central), "LabelDirectory");
     row2->addWidget(LabelDirectory, 1);
 
     QHBoxLayout* row3 = addRow(rows, central);
@@ -145,12 +146,17 @@ void TAppForm::createLayout()
         HintPicture(64));
     CheckBoxFile->installEventFilter(this);
     EditFile->installEventFilter(this);
-
-    resize(812, 441 + menuBar()->sizeHint().height());
+    // Files and folders dropped on the filter box or the list choose the
+    // folder like a drop anywhere else on the window; the filter box would
+    // take the dropped addresses as text.
+    ListView1->viewport()->installEventFilter(this);
+    ListView1->viewport()->setAcceptDrops(true);
 }
 
 bool TAppForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == EditFile || watched == ListView1->viewport()) && takeChildDrop(event))
+        return true;
     if (watched == CheckBoxFile) {
         if (event->type() == QEvent::Enter)
             BalloonHint1->showAt(CheckBoxFile);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,13 @@ void TAppForm::Button1Click()
 
 void TAppForm::startSearch()
 {
+    // The previous worker may still be ending after its finish step: the
+    // new search starts once that worker has been joined (MyThreadTerminate),
+    // and the window is not touched before then.
+    if (search_ && search_->isRunning()) {
+        startPending_ = true;
+        return;
+    }
     setBusyCursor(true);
     StopRequested.store(false);
     setOptionsEnabled(false);
@@ -86,8 +94,8 @@ void TAppForm::startSearch()
     if (!search_) {
         SearchRun::Steps steps;
         steps.showInterrupted = [this](const QString& elapsed) { ShowInterrupted(elapsed); };
-        steps.finished = [this] {
-            IslemBitti();
+        steps.finished = [this](bool interrupted) {
+            IslemBitti(interrupted);
             QApplication::beep();
         };
         steps.terminated = [this](const std::optional<SearchError>& error) {
@@ -102,7 +110,13 @@ void TAppForm::startSearch()
         connect(rowTimer_, &QTimer::timeout, model_, &ResultListModel::syncRowCount);
     }
     rowTimer_->start();
-    search_->start(SelectedFolder, ShowAsFound, options);
+    if (!search_->start(SelectedFolder, ShowAsFound, options)) {
+        // Not reached while the check above holds; the window never shows a
+        // search without a worker behind it.
+        restoreAfterSearch();
+        StatusPanel1->setText(QString());
+        setBusyCursor(false);
+    }
 }
 
 void TAppForm::setOptionsEnabled(bool enabled)
@@ -134,10 +148,10 @@ void TAppForm::restoreAfterSearch()
     Button2->setEnabled(true);
 }
 
-void TAppForm::IslemBitti()
+void TAppForm::IslemBitti(bool interrupted)
 {
     restoreAfterSearch();
-    if (!StopRequested.load()) {
+    if (!interrupted) {
         const double seconds = double(SearchStopwatch.nsecsElapsed()) / 1e9;
         StatusPanel1->setText(QStringLiteral("Finished (Elapsed Time: ") +
                               ElapsedSecondsText(seconds, formats) + QStringLiteral(" s)"));
@@ -155,8 +169,12 @@ void TAppForm::ShowInterrupted(const QString& elapsedText)
 
 void TAppForm::MyThreadTerminate(const std::optional<SearchError>& error)
 {
-    if (!error)
+    const bool startNext = std::exchange(startPending_, false);
+    if (!error) {
+        if (startNext)
+            startSearch();
         return;
+    }
     ShowMessageDialog(error->message(), MessageKind::Error, mbOK, QStringLiteral("ERROR"));
     // The window is usable again; the records found so far stay.
     restoreAfterSearch();

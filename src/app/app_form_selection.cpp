@@ -4,28 +4,13 @@
 #include "app/list_selection.h"
 #include "app/result_list_model.h"
 
-#include <QCheckBox>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QTableView>
-#include <functional>
 
 // Selection, find and remove from list.
 
 namespace {
-
-// Runs a visit of every row with "Show Icons" off, so that the visit fetches
-// no icons; the box is switched as a click would, and back on afterwards.
-void WithIconsOff(TAppForm& form, const std::function<void()>& visit)
-{
-    const bool icons = form.CheckBox4->isChecked();
-    if (icons)
-        form.CheckBox4->setChecked(false);
-    visit();
-    form.ListView1->setFocus();
-    if (icons)
-        form.CheckBox4->setChecked(true);
-}
 
 QItemSelection AllRows(const TAppForm& form)
 {
@@ -68,23 +53,22 @@ void TAppForm::SelectAll1Click()
         EditFile->selectAll();
         return;
     }
-    WithIconsOff(*this, [this] {
-        ListView1->selectionModel()->select(AllRows(*this), QItemSelectionModel::Select |
-                                                                QItemSelectionModel::Rows);
-    });
+    ListView1->selectionModel()->select(AllRows(*this),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ListView1->setFocus();
 }
 
 void TAppForm::Selectnone1Click()
 {
-    WithIconsOff(*this, [this] { ListView1->clearSelection(); });
+    ListView1->clearSelection();
+    ListView1->setFocus();
 }
 
 void TAppForm::InvertSelection1Click()
 {
-    WithIconsOff(*this, [this] {
-        ListView1->selectionModel()->select(AllRows(*this), QItemSelectionModel::Toggle |
-                                                                QItemSelectionModel::Rows);
-    });
+    ListView1->selectionModel()->select(AllRows(*this),
+                                        QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    ListView1->setFocus();
 }
 
 void TAppForm::Find1Click()

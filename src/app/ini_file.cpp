@@ -25,16 +25,6 @@ bool isWritableValue(const QString& value)
 
 IniFile::IniFile(QString filePath) : filePath_(std::move(filePath)) {}
 
-IniFile IniFile::openOrReset(QString filePath)
-{
-    IniFile ini(std::move(filePath));
-    if (!ini.load()) {
-        QFile::remove(ini.filePath_);
-        ini.clear();
-    }
-    return ini;
-}
-
 void IniFile::clear()
 {
     sections_.clear();

@@ -35,10 +35,6 @@ class IniFile {
 public:
     explicit IniFile(QString filePath);
 
-    // Opens the store: load(); if that fails, deletes the file and starts
-    // empty. Never writes.
-    static IniFile openOrReset(QString filePath);
-
     const QString& filePath() const { return filePath_; }
 
     // Replaces the contents with the file's. A missing file gives an empty

@@ -1,6 +1,6 @@
 #include "app/app_environment.h"
 #include "app/app_form.h"
-#include "app_build_info.h"
+#include "app/app_setup.h"
 #include "platform/file_system.h"
 
 #include <QApplication>
@@ -15,10 +15,7 @@ int main(int argc, char** argv)
     platform::raiseOpenFileLimit();
 
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral(TINDREL_COMPANY_NAME));
-    QApplication::setApplicationName(QStringLiteral(TINDREL_PRODUCT_NAME));
-    QApplication::setApplicationDisplayName(QStringLiteral(TINDREL_PRODUCT_NAME));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tindrel"));
+    SetApplicationIdentity();
 
     // Marks a running instance for as long as it runs; nothing tests it.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -45,9 +45,11 @@ QVariant ResultListModel::pictureOf(qsizetype row) const
     CachedRow& c = rowAt(row);
     if (const auto slot = RowPictureSlot(c.folder, showIcons_, c.imageIndex))
         return icons_.at(*slot);
-    const qint32 slot = icons_.append(FileIconOf(results_.fullNameAt(row)));
+    // A file the desktop has no icon for shows the document picture; either
+    // way the slot is kept, so the lookup runs once per file.
+    qint32 slot = icons_.append(FileIconOf(results_.fullNameAt(row)));
     if (slot < 0)
-        return QVariant(); // no icon: tried again when the row is produced anew
+        slot = kDocumentPictureSlot;
     results_.setImageIndex(row, slot);
     c.imageIndex = slot;
     return icons_.at(slot);
@@ -94,11 +96,21 @@ void ResultListModel::setRowTextOptions(const RowTextOptions& options)
 {
     options_ = options;
     invalidate();
+    announceAllRowsChanged();
 }
 
 void ResultListModel::setShowIcons(bool showIcons)
 {
+    if (showIcons == showIcons_)
+        return;
     showIcons_ = showIcons;
+    announceAllRowsChanged();
+}
+
+void ResultListModel::announceAllRowsChanged()
+{
+    if (rows_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(int(rows_ - 1), kColumnCount - 1));
 }
 
 void ResultListModel::syncRowCount()
@@ -127,8 +139,7 @@ void ResultListModel::clearAll()
 void ResultListModel::recordsReordered()
 {
     invalidate();
-    if (rows_ > 0)
-        Q_EMIT dataChanged(index(0, 0), index(int(rows_ - 1), kColumnCount - 1));
+    announceAllRowsChanged();
 }
 
 void ResultListModel::resetToStore()

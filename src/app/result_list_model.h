@@ -29,8 +29,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The inputs of the name column and of the pictures; they take effect
-    // for rows produced from now on.
+    // The inputs of the name column and of the pictures; a change is
+    // announced for every row, so the views show it at once.
     void setRowTextOptions(const RowTextOptions& options);
     void setShowIcons(bool showIcons);
 
@@ -49,6 +49,9 @@ public:
     bool isConsistent() const;
 
 private:
+    // Tells the views that every row may show something new.
+    void announceAllRowsChanged();
+
     struct CachedRow {
         qsizetype row = -1;
         RowTexts texts;

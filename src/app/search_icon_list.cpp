@@ -2,8 +2,7 @@
 
 #include "app/app_pictures.h"
 
-#include <QFileIconProvider>
-#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPixmap>
 
 SearchIconList::SearchIconList()
@@ -35,6 +34,13 @@ QIcon SearchIconList::at(qint32 slot) const
 
 QIcon FileIconOf(const QString& path)
 {
-    static QFileIconProvider provider;
-    return provider.icon(QFileInfo(path));
+    // By the name alone: the file is not opened, and a name that is not
+    // UTF-8 (its odd bytes held as escapes) is judged like any other.
+    static const QMimeDatabase types;
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QMimeType type = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    return icon;
 }

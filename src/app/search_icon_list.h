@@ -25,5 +25,6 @@ private:
     QIcon folder_, document_;
 };
 
-// The desktop's icon of a file, by its path; a null icon when there is none.
+// The icon theme's picture for a file, decided by its name (the type its
+// extension names); a null icon when the theme has none.
 QIcon FileIconOf(const QString& path);

@@ -4,6 +4,27 @@
 #include "search/file_searcher.h"
 #include "search/result_list.h"
 
+namespace {
+
+std::function<void(SearchRun::WorkerPoint)>& workerHook()
+{
+    static std::function<void(SearchRun::WorkerPoint)> hook;
+    return hook;
+}
+
+void reachWorkerPoint(SearchRun::WorkerPoint point)
+{
+    if (workerHook())
+        workerHook()(point);
+}
+
+} // namespace
+
+void SearchRun::setWorkerHook(std::function<void(WorkerPoint)> hook)
+{
+    workerHook() = std::move(hook);
+}
+
 class SearchRun::Host : public SearchHost {
 public:
     Host(SearchOptions options, UiCallChannel& channel, const Steps& steps)
@@ -40,13 +61,14 @@ SearchRun::~SearchRun()
     stopAndWait();
 }
 
-void SearchRun::start(const QString& folder, bool showAsFound, const SearchOptions& options)
+bool SearchRun::start(const QString& folder, bool showAsFound, const SearchOptions& options)
 {
     if (thread_.joinable())
-        return;
+        return false;
     ended_.store(false);
     error_.reset();
     thread_ = std::thread(&SearchRun::run, this, folder, showAsFound, options);
+    return true;
 }
 
 void SearchRun::run(QString folder, bool showAsFound, SearchOptions options)
@@ -56,10 +78,16 @@ void SearchRun::run(QString folder, bool showAsFound, SearchOptions options)
         FileSearcher searcher(results_, host, formats_, stopRequested_, stopwatch_);
         searcher.FileSearchNow(folder, showAsFound);
         // A stop that no level reported (seen only between pending folders,
-        // or after the last entry) is reported here.
-        if (stopRequested_.load() && !searcher.interruptionShown())
+        // or after the last entry) is reported here. This is the last look
+        // at the stop request: the finish step shows what was decided here.
+        bool interrupted = searcher.interruptionShown();
+        if (!interrupted && stopRequested_.load()) {
             host.showInterrupted(searcher.elapsedText());
-        channel_.runAndWait([this] { steps_.finished(); });
+            interrupted = true;
+        }
+        reachWorkerPoint(WorkerPoint::BeforeFinish);
+        channel_.runAndWait([this, interrupted] { steps_.finished(interrupted); });
+        reachWorkerPoint(WorkerPoint::AfterFinish);
     } catch (const SearchError& e) {
         error_ = e;
     } catch (const std::exception& e) {

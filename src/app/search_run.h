@@ -24,8 +24,10 @@ public:
     struct Steps {
         // A stop was seen: show the interrupted text and the item count.
         std::function<void(const QString& elapsedText)> showInterrupted;
-        // The walk ended, complete or stopped (not after an error).
-        std::function<void()> finished;
+        // The walk ended (not after an error); interrupted tells whether the
+        // worker reported a stop, decided once on the worker: a stop asked
+        // for after that decision does not change it.
+        std::function<void(bool interrupted)> finished;
         // The worker has ended and was joined; error holds what ended it.
         std::function<void(const std::optional<SearchError>& error)> terminated;
     };
@@ -39,8 +41,9 @@ public:
     SearchRun& operator=(const SearchRun&) = delete;
 
     // Starts the worker on folder with the options read from the controls.
-    // The previous worker must have ended.
-    void start(const QString& folder, bool showAsFound, const SearchOptions& options);
+    // Starts nothing and returns false while the previous worker has not
+    // been joined yet (its terminated step is still to come).
+    [[nodiscard]] bool start(const QString& folder, bool showAsFound, const SearchOptions& options);
 
     // True from start until the worker was joined.
     bool isRunning() const { return thread_.joinable(); }
@@ -48,6 +51,15 @@ public:
     // Sets the stop request and waits for the worker, running the steps it
     // hands to the interface thread meanwhile. terminated does not run.
     void stopAndWait();
+
+    // Points of the worker's end at which a test may hold it.
+    enum class WorkerPoint {
+        BeforeFinish, // after the stop was read for the last time
+        AfterFinish,  // after the finish step, before the thread ends
+    };
+    // Called on the worker thread at each point; empty by default. Tests
+    // use it to make the races at the end of a search happen every time.
+    static void setWorkerHook(std::function<void(WorkerPoint)> hook);
 
 private:
     class Host;

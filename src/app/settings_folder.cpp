@@ -1,7 +1,9 @@
 #include "app/settings_folder.h"
 
+#include "app/app_settings.h"
+
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -13,26 +15,16 @@ QString withTrailingSlash(const QString& folder)
 
 } // namespace
 
-bool IsFolderWritable(const QString& folder)
+QString ChooseSettingsFolder(const QString& programFolder, const QString& configFolder,
+                             const QString& companyName, const QString& productName)
 {
-    if (folder.isEmpty())
-        return false;
-    QFile probe(withTrailingSlash(folder) + QStringLiteral("chk.tmp"));
-    // NewOnly creates with O_CREAT | O_EXCL: an existing file is never opened.
-    if (!probe.open(QIODevice::ReadWrite | QIODevice::NewOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
-}
-
-QString ChooseSettingsFolder(const QString& programFolder, const QString& companyName,
-                             const QString& productName)
-{
-    if (IsFolderWritable(programFolder))
+    if (!programFolder.isEmpty() &&
+        QFileInfo::exists(withTrailingSlash(programFolder) + SettingsFileName))
         return withTrailingSlash(programFolder);
 
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QString config = configFolder;
+    if (config.isEmpty())
+        config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
         config = QDir::homePath() + QStringLiteral("/.config");
     QDir().mkpath(config);

@@ -8,21 +8,27 @@
 // at start-up and written in full after every change.
 class SettingsStore {
 public:
-    // Opens folder + "settings.ini"; a file that cannot be read is deleted
-    // and started anew. Writes nothing.
+    // Opens folder + "settings.ini" and writes nothing. A file that cannot
+    // be read or is not valid UTF-8 is kept as "settings.ini.bad" (replacing
+    // an older one) and the store starts empty. A file that cannot be opened
+    // for lack of rights is left alone: the store starts empty and keeps
+    // its values in memory only (isKeptInMemory).
     void open(const QString& folder);
 
     QString folder() const { return folder_; }
     QString filePath() const;
+    // True when the file is left alone because it could not be read.
+    bool isKeptInMemory() const { return inMemoryOnly_; }
 
     bool has(const QString& key) const;
     QString read(const QString& key, const QString& defaultValue = QString()) const;
 
     // Sets the value and writes the whole file; returns the error text of a
-    // failed write, empty on success.
+    // failed write, empty on success (and when the values stay in memory).
     QString write(const QString& key, const QString& value);
 
 private:
     QString folder_;
     IniFile ini_{QString()};
+    bool inMemoryOnly_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -27,6 +28,7 @@ AppEnvironment AppFixture::environment()
 {
     AppEnvironment env;
     env.programFolder = programDir_.path();
+    env.configFolder = configDir_.path();
     env.formats = platform::ProcessFormatSettings::unitedStatesEnglish();
     env.chooseFolder = [this](QWidget*, const QString& start) {
         folderDialogStarts.append(start);
@@ -44,7 +46,7 @@ std::unique_ptr<TAppForm> AppFixture::newForm()
 
 QString AppFixture::settingsPath() const
 {
-    return QDir(programDir_.path()).filePath(QStringLiteral("settings.ini"));
+    return QDir(configDir_.path()).filePath(QStringLiteral("Kestrab/Tindrel/settings.ini"));
 }
 
 bool AppFixture::settingsExist() const
@@ -73,6 +75,7 @@ QStringList AppFixture::settingsLines() const
 
 void AppFixture::writeSettings(const QStringList& lines) const
 {
+    QDir().mkpath(QFileInfo(settingsPath()).path());
     QFile f(settingsPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write settings");

@@ -13,10 +13,10 @@
 
 class TAppForm;
 
-// A main window in a sandbox: a temporary program folder (so settings.ini
-// lands there), US English formats, and recorders in place of the folder
-// dialog, the message boxes, the desktop launcher and the restart. Turns on
-// the test mode of QStandardPaths, so no test touches the user's files.
+// A main window in a sandbox: a temporary program folder and a temporary
+// configuration folder (settings.ini lands below it), US English formats, and recorders in place of
+// the folder dialog, the message boxes, the desktop launcher and the restart. Turns on the test
+// mode of QStandardPaths, so no test touches the user's files.
 class AppFixture {
 public:
     AppFixture();
@@ -26,6 +26,8 @@ public:
     std::unique_ptr<TAppForm> newForm();
 
     QString programFolder() const { return programDir_.path(); }
+    QString configFolder() const { return configDir_.path(); }
+    // settings.ini below the configuration folder.
     QString settingsPath() const;
     bool settingsExist() const;
     QByteArray settingsBytes() const;
@@ -48,6 +50,7 @@ public:
 
 private:
     QTemporaryDir programDir_;
+    QTemporaryDir configDir_;
 };
 
 // Waits until the search ended (the button reads "Start" again).

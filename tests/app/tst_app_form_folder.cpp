@@ -7,22 +7,39 @@
 
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QUrl>
+#include <functional>
 
 namespace {
 
-// Drops text/uri-list data on the window, as a file manager would.
+// Drops data on a widget of the window (the window itself by default), as
+// a file manager would: the widget under the pointer gets the events.
+void dropMime(QWidget& target, const QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &enter);
+    QVERIFY(enter.isAccepted());
+    // After an accepted enter, the moves come accepted unless refused.
+    QDragMoveEvent move(QPoint(12, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    move.setAccepted(true);
+    QCoreApplication::sendEvent(&target, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent event(QPointF(12, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &event);
+    QVERIFY(event.isAccepted());
+}
+
+// Drops text/uri-list data on the window.
 void drop(TAppForm& form, const QByteArray& uriList)
 {
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), uriList);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&form, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&form, &event);
+    dropMime(form, data);
 }
 
 QByteArray uriOf(const std::string& bytes)
@@ -42,6 +59,8 @@ private Q_SLOTS:
     void blankPathChangesNothing();
     void dropFolderFileAndInvalidName();
     void dropOfNameThatIsNotUtf8();
+    void dropOnChildWidgets_data();
+    void dropOnChildWidgets();
 };
 
 void TestAppFormFolder::droppedNames_data()
@@ -122,6 +141,7 @@ void TestAppFormFolder::dropFolderFileAndInvalidName()
 
     drop(*form, uriOf(tree.path("docs")));
     QCOMPARE(form->LabelDirectory->text(), tree.text("docs"));
+    QCOMPARE(form->LabelDirectory->toolTip(), tree.text("docs"));
     QCOMPARE(form->SelectedFolder, tree.text("docs"));
 
     drop(*form, uriOf(tree.path("docs/report.txt")) + "\r\n");
@@ -135,15 +155,16 @@ void TestAppFormFolder::dropFolderFileAndInvalidName()
     QCOMPARE(fx.messages.first().kind, MessageKind::Error);
     QCOMPARE(fx.messages.first().buttons, MessageButtons(mbOK));
     QCOMPARE(form->LabelDirectory->text(), tree.text("other"));
+    QCOMPARE(form->LabelDirectory->toolTip(), tree.text("other"));
     QCOMPARE(form->SelectedFolder, tree.text("other"));
 
     // The root keeps its "/".
     form->DropPaths({"/"});
     QCOMPARE(form->LabelDirectory->text(), QStringLiteral("/"));
 
-    // Drops store nothing and leave the tooltip.
+    // Drops store nothing; the tooltip names the folder chosen last.
     QCOMPARE(fx.settingsBytes(), before);
-    QCOMPARE(form->LabelDirectory->toolTip(), tree.text("other"));
+    QCOMPARE(form->LabelDirectory->toolTip(), QStringLiteral("/"));
     QVERIFY(!form->searchRunning());
 }
 
@@ -160,6 +181,47 @@ void TestAppFormFolder::dropOfNameThatIsNotUtf8()
     QCOMPARE(shownNames(*form),
              QStringList({tree.text("caf\xe9") + "/", tree.text("caf\xe9/menu.txt")}));
     QVERIFY(fx.messages.isEmpty());
+}
+
+using TargetOf = std::function<QWidget*(TAppForm&)>;
+Q_DECLARE_METATYPE(TargetOf)
+
+void TestAppFormFolder::dropOnChildWidgets_data()
+{
+    QTest::addColumn<TargetOf>("target");
+    QTest::newRow("filter box") << TargetOf([](TAppForm& f) -> QWidget* { return f.EditFile; });
+    QTest::newRow("list") << TargetOf([](TAppForm& f) { return f.ListView1->viewport(); });
+}
+
+void TestAppFormFolder::dropOnChildWidgets()
+{
+    // A file manager offers the addresses as text as well: the filter box
+    // would take them as its text. The drop chooses the folder instead.
+    QFETCH(TargetOf, target);
+    TempTree tree;
+    tree.file("docs/report.txt");
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->EditFile->setText(QStringLiteral("*.txt"));
+    const QString maskBefore = fx.storedValue(QStringLiteral("FileMask"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(tree.text("docs/report.txt"))});
+    QVERIFY(data.hasText());
+    dropMime(*target(*form), data);
+    QCOMPARE(form->LabelDirectory->text(), tree.text("docs"));
+    QCOMPARE(form->SelectedFolder, tree.text("docs"));
+    QCOMPARE(form->EditFile->text(), QStringLiteral("*.txt"));
+    QCOMPARE(fx.storedValue(QStringLiteral("FileMask")), maskBefore);
+
+    // Plain text still goes into the filter box.
+    if (target(*form) == form->EditFile) {
+        QMimeData text;
+        text.setText(QStringLiteral("abc"));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(form->EditFile, &enter);
+        QVERIFY(enter.isAccepted());
+    }
 }
 
 QTEST_MAIN(TestAppFormFolder)

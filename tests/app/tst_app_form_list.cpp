@@ -5,19 +5,27 @@
 #include "app/app_form.h"
 #include "app/result_list_model.h"
 #include "app_fixture.h"
+#include "list_commands_fixture.h"
+#include "listview/row_texts.h"
 #include "platform/local_time.h"
 #include "temp_tree.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +57,34 @@ QStringList recordNames(const TAppForm& form)
     return names;
 }
 
+// A small icon theme with pictures for two file types only, so that the
+// pictures of the list do not depend on the desktop the tests run on.
+class FixtureIconTheme {
+public:
+    FixtureIconTheme()
+    {
+        QDir root(dir_.path());
+        root.mkpath(QStringLiteral("fixture/16x16/mimetypes"));
+        QFile index(root.filePath(QStringLiteral("fixture/index.theme")));
+        if (!index.open(QIODevice::WriteOnly))
+            qFatal("cannot write the icon theme");
+        index.write("[Icon Theme]\nName=fixture\nDirectories=16x16/mimetypes\n\n"
+                    "[16x16/mimetypes]\nSize=16\nContext=MimeTypes\nType=Fixed\n");
+        index.close();
+        for (const char* name : {"text-plain", "image-png"}) {
+            QImage picture(16, 16, QImage::Format_ARGB32);
+            picture.fill(Qt::darkCyan);
+            picture.save(root.filePath(
+                QStringLiteral("fixture/16x16/mimetypes/%1.png").arg(QLatin1String(name))));
+        }
+        QIcon::setThemeSearchPaths({dir_.path()});
+        QIcon::setThemeName(QStringLiteral("fixture"));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
 } // namespace
 
 class TestAppFormList : public QObject {
@@ -57,10 +93,21 @@ private Q_SLOTS:
     void headerClicksInOrder();
     void selectionStaysByPosition();
     void unreadableDateLeavesOrder();
+    void initTestCase();
     void namesFollowHideOptions();
+    void optionChangesRedrawRows_data();
+    void optionChangesRedrawRows();
     void pictures();
+    void picturesByName_data();
+    void picturesByName();
     void sortWhileSearching();
 };
+
+void TestAppFormList::initTestCase()
+{
+    static FixtureIconTheme theme;
+    QVERIFY(!QIcon::fromTheme(QStringLiteral("text-plain")).isNull());
+}
 
 void TestAppFormList::headerClicksInOrder()
 {
@@ -218,8 +265,6 @@ void TestAppFormList::pictures()
     form->CheckBox4->click();
     model->index(1, 0).data(Qt::DecorationRole);
     const qint32 slot = form->resultList.imageIndexAt(1);
-    if (slot == -1)
-        QSKIP("no file icons on this desktop");
     QCOMPARE(slot, 2);
     QCOMPARE(form->resultList.imageIndexAt(2), -1);
     model->index(2, 0).data(Qt::DecorationRole);
@@ -241,6 +286,84 @@ void TestAppFormList::pictures()
     form->Button1->click();
     QCOMPARE(form->SearchIconList1.count(), 2);
     QVERIFY(waitForSearchEnd(*form));
+}
+
+void TestAppFormList::optionChangesRedrawRows_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("Hide Initial Path") << "CheckBox2";
+    QTest::newRow("Hide File Extension") << "CheckBox6";
+    QTest::newRow("Show Icons") << "CheckBox4";
+}
+
+void TestAppFormList::optionChangesRedrawRows()
+{
+    // The rows on screen show the change at once: every row is announced
+    // as changed, when the box goes on and when it goes off.
+    QFETCH(QString, box);
+    TempTree tree;
+    tree.file("a.txt");
+    tree.file("sub/b.txt");
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), false);
+    const int rows = form->listModel()->rowCount();
+    QCOMPARE(rows, 4);
+    auto* check = form->findChild<QCheckBox*>(box);
+    QVERIFY(check);
+    for (int round = 0; round < 2; ++round) {
+        QSignalSpy changed(form->listModel(), &QAbstractItemModel::dataChanged);
+        check->click();
+        QCOMPARE(check->isChecked(), round == 0);
+        QVERIFY(std::any_of(changed.cbegin(), changed.cend(), [rows](const QList<QVariant>& args) {
+            return args.at(0).toModelIndex().row() == 0 &&
+                   args.at(1).toModelIndex().row() == rows - 1 &&
+                   args.at(0).toModelIndex().column() == 0;
+        }));
+    }
+}
+
+void TestAppFormList::picturesByName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("themeIcon"); // empty: the document picture
+
+    QTest::newRow("text file") << QByteArray("notes.txt") << "text-plain";
+    QTest::newRow("text file, name not UTF-8") << QByteArray("caf\xe9.txt") << "text-plain";
+    QTest::newRow("picture, name not UTF-8") << QByteArray("\xff\xfe.png") << "image-png";
+    QTest::newRow("type without a picture") << QByteArray("\xff.unknowntype") << QString();
+    QTest::newRow("no extension") << QByteArray("README") << QString();
+}
+
+void TestAppFormList::picturesByName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, themeIcon);
+    TempTree tree;
+    tree.file(name.toStdString());
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->CheckBox4->click(); // Show Icons
+    appendRecord(*form, tree.path(name.toStdString()));
+    ResultListModel* model = form->listModel();
+    QCOMPARE(model->rowCount(), 1);
+
+    const QIcon icon = model->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+    QVERIFY(!icon.isNull());
+    const qint32 slot = form->resultList.imageIndexAt(0);
+    if (themeIcon.isEmpty()) {
+        QCOMPARE(slot, qint32(kDocumentPictureSlot));
+        QCOMPARE(icon.cacheKey(), form->SearchIconList1.at(kDocumentPictureSlot).cacheKey());
+    } else {
+        QCOMPARE(slot, 2);
+        QCOMPARE(icon.name(), themeIcon);
+    }
+    // Decided once: painting the row again looks nothing up.
+    const qsizetype slots = form->SearchIconList1.count();
+    for (int paint = 0; paint < 3; ++paint)
+        QCOMPARE(model->index(0, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+                 icon.cacheKey());
+    QCOMPARE(form->SearchIconList1.count(), slots);
+    QCOMPARE(form->resultList.imageIndexAt(0), slot);
 }
 
 void TestAppFormList::sortWhileSearching()

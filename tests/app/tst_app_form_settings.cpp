@@ -2,17 +2,20 @@
 // change, restored by the next start, odd stored values, the file's form.
 
 #include "app/app_form.h"
+#include "app/settings_store.h"
 #include "app_fixture.h"
+#include "temp_tree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTest>
+#include <cstdio>
 
 class TestAppFormSettings : public QObject {
     Q_OBJECT
@@ -23,8 +26,10 @@ private Q_SLOTS:
     void fileForm();
     void oddStoredValues();
     void caseSensitiveRewritesFilter();
-    void unreadableFileStartsAnew();
-    void settingsInConfigFolderWhenProgramFolderNotWritable();
+    void badFileIsKept_data();
+    void badFileIsKept();
+    void fileWithoutReadRightIsLeftAlone();
+    void settingsLocation();
     void lineBreakInValueAddsNoLine();
 };
 
@@ -185,45 +190,104 @@ void TestAppFormSettings::caseSensitiveRewritesFilter()
     QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
 }
 
-void TestAppFormSettings::unreadableFileStartsAnew()
+void TestAppFormSettings::badFileIsKept_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not UTF-8") << QByteArray("[Settings]\r\nShowIcons=ON\r\nFileMask=\xff\xfe\r\n");
+    QTest::newRow("cut sequence") << QByteArray("\xEF\xBB\xBF[Settings]\r\nLastFolder=/srv/\xC3");
+}
+
+void TestAppFormSettings::badFileIsKept()
+{
+    // A file the program cannot take is kept as settings.ini.bad (an older
+    // one is replaced); the program starts with defaults and a fresh file.
+    QFETCH(QByteArray, content);
     AppFixture fx;
+    fx.writeSettings({});
+    const QString bad = fx.settingsPath() + ".bad";
     {
+        QFile older(bad);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
         QFile f(fx.settingsPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Settings]\r\nShowIcons=ON\r\nFileMask=\xff\xfe\r\n");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
     }
     auto form = fx.newForm();
     QVERIFY(!form->CheckBox4->isChecked());
     QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
+    QCOMPARE(form->LabelDirectory->text(), QStringLiteral("[None]"));
     QVERIFY(!fx.settingsExist());
+    QFile kept(bad);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
     form->CheckBox2->click();
     QCOMPARE(fx.settingsLines(), QStringList({"[Settings]", "HideInitialPath=ON"}));
+    QVERIFY(fx.messages.isEmpty());
 }
 
-void TestAppFormSettings::settingsInConfigFolderWhenProgramFolderNotWritable()
+void TestAppFormSettings::fileWithoutReadRightIsLeftAlone()
+{
+    // settings.ini that its user may not read, in a folder the user may
+    // write: the program runs with defaults and writes nothing over it.
+    // Run as an ordinary user, since access rights do not bind root.
+    TempTree tree;
+    tree.openToEveryone();
+    tree.folder("config");
+    tree.chmod("config", 0777);
+    const QByteArray content = "\xEF\xBB\xBF[Settings]\r\nShowIcons=ON\r\n";
+    {
+        QFile f(tree.text("config/settings.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    tree.chmod("config/settings.ini", 0200);
+
+    const ProcessResult run =
+        runUnprivileged(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--change-setting"), tree.text("config")});
+    if (run.exitCode < 0 || run.exitCode > 2)
+        QSKIP("The test program cannot run as an unprivileged user here");
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    tree.chmod("config/settings.ini", 0600);
+    QFile f(tree.text("config/settings.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+    QVERIFY(!QFile::exists(tree.text("config/settings.ini.bad")));
+}
+
+void TestAppFormSettings::settingsLocation()
 {
     AppFixture fx;
-    // A left-over check file makes the program folder count as not writable.
-    {
-        QFile left(QDir(fx.programFolder()).filePath("chk.tmp"));
-        QVERIFY(left.open(QIODevice::WriteOnly));
-    }
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QVERIFY(config.contains(QLatin1String("qttest")));
-    QDir(config + "/Kestrab").removeRecursively();
+    const QString config = fx.configFolder() + "/Kestrab/Tindrel/";
+    // A writable program folder without settings.ini is not used, and gets
+    // nothing written into it.
     {
         auto form = fx.newForm();
-        QCOMPARE(form->settings.folder(), config + "/Kestrab/Tindrel/");
+        QCOMPARE(form->settings.folder(), config);
         form->CheckBox6->click();
     }
-    QVERIFY(!fx.settingsExist());
-    QFile stored(config + "/Kestrab/Tindrel/settings.ini");
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    QVERIFY(stored.readAll().contains("HideFileExtension=ON\r\n"));
-    auto next = fx.newForm();
-    QVERIFY(next->CheckBox6->isChecked());
-    QDir(config + "/Kestrab").removeRecursively();
+    QVERIFY(QDir(fx.programFolder())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(fx.settingsBytes().contains("HideFileExtension=ON\r\n"));
+    QVERIFY(fx.newForm()->CheckBox6->isChecked());
+
+    // A portable copy: a settings.ini put next to the program is used.
+    const QString portable = QDir(fx.programFolder()).filePath("settings.ini");
+    {
+        QFile f(portable);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\r\nShowIcons=ON\r\n");
+    }
+    auto form = fx.newForm();
+    QCOMPARE(form->settings.folder(), fx.programFolder() + '/');
+    QVERIFY(form->CheckBox4->isChecked());
+    QVERIFY(!form->CheckBox6->isChecked());
+    form->CheckBox2->click();
+    QFile f(portable);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("HideInitialPath=ON\r\n"));
+    QVERIFY(!fx.settingsBytes().contains("HideInitialPath"));
 }
 
 void TestAppFormSettings::lineBreakInValueAddsNoLine()
@@ -239,5 +303,24 @@ void TestAppFormSettings::lineBreakInValueAddsNoLine()
     QVERIFY(!next->CheckBox4->isChecked());
 }
 
-QTEST_MAIN(TestAppFormSettings)
+int main(int argc, char** argv)
+{
+    // Child mode: opens settings.ini of the folder and changes one value.
+    // 0: the values stay in memory and no failure was reported.
+    if (argc == 3 && qstrcmp(argv[1], "--change-setting") == 0) {
+        QCoreApplication app(argc, argv);
+        SettingsStore store;
+        store.open(QString::fromLocal8Bit(argv[2]) + QLatin1Char('/'));
+        const QString error = store.write(QStringLiteral("HideInitialPath"), QStringLiteral("ON"));
+        if (!error.isEmpty()) {
+            fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        return store.isKeptInMemory() && store.read(QStringLiteral("HideInitialPath")) == "ON" ? 0
+                                                                                               : 2;
+    }
+    QApplication app(argc, argv);
+    TestAppFormSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_app_form_settings.moc"

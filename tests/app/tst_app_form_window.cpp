@@ -3,6 +3,7 @@
 
 #include "app/app_form.h"
 #include "app/balloon_hint.h"
+#include "app/elided_label.h"
 #include "app/message_dialog.h"
 #include "app_fixture.h"
 
@@ -63,6 +64,8 @@ class TestAppFormWindow : public QObject {
 private Q_SLOTS:
     void initialStates();
     void listColumnsAndStatusBar();
+    void clientAreaBelowMenuBar();
+    void longFolderIsElided();
     void mainMenu();
     void contextMenu();
     void messageDialogButtons_data();
@@ -145,6 +148,55 @@ void TestAppFormWindow::listColumnsAndStatusBar()
     QVERIFY(form->StatusBar1->mapTo(form.get(), QPoint()).y() >
             form->ListView1->mapTo(form.get(), QPoint()).y());
     QCOMPARE(form->centralWidget()->width(), 812);
+}
+
+void TestAppFormWindow::clientAreaBelowMenuBar()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->width(), 812);
+    QCOMPARE(form->height() - form->menuBar()->height(), 441);
+    QCOMPARE(form->centralWidget()->mapTo(form.get(), QPoint()).y(), form->menuBar()->height());
+}
+
+void TestAppFormWindow::longFolderIsElided()
+{
+    // A stored folder far wider than the window: the window keeps its size,
+    // the label shows the start and the end of the path, the tooltip and
+    // the label's text hold it whole.
+    QString folder = QStringLiteral("/home/user");
+    while (folder.size() < 230)
+        folder += QStringLiteral("/a-rather-long-folder-name");
+    folder += QStringLiteral("/the-end");
+    AppFixture fx;
+    fx.writeSettings({"[Settings]", "LastFolder=" + folder});
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->width(), 812);
+    QVERIFY(form->minimumSizeHint().width() <= 812);
+    QCOMPARE(form->LabelDirectory->text(), folder);
+    auto* label = qobject_cast<ElidedLabel*>(form->LabelDirectory);
+    QVERIFY(label);
+    const QString shown = label->shownText();
+    QVERIFY2(shown.startsWith(QStringLiteral("/home/user/")) && shown.endsWith("the-end") &&
+                 shown.contains(QChar(0x2026)),
+             qPrintable(shown));
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+    // Buttons and the status bar stay inside the window.
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             form->CheckBoxFile, form->Button2, form->StatusBar1, form->CheckBox6}) {
+        const QRect inWindow(w->mapTo(form.get(), QPoint()), w->size());
+        QVERIFY2(form->rect().contains(inWindow), qPrintable(w->objectName()));
+    }
+
+    // A folder chosen later is elided the same way and named whole in the
+    // tooltip.
+    form->AddMyFolder(folder + QStringLiteral("/more"));
+    QCOMPARE(form->width(), 812);
+    QCOMPARE(form->LabelDirectory->toolTip(), folder + QStringLiteral("/more"));
 }
 
 void TestAppFormWindow::mainMenu()

@@ -232,6 +232,15 @@ void TestFileCommands::popupEnablesRenameByType()
     QTRY_VERIFY(w.form->ListView1->hasFocus());
     QTest::keyClick(w.form->ListView1, Qt::Key_F2);
     QVERIFY(renameDialogs(*w.form).isEmpty());
+    // Nor when the menu was last opened on a file: F2 reaches the command
+    // without the menu.
+    selectRows(*w.form, {1});
+    w.form->PopupMenu1Popup();
+    QVERIFY(rename->isEnabled());
+    selectRows(*w.form, {0});
+    QTest::keyClick(w.form->ListView1, Qt::Key_F2);
+    QVERIFY(renameDialogs(*w.form).isEmpty());
+    QCOMPARE(listedPaths(*w.form), QStringList({tree.text("sub/"), tree.text("sub/a.txt")}));
 }
 
 void TestFileCommands::rename_data()

@@ -55,8 +55,8 @@ private Q_SLOTS:
     void keepsValuesExactly();
     void keepsUnknownContent();
     void missingFileIsEmptyAndNotCreated();
-    void invalidUtf8IsDeletedAndReplaced_data();
-    void invalidUtf8IsDeletedAndReplaced();
+    void invalidUtf8FailsAndIsReplacedOnFlush_data();
+    void invalidUtf8FailsAndIsReplacedOnFlush();
     void unreadableFileStartsEmpty();
     void failedFlushKeepsOldFile();
     void failedFlushInReadOnlyFolderKeepsOldFile();
@@ -216,13 +216,14 @@ void TestIniFile::missingFileIsEmptyAndNotCreated()
 {
     TempTree tree;
     const QString path = tree.text("settings.ini");
-    IniFile ini = IniFile::openOrReset(path);
+    IniFile ini(path);
+    QVERIFY(ini.load());
     QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("LastFolder")));
     QVERIFY(ini.errorString().isEmpty());
     QVERIFY(!QFileInfo::exists(path));
 }
 
-void TestIniFile::invalidUtf8IsDeletedAndReplaced_data()
+void TestIniFile::invalidUtf8FailsAndIsReplacedOnFlush_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("Latin-1 byte") << QByteArray("[Settings]\r\nLastFolder=/home/J\xFCrgen\r\n");
@@ -232,20 +233,17 @@ void TestIniFile::invalidUtf8IsDeletedAndReplaced_data()
     QTest::newRow("UTF-16 file") << QByteArray("\xFF\xFE[\0S\0", 6);
 }
 
-void TestIniFile::invalidUtf8IsDeletedAndReplaced()
+void TestIniFile::invalidUtf8FailsAndIsReplacedOnFlush()
 {
     QFETCH(QByteArray, content);
     TempTree tree;
     const QString path = tree.text("settings.ini");
     writeBytes(path, content);
 
-    IniFile probe(path);
-    QVERIFY(!probe.load());
-    QVERIFY(!probe.errorString().isEmpty());
+    IniFile ini(path);
+    QVERIFY(!ini.load());
+    QVERIFY(!ini.errorString().isEmpty());
     QCOMPARE(readBytes(path), content); // load() never writes
-
-    IniFile ini = IniFile::openOrReset(path);
-    QVERIFY(!QFileInfo::exists(path));
     QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("FileMask")));
     QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("LastFolder")));
 
@@ -259,7 +257,8 @@ void TestIniFile::unreadableFileStartsEmpty()
     // A folder in the file's place cannot be read (nor deleted as a file).
     TempTree tree;
     tree.folder("settings.ini");
-    IniFile ini = IniFile::openOrReset(tree.text("settings.ini"));
+    IniFile ini(tree.text("settings.ini"));
+    QVERIFY(!ini.load());
     QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("FileMask")));
     ini.writeString(QStringLiteral("Settings"), QStringLiteral("FileMask"), QStringLiteral("*"));
     QVERIFY(!ini.flush());

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -89,15 +90,17 @@ void TestSelection::bulkSelection()
     QTRY_VERIFY(form->focusWidget() ==
                 (filterFocused ? static_cast<QWidget*>(form->EditFile) : form->ListView1));
 
+    const QByteArray storedBefore = fx.settingsBytes();
+    QSignalSpy iconToggles(form->CheckBox4, &QCheckBox::toggled);
     form->action(command)->trigger();
 
     QCOMPARE(selectedRows(*form), after);
     QCOMPARE(form->EditFile->selectedText(),
              filterFocused && command == "SelectAll1" ? QStringLiteral("*.txt") : QString());
+    // Show Icons is left as it is, and settings.ini is not written.
     QCOMPARE(form->CheckBox4->isChecked(), showIcons);
-    // Switched off and on again as clicks would: the file last holds ON.
-    QCOMPARE(fx.storedValue(QStringLiteral("ShowIcons")),
-             showIcons ? QStringLiteral("ON") : QString());
+    QCOMPARE(iconToggles.count(), 0);
+    QCOMPARE(fx.settingsBytes(), storedBefore);
 }
 
 void TestSelection::ctrlAInFilterBoxSelectsItsText()

@@ -10,163 +10,106 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-} // namespace
-
 class TestSettingsFolder : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void writableFolder();
-    void leftOverProbeFileCountsAsNotWritable();
-    void missingFolderIsNotWritable();
-    void readOnlyFolderForAnOrdinaryUser();
-    void programFolderWhenWritable_data();
-    void programFolderWhenWritable();
-    void configFolderWhenProgramFolderIsNotWritable();
+    void portableCopyInProgramFolder_data();
+    void portableCopyInProgramFolder();
+    void configFolderOtherwise_data();
+    void configFolderOtherwise();
+    void standardConfigFolderWhenNoneIsGiven();
     void configFolderFailuresAreIgnored();
 
 private:
-    QString configFolder() const;
+    QString standardConfigFolder() const;
 
     QTemporaryDir home_;
 };
 
 void TestSettingsFolder::initTestCase()
 {
-    // The configuration folder lives below a throw-away home: no test
-    // touches the user's files.
+    // The standard configuration folder lives below a throw-away home: no
+    // test touches the user's files.
     QVERIFY(home_.isValid());
     qputenv("HOME", QFile::encodeName(home_.path()));
     qunsetenv("XDG_CONFIG_HOME");
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY2(configFolder().startsWith(home_.path() + '/'), qPrintable(configFolder()));
+    QVERIFY2(standardConfigFolder().startsWith(home_.path() + '/'),
+             qPrintable(standardConfigFolder()));
 }
 
-QString TestSettingsFolder::configFolder() const
+QString TestSettingsFolder::standardConfigFolder() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-void TestSettingsFolder::writableFolder()
-{
-    TempTree tree;
-    QVERIFY(IsFolderWritable(tree.root()));
-    QVERIFY(IsFolderWritable(tree.root() + '/'));
-    QVERIFY(QDir(tree.root())
-                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-}
-
-void TestSettingsFolder::leftOverProbeFileCountsAsNotWritable()
-{
-    TempTree tree;
-    QFile leftOver(tree.text("chk.tmp"));
-    QVERIFY(leftOver.open(QIODevice::WriteOnly));
-    leftOver.write("kept");
-    leftOver.close();
-
-    QVERIFY(!IsFolderWritable(tree.root()));
-    QCOMPARE(readBytes(tree.text("chk.tmp")), QByteArray("kept"));
-}
-
-void TestSettingsFolder::missingFolderIsNotWritable()
-{
-    TempTree tree;
-    QVERIFY(!IsFolderWritable(tree.text("missing")));
-    QVERIFY(!IsFolderWritable(QString()));
-}
-
-void TestSettingsFolder::readOnlyFolderForAnOrdinaryUser()
-{
-    TempTree tree;
-    tree.openToEveryone();
-    tree.folder("locked");
-    tree.folder("open");
-    tree.chmod("locked", 0555);
-    tree.chmod("open", 0777);
-
-    const QString self = QCoreApplication::applicationFilePath();
-    const ProcessResult open =
-        runUnprivileged(self, {QStringLiteral("--probe-writable"), tree.text("open")});
-    if (open.exitCode != 0 && runningAsRoot())
-        QSKIP("The test program cannot run as an unprivileged user here");
-    QCOMPARE(open.exitCode, 0);
-    QVERIFY(!QFileInfo::exists(tree.text("open/chk.tmp")));
-
-    const ProcessResult locked =
-        runUnprivileged(self, {QStringLiteral("--probe-writable"), tree.text("locked")});
-    QCOMPARE(locked.exitCode, 1);
-    tree.chmod("locked", 0755);
-}
-
-void TestSettingsFolder::programFolderWhenWritable_data()
+void TestSettingsFolder::portableCopyInProgramFolder_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::newRow("without trailing slash") << QString();
     QTest::newRow("with trailing slash") << QStringLiteral("/");
 }
 
-void TestSettingsFolder::programFolderWhenWritable()
+void TestSettingsFolder::portableCopyInProgramFolder()
 {
     QFETCH(QString, suffix);
-    TempTree tree;
-    QCOMPARE(ChooseSettingsFolder(tree.root() + suffix, QStringLiteral("Kestrab"),
+    TempTree program;
+    TempTree config;
+    program.file("settings.ini");
+    QCOMPARE(ChooseSettingsFolder(program.root() + suffix, config.root(), QStringLiteral("Kestrab"),
                                   QStringLiteral("Tindrel")),
-             tree.root() + '/');
-    QVERIFY(!QFileInfo::exists(configFolder() + QStringLiteral("/Kestrab")));
+             program.root() + '/');
+    QVERIFY(!QFileInfo::exists(config.text("Kestrab")));
 }
 
-void TestSettingsFolder::configFolderWhenProgramFolderIsNotWritable()
+void TestSettingsFolder::configFolderOtherwise_data()
 {
-    TempTree tree;
-    tree.file("chk.tmp");
-    const QString expected = configFolder() + QStringLiteral("/Kestrab/Tindrel/");
+    QTest::addColumn<bool>("configExists");
+    QTest::newRow("configuration folder there") << true;
+    QTest::newRow("configuration folder missing") << false;
+}
 
-    // The first time creates the folders (the configuration folder included),
-    // the second finds them.
-    QVERIFY(!QFileInfo::exists(configFolder()));
+void TestSettingsFolder::configFolderOtherwise()
+{
+    // A writable program folder without settings.ini is not used, and
+    // nothing is written into it.
+    QFETCH(bool, configExists);
+    TempTree program;
+    TempTree base;
+    const QString config = configExists ? base.root() : base.text("deep/config");
+    const QString expected = config + QStringLiteral("/Kestrab/Tindrel/");
+    // The first time creates the folders, the second finds them.
     for (int round = 0; round < 2; ++round) {
-        QCOMPARE(
-            ChooseSettingsFolder(tree.root(), QStringLiteral("Kestrab"), QStringLiteral("Tindrel")),
-            expected);
+        QCOMPARE(ChooseSettingsFolder(program.root(), config, QStringLiteral("Kestrab"),
+                                      QStringLiteral("Tindrel")),
+                 expected);
         QVERIFY(QFileInfo(expected).isDir());
     }
-    QVERIFY(QDir(configFolder()).removeRecursively());
+    QVERIFY(QDir(program.root())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+void TestSettingsFolder::standardConfigFolderWhenNoneIsGiven()
+{
+    TempTree program;
+    QCOMPARE(ChooseSettingsFolder(program.root(), QString(), QStringLiteral("Kestrab"),
+                                  QStringLiteral("Tindrel")),
+             standardConfigFolder() + QStringLiteral("/Kestrab/Tindrel/"));
+    QVERIFY(QDir(standardConfigFolder()).removeRecursively());
 }
 
 void TestSettingsFolder::configFolderFailuresAreIgnored()
 {
-    TempTree tree;
-    tree.file("chk.tmp");
-    QVERIFY(QDir().mkpath(configFolder()));
-    QFile blocker(configFolder() + QStringLiteral("/Kestrab"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-
-    QCOMPARE(
-        ChooseSettingsFolder(tree.root(), QStringLiteral("Kestrab"), QStringLiteral("Tindrel")),
-        configFolder() + QStringLiteral("/Kestrab/Tindrel/"));
-    QVERIFY(QFileInfo(configFolder() + QStringLiteral("/Kestrab")).isFile());
-    QVERIFY(QDir(configFolder()).removeRecursively());
+    TempTree program;
+    TempTree config;
+    config.file("Kestrab");
+    QCOMPARE(ChooseSettingsFolder(program.root(), config.root(), QStringLiteral("Kestrab"),
+                                  QStringLiteral("Tindrel")),
+             config.root() + QStringLiteral("/Kestrab/Tindrel/"));
+    QVERIFY(QFileInfo(config.text("Kestrab")).isFile());
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--probe-writable") == 0)
-        return IsFolderWritable(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    TestSettingsFolder test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_GUILESS_MAIN(TestSettingsFolder)
 #include "tst_settings_folder.moc"
