@@ -11,6 +11,8 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 qt6-svg-dev
   libglib2.0-dev
+  libcurl4-openssl-dev libpcre2-dev libsystemd-dev
+  libcpp-httplib-dev libssl-dev openssl
   python3 util-linux
   dbus-daemon
   # workbooks: the writers, and the independent readers of the tests

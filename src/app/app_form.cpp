@@ -7,6 +7,8 @@
 #include "app/settings_folder.h"
 #include "app/sort_run.h"
 #include "app/ui_call_channel.h"
+#include "services/update_check.h"
+#include "services/update_notifier.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -63,13 +65,17 @@ void TAppForm::FormCreate()
     applyStoredSettings();
 
     // Work of the update check; started with the window.
+    updates_ = new UpdateNotifier(
+        identity, ShortDateText(formats, QDate::currentDate()),
+        UpdateStore::defaultFilePath(identity.AppCompanyName, identity.AppProductName), this,
+        action(QStringLiteral("UpdateNotifications1")));
+    connect(action(QStringLiteral("UpdateNotifications1")), &QAction::triggered, this,
+            &TAppForm::UpdateNotifications1Click);
     TimerChecker = new QTimer(this);
     TimerChecker->setInterval(1000);
     connect(TimerChecker, &QTimer::timeout, this, &TAppForm::TimerCheckerTimer);
     TimerChecker->start();
 }
-
-void TAppForm::TimerCheckerTimer() {}
 
 bool TAppForm::searchRunning() const
 {

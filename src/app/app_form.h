@@ -32,6 +32,7 @@ class ResultListModel;
 class SearchRun;
 class SortRun;
 class UiCallChannel;
+class UpdateNotifier;
 
 // The main window: the options of a search, the result list, the menus and
 // the status bar. Its handlers keep the names of the events they answer;
@@ -130,6 +131,7 @@ public:
     void SendFeedback1Click();
     void About1Click();
     void TimerCheckerTimer();
+    void UpdateNotifications1Click();
 
     // Sorting.
     void ListView1ColumnClick(int column);
@@ -185,6 +187,7 @@ private:
     QHash<QString, QAction*> actions_;
     ResultListModel* model_ = nullptr;
     UiCallChannel* channel_ = nullptr;
+    UpdateNotifier* updates_ = nullptr;
     QTimer* rowTimer_ = nullptr;
     std::unique_ptr<SearchRun> search_;
     std::unique_ptr<SortRun> sort_;

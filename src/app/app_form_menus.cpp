@@ -168,14 +168,12 @@ void TAppForm::createMenus()
     connect(deleteFile, &QAction::triggered, this, &TAppForm::DeleteFile1Click);
 }
 
-// Commands whose windows come with later work.
 void TAppForm::ExporttoFile1Click()
 {
     // A fresh dialog at every opening; a hidden one stays as it is.
     auto* dialog = new TFormExport(*this);
     dialog->show();
 }
-void TAppForm::SendFeedback1Click() {}
 
 void TAppForm::About1Click()
 {
