@@ -15,10 +15,7 @@ namespace {
 
 ProcessResult list(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TINDREL_LIST_PATH), args);
-    p.waitForFinished(60000);
-    return ProcessResult{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return runProgram(QStringLiteral(TINDREL_LIST_PATH), args);
 }
 
 } // namespace

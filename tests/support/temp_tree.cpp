@@ -126,21 +126,35 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
-ProcessResult runUnprivileged(const QString& program, const QStringList& args)
+namespace {
+
+ProcessResult finishedProcess(QProcess& process)
 {
-    QProcess process;
-    if (runningAsRoot()) {
-        QStringList all = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                           QStringLiteral("--clear-groups"), program};
-        all += args;
-        process.start(QStringLiteral("setpriv"), all);
-    } else {
-        process.start(program, args);
-    }
     process.waitForFinished(120000);
     ProcessResult r;
     r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     r.out = process.readAllStandardOutput();
     r.err = process.readAllStandardError();
     return r;
+}
+
+} // namespace
+
+ProcessResult runProgram(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    return finishedProcess(process);
+}
+
+ProcessResult runUnprivileged(const QString& program, const QStringList& args)
+{
+    if (!runningAsRoot())
+        return runProgram(program, args);
+    QStringList all = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), program};
+    all += args;
+    QProcess process;
+    process.start(QStringLiteral("setpriv"), all);
+    return finishedProcess(process);
 }

@@ -52,11 +52,16 @@ int64_t pathSize(const std::string& path);
 // True when the tests run as root (as CI does).
 bool runningAsRoot();
 
-// Runs program with args; as root it runs as the unprivileged user "nobody"
-// so that access rights apply. Returns the finished process's output.
+// The output of a finished program; exitCode is -1 when it crashed.
 struct ProcessResult {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
 };
+
+// Runs program with args as the current user.
+ProcessResult runProgram(const QString& program, const QStringList& args);
+
+// Runs program with args; as root it runs as the unprivileged user "nobody"
+// so that access rights apply.
 ProcessResult runUnprivileged(const QString& program, const QStringList& args);
