@@ -14,28 +14,61 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
 const QRegularExpression
     finishedText(QStringLiteral(R"(^Finished \(Elapsed Time: \d+\.\d{3} s\)$)"));
 
-// Clicks the button on the interface thread while the calling worker waits.
-void clickFromWorker(TAppForm& form, QPushButton* button)
-{
-    QSemaphore clicked;
-    QMetaObject::invokeMethod(
-        &form,
-        [button, &clicked] {
-            button->click();
-            clicked.release();
-        },
-        Qt::QueuedConnection);
-    clicked.acquire();
-}
+// Lets a worker have a button clicked on the interface thread and wait until
+// it was. The request crosses the threads under a standard mutex, which the
+// race checker follows (a post through Qt's event queue it cannot); the
+// interface thread picks it up with a timer of its own.
+class ClickRelay {
+public:
+    ClickRelay()
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { serve(); });
+        timer_.start();
+    }
+
+    // On the worker: returns once the button was clicked.
+    void click(QPushButton* button)
+    {
+        std::unique_lock lock(mutex_);
+        pending_ = button;
+        clicked_.wait(lock, [this] { return pending_ == nullptr; });
+    }
+
+private:
+    void serve()
+    {
+        QPushButton* button = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            button = pending_;
+        }
+        if (!button)
+            return;
+        button->click();
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = nullptr;
+        }
+        clicked_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable clicked_;
+    QPushButton* pending_ = nullptr;
+    QTimer timer_;
+};
 
 // The window after a search that ran to its end over `items` records.
 void verifyFinished(TAppForm& form, qsizetype items)
@@ -69,6 +102,7 @@ void TestAppFormSearchEnd::startWhileLastWorkerEnds()
 {
     TempTree tree;
     tree.file("only.txt", 3);
+    ClickRelay relay;
     AppFixture fx;
     auto form = fx.newForm();
     form->AddMyFolder(tree.root());
@@ -79,12 +113,12 @@ void TestAppFormSearchEnd::startWhileLastWorkerEnds()
     std::atomic<bool> armed{false};
     std::atomic<int> finishes{0};
     TAppForm* window = form.get();
-    SearchRun::setWorkerHook([&armed, &finishes, window](SearchRun::WorkerPoint point) {
+    SearchRun::setWorkerHook([&armed, &finishes, &relay, window](SearchRun::WorkerPoint point) {
         if (point != SearchRun::WorkerPoint::AfterFinish)
             return;
         ++finishes;
         if (armed.exchange(false))
-            clickFromWorker(*window, window->Button1);
+            relay.click(window->Button1);
     });
 
     constexpr int kRounds = 20;
@@ -108,6 +142,7 @@ void TestAppFormSearchEnd::stopAfterLastCheckShowsFinished()
     TempTree tree;
     tree.file("a.txt", 1);
     tree.file("sub/b.txt", 2);
+    ClickRelay relay;
     AppFixture fx;
     auto form = fx.newForm();
     form->AddMyFolder(tree.root());
@@ -116,9 +151,9 @@ void TestAppFormSearchEnd::stopAfterLastCheckShowsFinished()
     // STOP is clicked once the worker has looked at the stop request for
     // the last time: the walk is complete, and the window must say so.
     TAppForm* window = form.get();
-    SearchRun::setWorkerHook([window](SearchRun::WorkerPoint point) {
+    SearchRun::setWorkerHook([&relay, window](SearchRun::WorkerPoint point) {
         if (point == SearchRun::WorkerPoint::BeforeFinish)
-            clickFromWorker(*window, window->Button1);
+            relay.click(window->Button1);
     });
     form->Button1->click();
     QVERIFY(waitForSearchEnd(*form));
