@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/export_error.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,6 +26,17 @@ inline constexpr qsizetype kXlsMaxRows = 65536;
 inline constexpr qsizetype kXlsxMaxRows = 1048576;
 // Characters a cell holds (UTF-16 code units).
 inline constexpr qsizetype kMaxCellText = 32767;
+
+// Throws when a field of row `row` (counted from 0) is longer than a cell holds.
+inline void CheckCellText(const QString& field, qint64 row)
+{
+    if (field.size() > kMaxCellText)
+        throw ExportError(QStringLiteral("Row %1 holds a text of %2 characters, more "
+                                         "than the %3 characters a workbook cell holds.")
+                              .arg(row + 1)
+                              .arg(field.size())
+                              .arg(kMaxCellText));
+}
 
 // An Excel 97-2003 workbook (BIFF8 records in a compound file).
 std::unique_ptr<WorkbookWriter> NewXlsWorkbook(const QString& path);

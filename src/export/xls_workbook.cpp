@@ -375,12 +375,7 @@ public:
             throw ExportError(QStringLiteral("An XLS workbook holds at most 256 columns."));
         quint16 col = 0;
         for (const QString& field : fields) {
-            if (field.size() > kMaxCellText)
-                throw ExportError(QStringLiteral("Row %1 holds a text of %2 characters, more "
-                                                 "than the %3 characters a workbook cell holds.")
-                                      .arg(qlonglong(rows_) + 1)
-                                      .arg(field.size())
-                                      .arg(kMaxCellText));
+            CheckCellText(field, qint64(rows_));
             const qint64 sst = field.isEmpty() ? -1 : qint64(strings_.add(ValidUnicode(field)));
             cells_.push_back(Cell{quint16(rows_), col++, sst});
         }

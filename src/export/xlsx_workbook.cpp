@@ -47,12 +47,7 @@ public:
     {
         lxw_col_t col = 0;
         for (const QString& field : fields) {
-            if (field.size() > kMaxCellText)
-                throw ExportError(QStringLiteral("Row %1 holds a text of %2 characters, more "
-                                                 "than the %3 characters a workbook cell holds.")
-                                      .arg(qlonglong(row_) + 1)
-                                      .arg(field.size())
-                                      .arg(kMaxCellText));
+            CheckCellText(field, qint64(row_));
             const QByteArray utf8 = platform::toValidUtf8(field);
             const lxw_error e = field.isEmpty() ? worksheet_write_blank(sheet_, row_, col, text_)
                                                 : worksheet_write_string(sheet_, row_, col,

@@ -45,20 +45,27 @@ UpdateReply ParseUpdateReply(const QString& reply)
     return parsed;
 }
 
+std::optional<int> StrictInteger(const QString& text)
+{
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')))
+        i = 1;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < text.size(); ++j) {
+        if (text[j] < QLatin1Char('0') || text[j] > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 bool VersionReadsAsInteger(const QString& version)
 {
     QString digits = version;
     digits.remove(QLatin1Char('.'));
-    qsizetype i = 0;
-    if (!digits.isEmpty() && (digits[0] == QLatin1Char('+') || digits[0] == QLatin1Char('-')))
-        i = 1;
-    if (i == digits.size())
-        return false;
-    for (qsizetype j = i; j < digits.size(); ++j) {
-        if (digits[j] < QLatin1Char('0') || digits[j] > QLatin1Char('9'))
-            return false;
-    }
-    bool ok = false;
-    digits.toInt(&ok);
-    return ok;
+    return StrictInteger(digits).has_value();
 }

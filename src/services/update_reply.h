@@ -24,6 +24,10 @@ struct UpdateReply {
 
 UpdateReply ParseUpdateReply(const QString& reply);
 
+// The text as a 32-bit decimal integer when it is an optional sign followed
+// by ASCII digits only; nothing otherwise.
+std::optional<int> StrictInteger(const QString& text);
+
 // True when the text with every "." removed is a decimal integer of 32 bits
 // (an optional sign, then digits only): "5.3" and "10" are, "", "beta" and
 // "5.2a" are not.

@@ -1,5 +1,7 @@
 #include "services/update_store.h"
 
+#include "services/update_reply.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -29,19 +31,7 @@ UpdateStore::UpdateStore(QString filePath) : ini_(std::move(filePath))
 
 int UpdateStore::readInteger(const QString& key, int defaultValue) const
 {
-    const QString text = ini_.readString(kSection, key);
-    qsizetype i = 0;
-    if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
-        i = 1;
-    if (i == text.size())
-        return defaultValue;
-    for (qsizetype j = i; j < text.size(); ++j) {
-        if (text[j] < QLatin1Char('0') || text[j] > QLatin1Char('9'))
-            return defaultValue;
-    }
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? value : defaultValue;
+    return StrictInteger(ini_.readString(kSection, key)).value_or(defaultValue);
 }
 
 int UpdateStore::ShowUpdate() const
