@@ -9,6 +9,7 @@
 #include "platform/path_codec.h"
 #include "search/entry_facts.h"
 #include "search/file_searcher.h"
+#include "search/read_ahead.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
@@ -16,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -44,7 +47,7 @@ private:
 
 const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
                       "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
-                      "                    [--strategy grouped|as-found]\n";
+                      "                    [--strategy grouped|as-found] [--threads N]\n";
 
 int usage(const char* message)
 {
@@ -98,6 +101,7 @@ int main(int argc, char** argv)
     SearchOptions options;
     bool showAsFound = false;
     QString folder;
+    int threads = DefaultReadAheadThreads();
     // Arguments are bytes: decode them like file names.
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -134,6 +138,14 @@ int main(int argc, char** argv)
                 showAsFound = true;
             else
                 return usage("--strategy takes grouped or as-found");
+        } else if (arg == "--threads") {
+            const std::string count = value("--threads");
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(count.c_str(), &end, 10);
+            if (count.empty() || *end != '\0' || errno != 0 || n < 1 || n > 256)
+                return usage("--threads takes a number from 1 to 256");
+            threads = int(n);
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             std::fputs(kExportUsage, stdout);
@@ -162,6 +174,7 @@ int main(int argc, char** argv)
     QElapsedTimer stopwatch;
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
+    searcher.setThreads(threads);
     int status = 0;
     try {
         searcher.FileSearchNow(folder, showAsFound);

@@ -5,6 +5,7 @@
 #include "platform/path_codec.h"
 #include "search/folder_totals.h"
 #include "search/name_filter.h"
+#include "search/read_ahead.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 using platform::EntryInfo;
 using platform::EntryKind;
-
-FolderId idOf(const EntryInfo& info)
-{
-    return FolderId{info.device, info.inode};
-}
+using Ticket = ReadAhead::Ticket;
 
 // Keeps a folder on the current path for the lifetime of the guard.
 class OnPathGuard {
@@ -46,6 +43,7 @@ struct FileSearcher::Impl {
         size_t pathBytes = 0;  // length of this folder's path in `path`
         uint32_t length16 = 0; // its length in UTF-16 code units
         bool endsWithDelimiter = false;
+        Ticket ticket = nullptr; // its listing, when read ahead
     };
 
     Impl(ResultList& r, SearchHost& h, const platform::ProcessFormatSettings& f,
@@ -66,6 +64,11 @@ struct FileSearcher::Impl {
     std::unique_ptr<NameFilter> filter;
     bool acceptsAll = true;
     bool interruptionShown = false;
+
+    int threads = DefaultReadAheadThreads();
+    std::unique_ptr<ReadAhead> readAhead; // during a walk with more than one thread
+    std::function<void(const std::string&)> beforeReadAheadOpen;
+    std::function<void()> onReadAheadStopped;
 
     std::vector<FolderId> foldersOnPath;
     std::string rootPath;
@@ -204,8 +207,21 @@ struct FileSearcher::Impl {
 
     // One entry other than "." and "..". Subfolders to walk later go to
     // `pending` (grouped walk) or are walked at once (walk as found).
+    void skip(Ticket ticket)
+    {
+        if (ticket)
+            readAhead->skip(ticket);
+    }
+
+    // Subfolders that the grouped walk enters after the folder's entries.
+    struct Pending {
+        FolderListing folders;
+        std::vector<Ticket> tickets;
+    };
+
+    // `ticket` holds the entry's listing when it is a folder read ahead.
     void handleEntry(Level& level, const char* cname, size_t nameLength, const EntryInfo& info,
-                     bool asFound, FolderListing& pending)
+                     bool asFound, Pending& pending, Ticket ticket)
     {
         const std::string_view name(cname, nameLength);
         if (info.kind == EntryKind::Missing)
@@ -220,14 +236,19 @@ struct FileSearcher::Impl {
         }
         if (info.kind == EntryKind::Folder) {
             if (options.includeSubfolders) {
-                if (onPath(foldersOnPath, idOf(info)))
+                if (onPath(foldersOnPath, idOf(info))) {
+                    skip(ticket);
                     return;
-                if (asFound)
-                    walkChild(level, cname, nameLength, info, true);
-                else
-                    pending.add(name, info);
+                }
+                if (asFound) {
+                    walkChild(level, cname, nameLength, info, true, ticket);
+                } else {
+                    pending.folders.add(name, info);
+                    pending.tickets.push_back(ticket);
+                }
                 return;
             }
+            skip(ticket);
             if (options.listKind == ListKind::Files || !accepts(name))
                 return;
             const int64_t size = options.calculateSizes ? subfolderTotal(level, cname, info) : -1;
@@ -240,9 +261,10 @@ struct FileSearcher::Impl {
     }
 
     void walkChild(Level& parent, const char* cname, size_t nameLength, const EntryInfo& info,
-                   bool asFound)
+                   bool asFound, Ticket ticket)
     {
         Level child;
+        child.ticket = ticket;
         child.parent = &parent;
         child.name = cname;
         child.info = info;
@@ -263,9 +285,23 @@ struct FileSearcher::Impl {
     void walk(Level& level, bool asFound)
     {
         const FolderId id = idOf(level.info);
+        // The folder's listing when it comes from the read-ahead, with one
+        // ticket for each of its folder entries.
+        FolderListing listing;
+        std::vector<Ticket> children;
+        bool readAheadListing = false;
         // The enumeration must start, or nothing of this folder is listed.
-        if (!totals.hasListing(id) && !ensureOpen(level))
+        if (totals.hasListing(id)) {
+            skip(level.ticket);
+        } else if (level.ticket) {
+            const ReadAhead::Result read = readAhead->take(level.ticket, listing, children);
+            if (read == ReadAhead::Result::Unreadable)
+                return;
+            readAheadListing = read == ReadAhead::Result::Listed;
+        } else if (!ensureOpen(level)) {
             return;
+        }
+        level.ticket = nullptr;
         OnPathGuard onPath(foldersOnPath, id);
 
         if (stopSeen()) // "."
@@ -274,13 +310,27 @@ struct FileSearcher::Impl {
         if (stopSeen()) // ".."
             return;
 
-        FolderListing pending;
-        FolderListing listing;
-        if (totals.takeListing(id, listing)) {
-            for (const FolderListing::Entry& e : listing.entries) {
+        Pending pending;
+        const bool kept = !readAheadListing && totals.takeListing(id, listing);
+        if (!kept && !readAheadListing && readAhead) {
+            if (!ensureOpen(level))
+                return;
+            const Ticket ticket = readAhead->start(platform::openFolderAt(level.fd.get(), "."), id,
+                                                   foldersOnPath, options.includeSubfolders);
+            const ReadAhead::Result read = readAhead->take(ticket, listing, children);
+            if (read == ReadAhead::Result::Unreadable || stopSeen())
+                return;
+            readAheadListing = true;
+        }
+        if (kept || readAheadListing) {
+            size_t nextChild = 0;
+            for (const FolderListing::Entry& e : listing.entries()) {
                 if (stopSeen())
                     return;
-                handleEntry(level, listing.cNameOf(e), e.nameLength, e.info, asFound, pending);
+                const Ticket ticket =
+                    readAheadListing && listing.isFolder(e) ? children[nextChild++] : nullptr;
+                handleEntry(level, listing.cNameOf(e), e.nameLength, listing.infoOf(e), asFound,
+                            pending, ticket);
             }
         } else {
             if (!ensureOpen(level))
@@ -295,16 +345,44 @@ struct FileSearcher::Impl {
                     return;
                 const EntryInfo info =
                     platform::examineListed(level.fd.get(), name.data(), reader.type());
-                handleEntry(level, name.data(), name.size(), info, asFound, pending);
+                handleEntry(level, name.data(), name.size(), info, asFound, pending, nullptr);
             }
         }
-        listing.clear();
+        listing = FolderListing();
 
-        for (const FolderListing::Entry& e : pending.entries) {
+        size_t nextPending = 0;
+        for (const FolderListing::Entry& e : pending.folders.entries()) {
             if (stop.load(std::memory_order_relaxed))
                 return;
-            walkChild(level, pending.cNameOf(e), e.nameLength, e.info, false);
+            walkChild(level, pending.folders.cNameOf(e), e.nameLength, pending.folders.infoOf(e),
+                      false, pending.tickets[nextPending++]);
         }
+    }
+
+    // Runs a walk with its read-ahead threads, when there is more than one.
+    void walkWithReadAhead(Level& root, platform::PathAnchor& anchor, bool asFound)
+    {
+        if (threads <= 1) {
+            walk(root, asFound);
+            return;
+        }
+        readAhead = std::make_unique<ReadAhead>(stop, threads);
+        readAhead->beforeOpen = beforeReadAheadOpen;
+        readAhead->onStopped = onReadAheadStopped;
+        totals.setReadAhead(readAhead.get());
+        struct Done {
+            Impl& impl;
+            ~Done()
+            {
+                impl.totals.setReadAhead(nullptr);
+                impl.readAhead.reset(); // joins its threads
+            }
+        } done{*this};
+        // With sizes, the folder's total reads the tree first.
+        if (!options.calculateSizes)
+            root.ticket = readAhead->start(platform::openFolderAt(anchor.dirFd(), anchor.leaf()),
+                                           idOf(root.info), {}, options.includeSubfolders);
+        walk(root, asFound);
     }
 
     void walkRoot(const QString& dir, bool asFound)
@@ -321,7 +399,7 @@ struct FileSearcher::Impl {
         root.pathBytes = path.size();
         root.length16 = uint32_t(dir.size());
         root.endsWithDelimiter = !path.empty() && path.back() == '/';
-        walk(root, asFound);
+        walkWithReadAhead(root, anchor, asFound);
         totals.clear();
     }
 };
@@ -363,6 +441,26 @@ bool FileSearcher::interruptionShown() const
 QString FileSearcher::elapsedText() const
 {
     return impl_->elapsedText();
+}
+
+void FileSearcher::setThreads(int threads)
+{
+    impl_->threads = threads;
+}
+
+int FileSearcher::threads() const
+{
+    return impl_->threads;
+}
+
+void FileSearcher::setBeforeReadAheadOpen(std::function<void(const std::string&)> probe)
+{
+    impl_->beforeReadAheadOpen = std::move(probe);
+}
+
+void FileSearcher::setReadAheadStopped(std::function<void()> probe)
+{
+    impl_->onReadAheadStopped = std::move(probe);
 }
 
 void FileSearcher::setBeforeTotalEntry(std::function<void()> probe)

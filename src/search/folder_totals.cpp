@@ -5,7 +5,14 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
 {
     if (const std::optional<int64_t> t = known(id))
         return *t;
-    const std::optional<Sum> s = sum(std::move(fd), id, path, keep);
+    std::optional<Sum> s;
+    if (readAhead_) {
+        if (!fd.valid())
+            return 0;
+        s = sumAhead(readAhead_->start(std::move(fd), id, path, true), id, path, keep);
+    } else {
+        s = sum(std::move(fd), id, path, keep);
+    }
     if (!s)
         return -1;
     return s->complete ? s->bytes : -1;
@@ -26,9 +33,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
     path.push_back(id);
     std::string_view name;
     while (reader.next(name)) {
-        if (beforeEntry)
-            beforeEntry();
-        if (stop_.load(std::memory_order_relaxed)) {
+        if (!goOn()) {
             path.pop_back();
             return std::nullopt;
         }
@@ -62,6 +67,65 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
     }
     path.pop_back();
     if (keepThis)
+        listings_.emplace(id, std::move(listing));
+    totals_.emplace(id, result);
+    return result;
+}
+
+bool FolderTotals::goOn()
+{
+    if (beforeEntry)
+        beforeEntry();
+    return !stop_.load(std::memory_order_relaxed);
+}
+
+std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket, FolderId id,
+                                                        std::vector<FolderId>& path, Keep keep)
+{
+    FolderListing listing;
+    std::vector<ReadAhead::Ticket> children;
+    const ReadAhead::Result read = readAhead_->take(ticket, listing, children);
+    if (read == ReadAhead::Result::Unreadable)
+        return Sum{};
+    if (!goOn() || !goOn() || read == ReadAhead::Result::Stopped) // "." and ".."
+        return std::nullopt;
+    const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
+    Sum result;
+    path.push_back(id);
+    size_t nextChild = 0;
+    for (const FolderListing::Entry& e : listing.entries()) {
+        if (!goOn()) {
+            path.pop_back();
+            return std::nullopt;
+        }
+        const platform::EntryInfo info = listing.infoOf(e);
+        const ReadAhead::Ticket childTicket = listing.isFolder(e) ? children[nextChild++] : nullptr;
+        if (info.listedOnly) {
+            result.complete = false;
+        } else if (info.kind == platform::EntryKind::File) {
+            result.bytes += info.size;
+        } else if (info.kind == platform::EntryKind::Folder) {
+            const FolderId child = idOf(info);
+            std::optional<Sum> t;
+            if (onPath(path, child)) {
+                readAhead_->skip(childTicket);
+                continue;
+            }
+            if (const auto it = totals_.find(child); it != totals_.end()) {
+                readAhead_->skip(childTicket);
+                t = it->second;
+            } else {
+                t = childTicket ? sumAhead(childTicket, child, path, keepBelow) : Sum{};
+            }
+            if (!t) {
+                path.pop_back();
+                return std::nullopt;
+            }
+            result.bytes += t->bytes;
+        }
+    }
+    path.pop_back();
+    if (keep != Keep::None)
         listings_.emplace(id, std::move(listing));
     totals_.emplace(id, result);
     return result;
