@@ -10,6 +10,9 @@
 #include "search/search_error.h"
 
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace {
@@ -69,6 +72,8 @@ struct FileSearcher::Impl {
     std::unique_ptr<ReadAhead> readAhead; // during a walk with more than one thread
     std::function<void(const std::string&)> beforeReadAheadOpen;
     std::function<void()> onReadAheadStopped;
+    size_t heldEntriesLimit = 0;
+    size_t openFoldersLimit = 0;
 
     std::vector<FolderId> foldersOnPath;
     std::string rootPath;
@@ -207,6 +212,21 @@ struct FileSearcher::Impl {
 
     // One entry other than "." and "..". Subfolders to walk later go to
     // `pending` (grouped walk) or are walked at once (walk as found).
+    // The listings kept by the folder totals are freed as the walk goes;
+    // their memory goes back to the system now and then, so that the list
+    // growing meanwhile does not add to it.
+    size_t freedEntries = 0;
+    void returnFreedListings(size_t entries)
+    {
+        freedEntries += entries;
+        if (freedEntries < (size_t(1) << 16))
+            return;
+        freedEntries = 0;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+
     void skip(Ticket ticket)
     {
         if (ticket)
@@ -348,6 +368,8 @@ struct FileSearcher::Impl {
                 handleEntry(level, name.data(), name.size(), info, asFound, pending, nullptr);
             }
         }
+        if (kept)
+            returnFreedListings(listing.size());
         listing = FolderListing();
 
         size_t nextPending = 0;
@@ -366,7 +388,9 @@ struct FileSearcher::Impl {
             walk(root, asFound);
             return;
         }
-        readAhead = std::make_unique<ReadAhead>(stop, threads);
+        readAhead = std::make_unique<ReadAhead>(
+            stop, threads, heldEntriesLimit ? heldEntriesLimit : ReadAhead::kHeldEntries,
+            openFoldersLimit ? openFoldersLimit : ReadAhead::kOpenFolders);
         readAhead->beforeOpen = beforeReadAheadOpen;
         readAhead->onStopped = onReadAheadStopped;
         totals.setReadAhead(readAhead.get());
@@ -461,6 +485,12 @@ void FileSearcher::setBeforeReadAheadOpen(std::function<void(const std::string&)
 void FileSearcher::setReadAheadStopped(std::function<void()> probe)
 {
     impl_->onReadAheadStopped = std::move(probe);
+}
+
+void FileSearcher::setReadAheadLimits(size_t heldEntries, size_t openFolders)
+{
+    impl_->heldEntriesLimit = heldEntries;
+    impl_->openFoldersLimit = openFolders;
 }
 
 void FileSearcher::setBeforeTotalEntry(std::function<void()> probe)

@@ -61,6 +61,9 @@ public:
     // request: let a test change the tree there and see the stop arrive.
     void setBeforeReadAheadOpen(std::function<void(const std::string&)> probe);
     void setReadAheadStopped(std::function<void()> probe);
+    // The read-ahead's bounds: entries read and not yet taken, folders kept
+    // open for their subfolders (0: the default).
+    void setReadAheadLimits(size_t heldEntries, size_t openFolders);
 
     // Called on the worker before each entry of a folder total is examined
     // (FolderTotals::beforeEntry): lets a test stop a search at that point.

@@ -38,8 +38,12 @@ public:
 
     enum class Result { Listed, Unreadable, Stopped };
 
-    ReadAhead(const std::atomic<bool>& stopRequested, int threads, size_t entryBudget = 1 << 18,
-              size_t descriptorBudget = 512);
+    // Default bounds: entries read and not yet taken, folders kept open.
+    static constexpr size_t kHeldEntries = size_t(1) << 18;
+    static constexpr size_t kOpenFolders = 512;
+
+    ReadAhead(const std::atomic<bool>& stopRequested, int threads,
+              size_t entryBudget = kHeldEntries, size_t descriptorBudget = kOpenFolders);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
