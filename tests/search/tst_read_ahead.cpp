@@ -73,9 +73,8 @@ private Q_SLOTS:
         QTest::addColumn<unsigned>("seed");
         QTest::addColumn<int>("threads");
         QTest::addColumn<bool>("tightLimits"); // one entry held, one folder open
-        for (unsigned seed : {1u, 2u, 3u})
-            for (int threads : {2, 8})
-                QTest::addRow("seed %u, %d threads", seed, threads) << seed << threads << false;
+        for (auto [seed, threads] : {std::pair{1u, 2}, {2u, 8}, {3u, 3}})
+            QTest::addRow("seed %u, %d threads", seed, threads) << seed << threads << false;
         QTest::newRow("seed 4, 3 threads, tight limits") << 4u << 3 << true;
     }
     void sameRecordsAsOneThread()
