@@ -7,7 +7,10 @@ platform::EntryInfo FolderListing::infoOf(const Entry& e) const
     info.isLink = (e.flags & kLink) != 0;
     info.hasTime = (e.flags & kHasTime) != 0;
     info.listedOnly = (e.flags & kListedOnly) != 0;
-    info.mtime = e.mtime;
+    if (info.listedOnly)
+        info.error = int(e.mtime);
+    else
+        info.mtime = e.mtime;
     if (e.kind == platform::EntryKind::Folder) {
         const FolderId& id = folderIds_[size_t(e.sizeOrFolder)];
         info.device = id.device;
@@ -21,7 +24,7 @@ platform::EntryInfo FolderListing::infoOf(const Entry& e) const
 void FolderListing::add(std::string_view name, const platform::EntryInfo& info)
 {
     Entry e;
-    e.mtime = info.mtime;
+    e.mtime = info.listedOnly ? info.error : info.mtime; // a listed-only entry has no time
     e.nameOffset = uint32_t(names_.size());
     e.nameLength = uint16_t(name.size());
     e.kind = info.kind;

@@ -1,17 +1,33 @@
 #include "search/folder_totals.h"
 
+#include <cerrno>
+
+namespace {
+
+// Appends "/name" (one "/" between) to a path; returns the former length.
+size_t pushName(std::string& path, std::string_view name)
+{
+    const size_t saved = path.size();
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return saved;
+}
+
+} // namespace
+
 int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
-                            Keep keep)
+                            Keep keep, int depth, std::string_view folderPath)
 {
     if (const std::optional<int64_t> t = known(id))
         return *t;
+    pathBuffer_.assign(folderPath);
     std::optional<Sum> s;
-    if (readAhead_) {
-        if (!fd.valid())
-            return 0;
-        s = sumAhead(readAhead_->start(std::move(fd), id, path, true), id, path, keep);
+    if (readAhead_ && fd.valid()) {
+        s = sumAhead(readAhead_->start(std::move(fd), id, path, true, depth), id, path, keep, depth,
+                     pathBuffer_);
     } else {
-        s = sum(std::move(fd), id, path, keep);
+        s = sum(std::move(fd), id, path, keep, depth, pathBuffer_);
     }
     if (!s)
         return -1;
@@ -19,13 +35,18 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
 }
 
 std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, FolderId id,
-                                                   std::vector<FolderId>& path, Keep keep)
+                                                   std::vector<FolderId>& path, Keep keep,
+                                                   int depth, std::string& folderPath)
 {
     if (const auto it = totals_.find(id); it != totals_.end())
         return it->second;
     platform::DirReader reader;
-    if (!reader.adopt(std::move(fd)))
+    if (!reader.adopt(std::move(fd))) {
+        if (keep == Keep::None)
+            report(folderPath, reader.error());
+        totals_.emplace(id, Sum{}); // tried once
         return Sum{};
+    }
     const bool keepThis = keep != Keep::None;
     const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
     FolderListing listing;
@@ -39,32 +60,58 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
         }
         if (name == "." || name == "..")
             continue;
+        if (excluded && excluded(name))
+            continue;
         const platform::EntryInfo info =
             platform::examineListed(reader.fd(), name.data(), reader.type());
         if (keepThis)
             listing.add(name, info);
         if (info.listedOnly) {
             result.complete = false;
+            if (!keepThis) {
+                const size_t saved = pushName(folderPath, name);
+                report(folderPath, info.error);
+                folderPath.resize(saved);
+            }
         } else if (info.kind == platform::EntryKind::File) {
             result.bytes += info.size;
         } else if (info.kind == platform::EntryKind::Folder) {
             const FolderId child{info.device, info.inode};
             if (onPath(path, child))
                 continue;
+            if (maxDepth >= 0 && depth >= maxDepth) {
+                result.cut = true;
+                continue;
+            }
             std::optional<Sum> t;
             if (const auto it = totals_.find(child); it != totals_.end()) {
                 t = it->second;
             } else {
+                const size_t saved = pushName(folderPath, name);
                 platform::UniqueFd childFd = platform::openFolderAt(reader.fd(), name.data());
-                t = childFd.valid() ? sum(std::move(childFd), child, path, keepBelow) : Sum{};
+                const int openError = errno;
+                if (childFd.valid()) {
+                    t = sum(std::move(childFd), child, path, keepBelow, depth + 1, folderPath);
+                } else {
+                    if (keepBelow == Keep::None)
+                        report(folderPath, openError);
+                    totals_.emplace(child, Sum{}); // tried once
+                    t = Sum{};
+                }
+                folderPath.resize(saved);
             }
             if (!t) {
                 path.pop_back();
                 return std::nullopt;
             }
             result.bytes += t->bytes;
+            result.cut = result.cut || t->cut;
         }
     }
+    // A listing cut short by a failed read: the walk that lists from the
+    // kept listing cannot see it, so it is told here.
+    if (reader.error() != 0)
+        report(folderPath, reader.error());
     path.pop_back();
     if (keepThis)
         listings_.emplace(id, std::move(listing));
@@ -80,15 +127,22 @@ bool FolderTotals::goOn()
 }
 
 std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket, FolderId id,
-                                                        std::vector<FolderId>& path, Keep keep)
+                                                        std::vector<FolderId>& path, Keep keep,
+                                                        int depth, std::string& folderPath)
 {
     FolderListing listing;
     std::vector<ReadAhead::Ticket> children;
-    const ReadAhead::Result read = readAhead_->take(ticket, listing, children);
-    if (read == ReadAhead::Result::Unreadable)
+    int error = 0;
+    const ReadAhead::Result read = readAhead_->take(ticket, listing, children, error);
+    if (read == ReadAhead::Result::Unreadable) {
+        if (keep == Keep::None)
+            report(folderPath, error);
+        totals_.emplace(id, Sum{}); // tried once
         return Sum{};
+    }
     if (!goOn() || !goOn() || read == ReadAhead::Result::Stopped) // "." and ".."
         return std::nullopt;
+    const bool keepThis = keep != Keep::None;
     const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
     Sum result;
     path.push_back(id);
@@ -102,30 +156,46 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
         const ReadAhead::Ticket childTicket = listing.isFolder(e) ? children[nextChild++] : nullptr;
         if (info.listedOnly) {
             result.complete = false;
+            if (!keepThis) {
+                const size_t saved = pushName(folderPath, listing.nameOf(e));
+                report(folderPath, info.error);
+                folderPath.resize(saved);
+            }
         } else if (info.kind == platform::EntryKind::File) {
             result.bytes += info.size;
         } else if (info.kind == platform::EntryKind::Folder) {
             const FolderId child = idOf(info);
-            std::optional<Sum> t;
-            if (onPath(path, child)) {
+            if (onPath(path, child) || (maxDepth >= 0 && depth >= maxDepth)) {
                 readAhead_->skip(childTicket);
+                if (!onPath(path, child))
+                    result.cut = true;
                 continue;
             }
+            std::optional<Sum> t;
             if (const auto it = totals_.find(child); it != totals_.end()) {
                 readAhead_->skip(childTicket);
                 t = it->second;
+            } else if (childTicket) {
+                const size_t saved = pushName(folderPath, listing.nameOf(e));
+                t = sumAhead(childTicket, child, path, keepBelow, depth + 1, folderPath);
+                folderPath.resize(saved);
             } else {
-                t = childTicket ? sumAhead(childTicket, child, path, keepBelow) : Sum{};
+                t = Sum{};
             }
             if (!t) {
                 path.pop_back();
                 return std::nullopt;
             }
             result.bytes += t->bytes;
+            result.cut = result.cut || t->cut;
         }
     }
+    // A listing cut short by a failed read: the walk that lists from the
+    // kept listing cannot see it, so it is told here.
+    if (error != 0)
+        report(folderPath, error);
     path.pop_back();
-    if (keep != Keep::None)
+    if (keepThis)
         listings_.emplace(id, std::move(listing));
     totals_.emplace(id, result);
     return result;
@@ -137,6 +207,12 @@ std::optional<int64_t> FolderTotals::known(FolderId id) const
     if (it == totals_.end())
         return std::nullopt;
     return it->second.complete ? it->second.bytes : -1;
+}
+
+bool FolderTotals::depthLimited(FolderId id) const
+{
+    const auto it = totals_.find(id);
+    return it != totals_.end() && it->second.cut;
 }
 
 bool FolderTotals::takeListing(FolderId id, FolderListing& out)

@@ -31,6 +31,8 @@ struct ReadAhead::Node {
     FolderListing listing;
     std::vector<Node*> children;
     uint32_t unopenedChildren = 0;
+    int depth = 0;
+    int error = 0; // of the open (unreadable) or of the listing
     // The ticket (until taken or dropped), a reading thread, live children.
     uint32_t references = 1;
     State state = State::Queued;
@@ -82,9 +84,11 @@ ReadAhead::~ReadAhead()
 }
 
 ReadAhead::Ticket ReadAhead::start(platform::UniqueFd fd, FolderId id,
-                                   const std::vector<FolderId>& above, bool enterSubfolders)
+                                   const std::vector<FolderId>& above, bool enterSubfolders,
+                                   int depth)
 {
     auto* n = new Node;
+    n->depth = depth;
     n->fd = std::move(fd);
     n->id = id;
     n->above = above;
@@ -102,8 +106,10 @@ ReadAhead::Ticket ReadAhead::start(platform::UniqueFd fd, FolderId id,
     return n;
 }
 
-ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector<Ticket>& children)
+ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out,
+                                  std::vector<Ticket>& children, int& error)
 {
+    error = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     if (ticket->state == Node::State::OnRequest)
         queue(ticket);
@@ -116,6 +122,7 @@ ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector
         drop(ticket);
         return Result::Stopped;
     }
+    error = ticket->error;
     if (ticket->unreadable) {
         drop(ticket);
         return Result::Unreadable;
@@ -231,6 +238,7 @@ void ReadAhead::work()
                 beforeOpen(node->name);
             fd = platform::openFolderAt(node->parent->fd.get(), node->name.c_str());
         }
+        const int openError = fd.valid() ? 0 : errno;
         FolderListing listing;
         if (fd.valid()) {
             reader.borrow(fd.get());
@@ -240,12 +248,19 @@ void ReadAhead::work()
                     continue;
                 if (stopped())
                     break;
+                if (excluded && excluded(name))
+                    continue;
                 listing.add(name, platform::examineListed(fd.get(), name.data(), reader.type()));
             }
+            const int readError = reader.error();
             reader.close();
             listing.compact();
+            lock.lock();
+            node->error = readError;
+        } else {
+            lock.lock();
+            node->error = openError;
         }
-        lock.lock();
         finish(node, std::move(fd), std::move(listing));
     }
     if (stopped() && onStopped) {
@@ -266,7 +281,8 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
                 continue;
             const platform::EntryInfo info = listing.infoOf(e);
             const FolderId id = idOf(info);
-            if (!node->enterSubfolders || info.listedOnly || node->onChain(id)) {
+            if (!node->enterSubfolders || info.listedOnly ||
+                (maxDepth >= 0 && node->depth >= maxDepth) || node->onChain(id)) {
                 node->children.push_back(nullptr);
                 continue;
             }
@@ -274,6 +290,7 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
             child->parent = node;
             child->name.assign(listing.nameOf(e));
             child->id = id;
+            child->depth = node->depth + 1;
             child->position.reserve(node->position.size() + 1);
             child->position = node->position;
             child->position.push_back(uint32_t(&e - listing.entries().data()));

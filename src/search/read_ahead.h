@@ -48,22 +48,32 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Starts reading the open folder `fd` (taken over) with identity `id`;
-    // `above` are the folders on the path above it. With enterSubfolders
-    // off, only this folder is read.
+    // Starts reading the open folder `fd` (taken over) with identity `id`,
+    // `depth` levels below the start folder of the walk; `above` are the
+    // folders on the path above it. With enterSubfolders off, only this
+    // folder is read.
     Ticket start(platform::UniqueFd fd, FolderId id, const std::vector<FolderId>& above,
-                 bool enterSubfolders);
+                 bool enterSubfolders, int depth);
 
     // Waits for the listing of `ticket` and moves it to `out`. `children`
     // gets one ticket for each folder entry of the listing, in order, null
     // where it will not be read (on the path, not enterable, subfolders
     // off). Unreadable: the folder could not be opened. The ticket is used
     // up whatever the result.
-    Result take(Ticket ticket, FolderListing& out, std::vector<Ticket>& children);
+    // `error` gets the errno of a failed open (Unreadable) or of a listing
+    // cut short (Listed), else 0.
+    Result take(Ticket ticket, FolderListing& out, std::vector<Ticket>& children, int& error);
 
     // The walk will not enter this folder: drops it and what was read below.
     // A null ticket is ignored.
     void skip(Ticket ticket);
+
+    // Limits of the walk, set before the first start and not changed after:
+    // entries whose name `excluded` accepts are neither examined nor listed
+    // (it is called on the read-ahead threads); folders deeper than maxDepth
+    // (-1: no limit) below the start folder of the walk are not read.
+    std::function<bool(std::string_view name)> excluded;
+    int maxDepth = -1;
 
     // Called on a read-ahead thread just before it opens a folder below a
     // started one, with the folder's name: lets a test change the tree there.
