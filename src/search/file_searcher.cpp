@@ -326,11 +326,12 @@ struct FileSearcher::Impl {
                 return;
             const int depth = level.depth + 1;
             const bool enter = options.maxDepth < 0 || depth <= options.maxDepth;
+            // Only a total walks below a subfolder here.
             int64_t size = -1;
-            bool cut = !enter;
+            bool cut = false;
             if (options.calculateSizes) {
                 size = enter ? subfolderTotal(level, cname, info, depth) : 0;
-                cut = cut || totals.depthLimited(idOf(info));
+                cut = !enter || totals.depthLimited(idOf(info));
             }
             const qsizetype index = addEntryRecord(level, name, true, size, info);
             if (cut)
