@@ -76,6 +76,7 @@ private Q_SLOTS:
         for (auto [seed, threads] : {std::pair{1u, 2}, {2u, 8}, {3u, 3}})
             QTest::addRow("seed %u, %d threads", seed, threads) << seed << threads << false;
         QTest::newRow("seed 4, 3 threads, tight limits") << 4u << 3 << true;
+        QTest::newRow("seed 5, 4 threads, excludes and depth limit") << 5u << 4 << false;
     }
     void sameRecordsAsOneThread()
     {
@@ -93,6 +94,10 @@ private Q_SLOTS:
                         run.threads = count;
                         run.host.options.calculateSizes = sizes;
                         run.host.options.includeSubfolders = subfolders;
+                        if (seed == 5) {
+                            run.host.options.excludeMasks = {"n1*", "*odd"};
+                            run.host.options.maxDepth = 2;
+                        }
                     };
                     SearchRun one;
                     configured(one, 1);
@@ -116,6 +121,7 @@ private Q_SLOTS:
 
     void unreadableFoldersAsOneThread()
     {
+        // Also with excludes and a depth limit, which the read-ahead obeys.
         TempTree tree;
         randomTree(tree, 5, 200);
         tree.file("closed/secret.txt", 3);
@@ -129,17 +135,25 @@ private Q_SLOTS:
         for (const char* strategy : {"grouped", "as-found"}) {
             for (const char* sizes : {"--sizes", "--no-sizes"}) {
                 QStringList options{tree.root(), "--strategy", strategy};
+                if (QLatin1String(strategy) == QLatin1String("as-found"))
+                    options << "--exclude"
+                            << "n1*"
+                            << "--max-depth"
+                            << "3";
                 if (QLatin1String(sizes) == QLatin1String("--no-sizes"))
                     options << sizes;
                 const ProcessResult one =
                     runUnprivileged(lister, options + QStringList{"--threads", "1"});
                 const ProcessResult many =
                     runUnprivileged(lister, options + QStringList{"--threads", "4"});
-                QCOMPARE(one.exitCode, 0);
-                QCOMPARE(many.exitCode, 0);
                 QVERIFY(one.out.contains("readonly/seen.txt"));
                 QVERIFY(!one.out.contains("secret.txt"));
+                QVERIFY(one.err.contains("closed"));
                 QCOMPARE(many.out, one.out);
+                // Each folder or entry that cannot be read is reported once,
+                // in the order of the walk.
+                QCOMPARE(many.err, one.err);
+                QCOMPARE(many.exitCode, one.exitCode);
             }
         }
     }
