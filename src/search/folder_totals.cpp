@@ -114,7 +114,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
         report(folderPath, reader.error());
     path.pop_back();
     if (keepThis)
-        listings_.emplace(id, std::move(listing));
+        listings_.emplace(id, listing.sealed(arena_));
     totals_.emplace(id, result);
     return result;
 }

@@ -94,5 +94,6 @@ private:
     ReadAhead* readAhead_ = nullptr;
     std::unordered_map<FolderId, Sum, FolderIdHash> totals_;
     std::unordered_map<FolderId, FolderListing, FolderIdHash> listings_;
+    ListingArena arena_; // of the listings read on this thread
     std::string pathBuffer_;
 };

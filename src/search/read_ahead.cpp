@@ -106,8 +106,8 @@ ReadAhead::Ticket ReadAhead::start(platform::UniqueFd fd, FolderId id,
     return n;
 }
 
-ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out,
-                                  std::vector<Ticket>& children, int& error)
+ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector<Ticket>& children,
+                                  int& error)
 {
     error = 0;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -223,6 +223,8 @@ ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
 void ReadAhead::work()
 {
     platform::DirReader reader;
+    ListingArena arena;
+    FolderListing scratch; // built here, sealed into the arena
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         Node* node = nextToRead(lock);
@@ -240,6 +242,7 @@ void ReadAhead::work()
         }
         const int openError = fd.valid() ? 0 : errno;
         FolderListing listing;
+        scratch.clear();
         if (fd.valid()) {
             reader.borrow(fd.get());
             std::string_view name;
@@ -250,11 +253,11 @@ void ReadAhead::work()
                     break;
                 if (excluded && excluded(name))
                     continue;
-                listing.add(name, platform::examineListed(fd.get(), name.data(), reader.type()));
+                scratch.add(name, platform::examineListed(fd.get(), name.data(), reader.type()));
             }
             const int readError = reader.error();
             reader.close();
-            listing.compact();
+            listing = scratch.sealed(arena);
             lock.lock();
             node->error = readError;
         } else {
