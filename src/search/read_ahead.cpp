@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -95,7 +96,10 @@ ReadAhead::Ticket ReadAhead::start(platform::UniqueFd fd, FolderId id,
     n->enterSubfolders = enterSubfolders;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        n->position.push_back(started_++);
+        // The folder started last is the one the walk is in: it goes first.
+        n->position.push_back(UINT32_MAX - started_++);
+        if (n->fd.valid())
+            ++openFolders_;
         n->nextLive = nodes_;
         if (nodes_)
             nodes_->previousLive = n;
@@ -233,7 +237,11 @@ void ReadAhead::work()
         queue_.erase(node);
         node->state = Node::State::Reading;
         ++node->references;
-        platform::UniqueFd fd = std::move(node->fd); // a started folder's own
+        platform::UniqueFd fd;
+        if (node->fd.valid()) { // a started folder's own
+            fd = std::move(node->fd);
+            --openFolders_;
+        }
         lock.unlock();
         if (node->parent) {
             if (beforeOpen)
