@@ -3,6 +3,7 @@
 // unreadable folders and folders removed during the search; a stop leaves a
 // prefix and reaches every thread.
 
+#include "random_tree.h"
 #include "search_fixture.h"
 #include "temp_tree.h"
 
@@ -24,40 +25,6 @@ QStringList records(const SearchRun& run)
         out << r.FFullName + "|" + QString::number(r.FSize) + "|" + r.FDate + "|" + r.FType;
     }
     return out;
-}
-
-// A random tree below `tree`: folders of random depth and width, files of
-// random sizes, links to files and folders (loops among them), dangling
-// links and a name that is not UTF-8.
-void randomTree(TempTree& tree, unsigned seed, int entries)
-{
-    std::mt19937 random(seed);
-    std::vector<std::string> folders{""};
-    std::vector<std::string> files;
-    auto pick = [&](const std::vector<std::string>& from) {
-        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
-    };
-    for (int i = 0; i < entries; ++i) {
-        const std::string parent = pick(folders);
-        std::string name = "n" + std::to_string(i);
-        if (i % 37 == 5)
-            name += " \xff odd";
-        const std::string rel = parent.empty() ? name : parent + "/" + name;
-        const int kind = std::uniform_int_distribution<int>(0, 99)(random);
-        if (kind < 55) {
-            tree.file(rel, std::uniform_int_distribution<int>(0, 5000)(random));
-            files.push_back(rel);
-        } else if (kind < 82) {
-            tree.folder(rel);
-            folders.push_back(rel);
-        } else if (kind < 90) {
-            tree.symlink(rel, tree.path(pick(folders))); // may lead back up: a loop
-        } else if (kind < 95 && !files.empty()) {
-            tree.symlink(rel, tree.path(pick(files)));
-        } else {
-            tree.symlink(rel, tree.path(rel + ".missing"));
-        }
-    }
 }
 
 } // namespace
@@ -115,45 +82,6 @@ private Q_SLOTS:
                     QVERIFY2(one.results.count() > 1, what.constData());
                     QVERIFY2(records(many) == records(one), what.constData());
                 }
-            }
-        }
-    }
-
-    void unreadableFoldersAsOneThread()
-    {
-        // Also with excludes and a depth limit, which the read-ahead obeys.
-        TempTree tree;
-        randomTree(tree, 5, 200);
-        tree.file("closed/secret.txt", 3);
-        tree.file("closed/inner/deep.txt", 3);
-        tree.file("readonly/seen.txt", 4);
-        tree.file("readonly/inner/deep.txt", 2);
-        tree.chmod("closed", 0);
-        tree.chmod("readonly", 0444);
-        tree.openToEveryone();
-        const QString lister = QStringLiteral(TINDREL_LIST_PATH);
-        for (const char* strategy : {"grouped", "as-found"}) {
-            for (const char* sizes : {"--sizes", "--no-sizes"}) {
-                QStringList options{tree.root(), "--strategy", strategy};
-                if (QLatin1String(strategy) == QLatin1String("as-found"))
-                    options << "--exclude"
-                            << "n1*"
-                            << "--max-depth"
-                            << "3";
-                if (QLatin1String(sizes) == QLatin1String("--no-sizes"))
-                    options << sizes;
-                const ProcessResult one =
-                    runUnprivileged(lister, options + QStringList{"--threads", "1"});
-                const ProcessResult many =
-                    runUnprivileged(lister, options + QStringList{"--threads", "4"});
-                QVERIFY(one.out.contains("readonly/seen.txt"));
-                QVERIFY(!one.out.contains("secret.txt"));
-                QVERIFY(one.err.contains("closed"));
-                QCOMPARE(many.out, one.out);
-                // Each folder or entry that cannot be read is reported once,
-                // in the order of the walk.
-                QCOMPARE(many.err, one.err);
-                QCOMPARE(many.exitCode, one.exitCode);
             }
         }
     }
