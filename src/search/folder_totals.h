@@ -114,6 +114,7 @@ private:
     // path and is restored before returning.
     std::optional<Sum> sum(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
                            Keep keep, int depth, std::string& folderPath);
+    void rememberFailure(FolderId id, int error);
     void report(std::string_view path, int error) const
     {
         if (skipped)
