@@ -36,16 +36,35 @@ size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
-void appendEscapedString(std::string& out, std::string_view text)
+// Appends text as a JSON string in one pass; false (with `out` as it was)
+// when the text is not valid UTF-8.
+bool appendEscapedString(std::string& out, std::string_view text)
 {
+    const size_t start = out.size();
     out.push_back('"');
-    size_t plainFrom = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto* plainFrom = p;
+    auto flush = [&](const unsigned char* upTo) {
+        out.append(reinterpret_cast<const char*>(plainFrom), size_t(upTo - plainFrom));
+    };
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c >= 0x80) {
+            const size_t n = utf8SequenceLength(p, end);
+            if (n == 0) {
+                out.resize(start);
+                return false;
+            }
+            p += n;
             continue;
-        out.append(text.substr(plainFrom, i - plainFrom));
-        plainFrom = i + 1;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++p;
+            continue;
+        }
+        flush(p);
+        plainFrom = ++p;
         switch (c) {
         case '"':
             out.append("\\\"");
@@ -74,8 +93,9 @@ void appendEscapedString(std::string& out, std::string_view text)
             out.push_back(kHexDigits[c & 15]);
         }
     }
-    out.append(text.substr(plainFrom));
+    flush(end);
     out.push_back('"');
+    return true;
 }
 
 void appendDecimal(std::string& out, int64_t value)
@@ -121,23 +141,6 @@ void civilFromDays(int64_t days, int64_t& year, int& month, int& day)
 
 } // namespace
 
-bool IsValidUtf8(std::string_view bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        const size_t n = utf8SequenceLength(p, end);
-        if (n == 0)
-            return false;
-        p += n;
-    }
-    return true;
-}
-
 void AppendBase64(std::string& out, std::string_view bytes)
 {
     static constexpr char kAlphabet[] =
@@ -162,10 +165,8 @@ void AppendBase64(std::string& out, std::string_view bytes)
 
 void AppendJsonText(std::string& out, std::string_view bytes)
 {
-    if (IsValidUtf8(bytes)) {
-        appendEscapedString(out, bytes);
+    if (appendEscapedString(out, bytes))
         return;
-    }
     out.append("{\"bytes\":\"");
     AppendBase64(out, bytes);
     out.append("\"}");
@@ -256,8 +257,14 @@ void JsonLineWriter::append(std::string& out, const ResultList::RawView& r,
         appendDecimal(out, r.size);
     out.append(",\"mtime\":");
     if (mtime) {
+        // Neighbouring records often share their time.
+        if (*mtime != lastTime_ || lastTimeText_.empty()) {
+            lastTime_ = *mtime;
+            lastTimeText_.clear();
+            times_.append(lastTimeText_, *mtime);
+        }
         out.push_back('"');
-        times_.append(out, *mtime);
+        out.append(lastTimeText_);
         out.push_back('"');
     } else {
         out.append("null");

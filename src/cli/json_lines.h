@@ -15,14 +15,10 @@
 // A path or name that is valid UTF-8 is a JSON string; one that is not is
 // written losslessly as {"bytes":"<base64 of the raw bytes>"}.
 
-// Appends `bytes` as a JSON value: a string when they are valid UTF-8
-// (quotes, backslashes and control characters escaped), otherwise an object
-// holding their base64.
+// Appends `bytes` as a JSON value: a string when they are valid UTF-8 (no
+// overlong forms, no surrogates, nothing above U+10FFFF; quotes, backslashes
+// and control characters escaped), otherwise an object holding their base64.
 void AppendJsonText(std::string& out, std::string_view bytes);
-
-// True when `bytes` is valid UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
 
 // Appends the standard base64 (with padding) of `bytes`.
 void AppendBase64(std::string& out, std::string_view bytes);
@@ -53,4 +49,6 @@ public:
 
 private:
     IsoTimeText times_;
+    int64_t lastTime_ = 0;
+    std::string lastTimeText_;
 };

@@ -44,7 +44,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
     if (!reader.adopt(std::move(fd))) {
         if (keep == Keep::None)
             report(folderPath, reader.error());
-        totals_.emplace(id, Sum{}); // tried once
+        rememberFailure(id, reader.error());
         return Sum{};
     }
     const bool keepThis = keep != Keep::None;
@@ -95,7 +95,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
                 } else {
                     if (keepBelow == Keep::None)
                         report(folderPath, openError);
-                    totals_.emplace(child, Sum{}); // tried once
+                    rememberFailure(child, openError);
                     t = Sum{};
                 }
                 folderPath.resize(saved);
@@ -137,7 +137,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
     if (read == ReadAhead::Result::Unreadable) {
         if (keep == Keep::None)
             report(folderPath, error);
-        totals_.emplace(id, Sum{}); // tried once
+        rememberFailure(id, error);
         return Sum{};
     }
     if (!goOn() || !goOn() || read == ReadAhead::Result::Stopped) // "." and ".."
@@ -207,6 +207,14 @@ std::optional<int64_t> FolderTotals::known(FolderId id) const
     if (it == totals_.end())
         return std::nullopt;
     return it->second.complete ? it->second.bytes : -1;
+}
+
+void FolderTotals::rememberFailure(FolderId id, int error)
+{
+    // A folder denied once is not tried (and reported) again; one that
+    // failed for want of resources may open later.
+    if (error != EMFILE && error != ENFILE && error != ENOMEM)
+        totals_.emplace(id, Sum{});
 }
 
 bool FolderTotals::depthLimited(FolderId id) const

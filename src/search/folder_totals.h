@@ -84,6 +84,7 @@ private:
     // Before each entry, "." and ".." included: false when the stop request
     // was seen.
     bool goOn();
+    void rememberFailure(FolderId id, int error);
     void report(std::string_view path, int error) const
     {
         if (skipped)
