@@ -118,7 +118,8 @@ ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector
     if (ticket->state == Node::State::OnRequest)
         queue(ticket);
     awaited_ = ticket;
-    workAvailable_.notify_all();
+    if (ticket->state == Node::State::Queued)
+        workAvailable_.notify_one(); // whichever thread wakes reads it first
     while (ticket->state != Node::State::Ready && !stopped())
         listingReady_.wait_for(lock, kStopPoll);
     awaited_ = nullptr;
@@ -137,8 +138,10 @@ ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector
     ticket->children.clear();
     ticket->state = Node::State::Taken;
     release(ticket);
+    const bool resume = roomAgain();
     lock.unlock();
-    workAvailable_.notify_all();
+    if (resume)
+        workAvailable_.notify_all();
     return Result::Listed;
 }
 
@@ -146,11 +149,22 @@ void ReadAhead::skip(Ticket ticket)
 {
     if (!ticket)
         return;
+    bool resume = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         drop(ticket);
+        resume = roomAgain();
     }
-    workAvailable_.notify_all();
+    if (resume)
+        workAvailable_.notify_all();
+}
+
+bool ReadAhead::roomAgain()
+{
+    if (!full_ || heldEntries_ > entryBudget_ / 2)
+        return false;
+    full_ = false;
+    return true;
 }
 
 void ReadAhead::queue(Node* node)
@@ -218,8 +232,14 @@ ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
             return nullptr;
         if (awaited_ && awaited_->state == Node::State::Queued)
             return awaited_;
-        if (!queue_.empty() && heldEntries_ < entryBudget_ && openFolders_ < descriptorBudget_)
-            return *queue_.begin();
+        if (!queue_.empty() && openFolders_ < descriptorBudget_) {
+            // Once the listings not taken reach the bound, reading ahead
+            // rests until the walk has taken half of them.
+            if (heldEntries_ >= entryBudget_)
+                full_ = true;
+            if (!full_)
+                return *queue_.begin();
+        }
         workAvailable_.wait_for(lock, kStopPoll);
     }
 }
@@ -329,6 +349,6 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
     }
     release(node);
     listingReady_.notify_all();
-    if (queued)
+    if (queued && !full_)
         workAvailable_.notify_all();
 }

@@ -94,6 +94,8 @@ private:
     void drop(Node* node);
     void release(Node* node);
     void closeFolder(Node* node);
+    // Whether reading ahead may go on after a pause for the bound of entries.
+    bool roomAgain();
     bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 
     const std::atomic<bool>& stop_;
@@ -108,6 +110,7 @@ private:
     Node* nodes_ = nullptr; // every live node, for the final cleanup
     size_t heldEntries_ = 0;
     size_t openFolders_ = 0;
+    bool full_ = false; // reading ahead rests: too many entries not taken
     uint32_t started_ = 0;
     bool shuttingDown_ = false;
     std::vector<std::thread> threads_;
