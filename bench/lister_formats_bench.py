@@ -8,7 +8,8 @@ usage: bench/lister_formats_bench.py [--build DIR] [--trees DIR] [--runs N]
 TREE is a folder under --trees (default /tmp/tindrel-bench-trees), m1 by
 default (made by bench/walk_bench.py). Output goes to /dev/null. Warm cache:
 one unmeasured run of each form first. Reports the median wall and processor
-time of each form, their ratios to the plain rows and the output size of one
+time of each form and its least processor time (the steadiest figure on a
+loaded machine), their ratios to the plain rows and the output size of one
 run.
 """
 import argparse
@@ -78,9 +79,11 @@ def main():
               f"median of {args.runs} alternating runs; load {os.getloadavg()[0]:.2f}")
         wall = {k: statistics.median(t[0] for t in v) for k, v in times.items()}
         cpu = {k: statistics.median(t[1] for t in v) for k, v in times.items()}
+        least = {k: min(t[1] for t in v) for k, v in times.items()}
         for k, cmd in forms.items():
             print(f"  {k:8} wall {wall[k]:7.3f} s {wall[k] / wall['rows']:5.2f} x rows   "
                   f"cpu {cpu[k]:7.3f} s {cpu[k] / cpu['rows']:5.2f} x rows   "
+                  f"least cpu {least[k]:7.3f} s {least[k] / least['rows']:5.2f} x rows   "
                   f"{output_bytes(cmd) / 1e6:8.1f} MB out")
 
 
