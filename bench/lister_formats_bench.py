@@ -7,8 +7,10 @@ usage: bench/lister_formats_bench.py [--build DIR] [--trees DIR] [--runs N]
 
 TREE is a folder under --trees (default /tmp/tindrel-bench-trees), m1 by
 default (made by bench/walk_bench.py). Output goes to /dev/null. Warm cache:
-one unmeasured run of each form first. Reports the median wall time of each
-form, its ratio to the plain rows and the output size of one run.
+one unmeasured run of each form first. Reports the median wall and processor
+time of each form and its least processor time (the steadiest figure on a
+loaded machine), their ratios to the plain rows and the output size of one
+run.
 """
 import argparse
 import os
@@ -21,14 +23,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def timed(cmd):
+    """Runs cmd with output to /dev/null; returns (wall seconds, CPU seconds).
+
+    The processor time (user and system) of the lister alone varies less
+    than the wall time on a machine that others load."""
     with open(os.devnull, "wb") as null:
         start = time.monotonic()
-        proc = subprocess.run(cmd, stdout=null, stderr=subprocess.PIPE)
+        proc = subprocess.Popen(cmd, stdout=null, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(proc.pid, 0)
         elapsed = time.monotonic() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
-        sys.exit(f"{' '.join(cmd)} failed ({proc.returncode}): "
-                 f"{proc.stderr.decode(errors='replace')[:500]}")
-    return elapsed
+        sys.exit(f"{' '.join(cmd)} failed ({proc.returncode})")
+    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def output_bytes(cmd):
@@ -70,10 +77,13 @@ def main():
                 times[k].append(timed(cmd))
         print(f"{name}{' (no sizes)' if args.no_sizes else ''}: "
               f"median of {args.runs} alternating runs; load {os.getloadavg()[0]:.2f}")
-        base = statistics.median(times["rows"])
+        wall = {k: statistics.median(t[0] for t in v) for k, v in times.items()}
+        cpu = {k: statistics.median(t[1] for t in v) for k, v in times.items()}
+        least = {k: min(t[1] for t in v) for k, v in times.items()}
         for k, cmd in forms.items():
-            median = statistics.median(times[k])
-            print(f"  {k:8} {median:7.3f} s  {median / base:5.2f} x rows  "
+            print(f"  {k:8} wall {wall[k]:7.3f} s {wall[k] / wall['rows']:5.2f} x rows   "
+                  f"cpu {cpu[k]:7.3f} s {cpu[k] / cpu['rows']:5.2f} x rows   "
+                  f"least cpu {least[k]:7.3f} s {least[k] / least['rows']:5.2f} x rows   "
                   f"{output_bytes(cmd) / 1e6:8.1f} MB out")
 
 
