@@ -2,13 +2,18 @@
 """Search benchmark: tindrel-list against the one-pass reference lister and
 find -printf, run alternately on the same tree in the same run.
 
-usage: bench/walk_bench.py [--build DIR] [--trees DIR] [--runs N] [TREE ...]
+usage: bench/walk_bench.py [--build DIR] [--trees DIR] [--runs N]
+                           [--threads N[,N...]] [--cold] [--no-find] [TREE ...]
 
 TREE is k100 (N=100000 SEED=1) or m1 (N=1000000 SEED=1); both by default.
 Trees are made with ../shared/bench/mktree.py under --trees (default
-/tmp/tindrel-bench-trees) when missing. Warm cache: one unmeasured run of
-each command first. Reports medians of wall time, the ratios to the
-reference, the peak resident memory and the bytes per listed record.
+/tmp/tindrel-bench-trees) when missing. tindrel-list runs once per thread
+count of --threads (default "1,0": one thread, and the program's default,
+shown as "def"). Warm cache: one unmeasured run of each command first.
+--cold drops the page cache before every run (needs root: otherwise the
+cold runs are skipped with a message). Reports medians of wall time, the
+ratios to the reference, the peak resident memory and the bytes per listed
+record.
 """
 import argparse
 import os
@@ -39,6 +44,13 @@ def run(cmd, cwd):
         return elapsed, int(peak.read().split()[-1])
 
 
+def drop_caches():
+    """Empties the page cache, dentries and inodes: the next run reads the disk."""
+    subprocess.run(["sync"], check=True)
+    with open("/proc/sys/vm/drop_caches", "w") as f:
+        f.write("3\n")
+
+
 def count_lines(cmd, cwd):
     out = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, check=True).stdout
     return out.count(b"\n")
@@ -49,8 +61,16 @@ def main():
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build"))
     ap.add_argument("--trees", default="/tmp/tindrel-bench-trees")
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--threads", default="1,0",
+                    help="thread counts of tindrel-list, comma-separated (0: its default)")
+    ap.add_argument("--cold", action="store_true", help="drop the page cache before each run")
+    ap.add_argument("--no-find", action="store_true", help="leave out find -printf")
     ap.add_argument("tree", nargs="*", default=["k100", "m1"])
     args = ap.parse_args()
+    if args.cold and os.geteuid() != 0:
+        print("cold runs skipped: dropping the page cache needs root")
+        return
+    thread_counts = [int(t) for t in args.threads.split(",")]
 
     lister = os.path.abspath(os.path.join(args.build, "src", "cli", "tindrel-list"))
     if not os.access(lister, os.X_OK):
@@ -67,31 +87,41 @@ def main():
             print(f"making {root} ...", flush=True)
             subprocess.run([sys.executable, os.path.join(SHARED, "mktree.py"), root,
                             str(SIZES[name]), "1"], check=True, stdout=subprocess.DEVNULL)
-        commands = {
-            "grouped": [lister, "."],
-            "as-found": [lister, ".", "--strategy", "as-found"],
-            "grouped, no sizes": [lister, ".", "--no-sizes"],
-            "limit-walk": [reference, "."],
-            "find -printf": ["find", ".", "-printf", "%p\t%s\t%TY-%Tm-%Td %TH:%TM\t%y\n"],
-        }
-        records = count_lines(commands["grouped"], root)
-        for cmd in commands.values():  # warm the cache
-            run(cmd, root)
+        commands = {}
+        for t in thread_counts:
+            tag = f"t={t}" if t > 0 else "t=def"
+            extra = ["--threads", str(t)] if t > 0 else []
+            commands[f"grouped {tag}"] = [lister, ".", *extra]
+            commands[f"as-found {tag}"] = [lister, ".", "--strategy", "as-found", *extra]
+            commands[f"no sizes {tag}"] = [lister, ".", "--no-sizes", *extra]
+        commands["limit-walk"] = [reference, "."]
+        if not args.no_find:
+            commands["find -printf"] = ["find", ".", "-printf",
+                                        "%p\t%s\t%TY-%Tm-%Td %TH:%TM\t%y\n"]
+        records = count_lines(next(iter(commands.values())), root)
+        if not args.cold:
+            for cmd in commands.values():  # warm the cache
+                run(cmd, root)
         times = {k: [] for k in commands}
         rss = {k: 0 for k in commands}
         for _ in range(args.runs):
             for label, cmd in commands.items():
+                if args.cold:
+                    drop_caches()
                 seconds, peak = run(cmd, root)
                 times[label].append(seconds)
                 rss[label] = max(rss[label], peak)
         ref = statistics.median(times["limit-walk"])
-        fnd = statistics.median(times["find -printf"])
-        print(f"\ntree {name}: {records} records, {args.runs} runs, medians")
+        fnd = statistics.median(times["find -printf"]) if not args.no_find else None
+        cache = "cold" if args.cold else "warm"
+        print(f"\ntree {name}: {records} records, {cache}, {args.runs} runs, medians"
+              f" (t=def: {os.cpu_count()} cores)")
         print(f"{'command':20} {'seconds':>8} {'/limit-walk':>12} {'/find':>8} {'peak MiB':>9} {'B/record':>9}")
         for label in commands:
             m = statistics.median(times[label])
             per = rss[label] * 1024 / records
-            print(f"{label:20} {m:8.2f} {m / ref:12.2f} {m / fnd:8.2f} {rss[label] / 1024:9.0f} {per:9.0f}")
+            vs_find = f"{m / fnd:8.2f}" if fnd else f"{'-':>8}"
+            print(f"{label:20} {m:8.2f} {m / ref:12.2f} {vs_find} {rss[label] / 1024:9.0f} {per:9.0f}")
 
 
 if __name__ == "__main__":

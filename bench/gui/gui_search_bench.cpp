@@ -6,11 +6,15 @@
 //     search, measured by a 10 ms timer, without and with column sorts of
 //     the rows found so far, and while all rows are sorted at the end.
 //
+// Both read folders on the program's default number of threads
+// (DefaultReadAheadThreads()).
+//
 // gui_search_bench ROOT [--runs N] [--list PATH-OF-tindrel-list]
 
 #include "app/app_form.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
+#include "search/read_ahead.h"
 
 #include <QApplication>
 #include <QDir>
@@ -218,9 +222,9 @@ int main(int argc, char** argv)
     const WindowRun sorted = windowSearch(root, true);
 
     std::printf("tree: %s (%lld records)\n", qPrintable(root), (long long)last.records);
-    std::printf("median of %d runs\n", runs);
+    std::printf("median of %d runs, %d read-ahead threads\n", runs, DefaultReadAheadThreads());
     std::printf("  tindrel-list:                 %.3f s\n", median(core));
-    std::printf("  window, Start to Finished:    %.3f s  (ratio %.2f, target <= 1.20)\n",
+    std::printf("  window, Start to Finished:    %.3f s  (ratio %.2f, target <= 1.10)\n",
                 median(window), median(window) / median(core));
     std::printf("  longest event-loop stall:     %.1f ms (worst run %.1f ms, target <= 100)\n",
                 median(stalls), *std::max_element(stalls.begin(), stalls.end()));

@@ -12,6 +12,7 @@
 #include "search/entry_facts.h"
 #include "search/file_searcher.h"
 #include "search/name_filter.h"
+#include "search/read_ahead.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
@@ -19,9 +20,11 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -36,7 +39,8 @@ void onInterrupt(int)
 const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
                       "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
                       "                    [--strategy grouped|as-found] [--exclude MASK]\n"
-                      "                    [--max-depth N] [--json] [--null] [--quiet]\n";
+                      "                    [--max-depth N] [--json] [--null] [--quiet]\n"
+                      "                    [--threads N]\n";
 
 const char kHelp[] =
     "  --list KIND              list both (files and folders), only files or only folders\n"
@@ -49,7 +53,9 @@ const char kHelp[] =
     "  --max-depth N            list folders deeper than N levels below FOLDER, do not enter them\n"
     "  --json                   print one JSON object per record (JSON Lines)\n"
     "  -0, --null               print each path followed by a NUL byte\n"
-    "  --quiet                  do not report unreadable folders (the exit status still does)\n";
+    "  --quiet                  do not report unreadable folders (the exit status still does)\n"
+    "  --threads N              read folders on N threads (1: all on one; default: enough\n"
+    "                           to keep a disk busy)\n";
 
 const char kHelpEnd[] = "  -h, --help               show this help and exit\n";
 
@@ -139,6 +145,7 @@ int main(int argc, char** argv)
     SearchOptions options;
     bool showAsFound = false;
     bool quiet = false;
+    int threads = DefaultReadAheadThreads();
     OutputForm form = OutputForm::Rows;
     QString folder;
     // Arguments are bytes: decode them like file names.
@@ -199,6 +206,14 @@ int main(int argc, char** argv)
             setForm(OutputForm::Null);
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--threads") {
+            const std::string count = value("--threads");
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(count.c_str(), &end, 10);
+            if (count.empty() || *end != '\0' || errno != 0 || n < 1 || n > 256)
+                return usage("--threads takes a number from 1 to 256");
+            threads = int(n);
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             std::fputs(kExportUsage, stdout);
@@ -233,6 +248,7 @@ int main(int argc, char** argv)
     QElapsedTimer stopwatch;
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
+    searcher.setThreads(threads);
     int status = 0;
     try {
         searcher.FileSearchNow(folder, showAsFound);

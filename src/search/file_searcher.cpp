@@ -5,23 +5,23 @@
 #include "platform/path_codec.h"
 #include "search/folder_totals.h"
 #include "search/name_filter.h"
+#include "search/read_ahead.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
 #include <cerrno>
 #include <optional>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace {
 
 using platform::EntryInfo;
 using platform::EntryKind;
-
-FolderId idOf(const EntryInfo& info)
-{
-    return FolderId{info.device, info.inode};
-}
+using Ticket = ReadAhead::Ticket;
 
 // Keeps a folder on the current path for the lifetime of the guard.
 class OnPathGuard {
@@ -52,6 +52,7 @@ struct FileSearcher::Impl {
         bool entered = true;     // false: listed only, beyond the depth limit
         bool cut = false;        // the depth limit kept the walk out of something below
         qsizetype ownIndex = -1; // its own record, once appended
+        Ticket ticket = nullptr; // its listing, when read ahead
     };
 
     Impl(ResultList& r, SearchHost& h, const platform::ProcessFormatSettings& f,
@@ -73,6 +74,13 @@ struct FileSearcher::Impl {
     std::vector<Mask> excludes;
     bool acceptsAll = true;
     bool interruptionShown = false;
+
+    int threads = DefaultReadAheadThreads();
+    std::unique_ptr<ReadAhead> readAhead; // during a walk with more than one thread
+    std::function<void(const std::string&)> beforeReadAheadOpen;
+    std::function<void()> onReadAheadStopped;
+    size_t heldEntriesLimit = 0;
+    size_t openFoldersLimit = 0;
 
     std::vector<FolderId> foldersOnPath;
     std::string rootPath;
@@ -255,8 +263,36 @@ struct FileSearcher::Impl {
 
     // One entry other than "." and "..". Subfolders to walk later go to
     // `pending` (grouped walk) or are walked at once (walk as found).
+    // The listings kept by the folder totals are freed as the walk goes;
+    // their memory goes back to the system now and then, so that the list
+    // growing meanwhile does not add to it.
+    size_t freedEntries = 0;
+    void returnFreedListings(size_t entries)
+    {
+        freedEntries += entries;
+        if (freedEntries < (size_t(1) << 16))
+            return;
+        freedEntries = 0;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+
+    void skip(Ticket ticket)
+    {
+        if (ticket)
+            readAhead->skip(ticket);
+    }
+
+    // Subfolders that the grouped walk enters after the folder's entries.
+    struct Pending {
+        FolderListing folders;
+        std::vector<Ticket> tickets;
+    };
+
+    // `ticket` holds the entry's listing when it is a folder read ahead.
     void handleEntry(Level& level, const char* cname, size_t nameLength, const EntryInfo& info,
-                     bool asFound, FolderListing& pending)
+                     bool asFound, Pending& pending, Ticket ticket)
     {
         const std::string_view name(cname, nameLength);
         if (info.kind == EntryKind::Missing)
@@ -273,14 +309,19 @@ struct FileSearcher::Impl {
         }
         if (info.kind == EntryKind::Folder) {
             if (options.includeSubfolders) {
-                if (onPath(foldersOnPath, idOf(info)))
+                if (onPath(foldersOnPath, idOf(info))) {
+                    skip(ticket);
                     return;
-                if (asFound)
-                    walkChild(level, cname, nameLength, info, true);
-                else
-                    pending.add(name, info);
+                }
+                if (asFound) {
+                    walkChild(level, cname, nameLength, info, true, ticket);
+                } else {
+                    pending.folders.add(name, info);
+                    pending.tickets.push_back(ticket);
+                }
                 return;
             }
+            skip(ticket);
             if (options.listKind == ListKind::Files || !accepts(name))
                 return;
             const int depth = level.depth + 1;
@@ -303,9 +344,10 @@ struct FileSearcher::Impl {
     }
 
     void walkChild(Level& parent, const char* cname, size_t nameLength, const EntryInfo& info,
-                   bool asFound)
+                   bool asFound, Ticket ticket)
     {
         Level child;
+        child.ticket = ticket;
         child.parent = &parent;
         child.name = cname;
         child.info = info;
@@ -330,12 +372,30 @@ struct FileSearcher::Impl {
     void walk(Level& level, bool asFound)
     {
         const FolderId id = idOf(level.info);
+        // The folder's listing when it comes from the read-ahead, with one
+        // ticket for each of its folder entries.
+        FolderListing listing;
+        std::vector<Ticket> children;
+        bool readAheadListing = false;
+        int readError = 0; // of a listing cut short
         // The enumeration must start, or nothing of this folder is listed.
-        if (level.entered && !totals.hasListing(id) && !ensureOpen(level)) {
+        if (totals.hasListing(id)) {
+            skip(level.ticket);
+        } else if (level.ticket) {
+            int error = 0;
+            const ReadAhead::Result read = readAhead->take(level.ticket, listing, children, error);
+            if (read == ReadAhead::Result::Unreadable) {
+                host.entrySkipped(levelPath(level), error);
+                return;
+            }
+            readAheadListing = read == ReadAhead::Result::Listed;
+            readError = error;
+        } else if (level.entered && !ensureOpen(level)) {
             const int error = errno;
             host.entrySkipped(levelPath(level), error);
             return;
         }
+        level.ticket = nullptr;
         OnPathGuard onPath(foldersOnPath, id);
 
         if (stopSeen()) // "."
@@ -349,14 +409,40 @@ struct FileSearcher::Impl {
         if (stopSeen()) // ".."
             return;
 
-        FolderListing pending;
-        FolderListing listing;
-        if (totals.takeListing(id, listing)) {
-            for (const FolderListing::Entry& e : listing.entries) {
+        Pending pending;
+        const bool kept = !readAheadListing && totals.takeListing(id, listing);
+        if (!kept && !readAheadListing && readAhead) {
+            if (!ensureOpen(level))
+                return;
+            platform::UniqueFd fd = platform::openFolderAt(level.fd.get(), ".");
+            if (!fd.valid()) {
+                const int error = errno;
+                host.entrySkipped(levelPath(level), error);
+                return;
+            }
+            const Ticket ticket = readAhead->start(std::move(fd), id, foldersOnPath,
+                                                   options.includeSubfolders, level.depth);
+            const ReadAhead::Result read = readAhead->take(ticket, listing, children, readError);
+            if (read == ReadAhead::Result::Unreadable) {
+                host.entrySkipped(levelPath(level), readError);
+                return;
+            }
+            if (stopSeen())
+                return;
+            readAheadListing = true;
+        }
+        if (kept || readAheadListing) {
+            size_t nextChild = 0;
+            for (const FolderListing::Entry& e : listing.entries()) {
                 if (stopSeen())
                     return;
-                handleEntry(level, listing.cNameOf(e), e.nameLength, e.info, asFound, pending);
+                const Ticket ticket =
+                    readAheadListing && listing.isFolder(e) ? children[nextChild++] : nullptr;
+                handleEntry(level, listing.cNameOf(e), e.nameLength, listing.infoOf(e), asFound,
+                            pending, ticket);
             }
+            if (readError != 0)
+                host.entrySkipped(levelPath(level), readError);
         } else {
             if (!ensureOpen(level))
                 return;
@@ -372,17 +458,21 @@ struct FileSearcher::Impl {
                     continue;
                 const EntryInfo info =
                     platform::examineListed(level.fd.get(), name.data(), reader.type());
-                handleEntry(level, name.data(), name.size(), info, asFound, pending);
+                handleEntry(level, name.data(), name.size(), info, asFound, pending, nullptr);
             }
             if (reader.error() != 0)
                 host.entrySkipped(levelPath(level), reader.error());
         }
-        listing.clear();
+        if (kept)
+            returnFreedListings(listing.size());
+        listing = FolderListing();
 
-        for (const FolderListing::Entry& e : pending.entries) {
+        size_t nextPending = 0;
+        for (const FolderListing::Entry& e : pending.folders.entries()) {
             if (stop.load(std::memory_order_relaxed))
                 return;
-            walkChild(level, pending.cNameOf(e), e.nameLength, e.info, false);
+            walkChild(level, pending.folders.cNameOf(e), e.nameLength, pending.folders.infoOf(e),
+                      false, pending.tickets[nextPending++]);
         }
         if (level.cut)
             markIncomplete(level);
@@ -392,6 +482,48 @@ struct FileSearcher::Impl {
     {
         if (level.ownIndex >= 0)
             host.folderIncomplete(level.ownIndex);
+    }
+
+    // Runs a walk with its read-ahead threads, when there is more than one.
+    void walkWithReadAhead(Level& root, platform::PathAnchor& anchor, bool asFound)
+    {
+        if (threads <= 1) {
+            walk(root, asFound);
+            return;
+        }
+        readAhead = std::make_unique<ReadAhead>(
+            stop, threads, heldEntriesLimit ? heldEntriesLimit : ReadAhead::kHeldEntries,
+            openFoldersLimit ? openFoldersLimit : ReadAhead::kOpenFolders);
+        readAhead->beforeOpen = beforeReadAheadOpen;
+        readAhead->maxDepth = options.maxDepth;
+        if (!excludes.empty()) {
+            // On the read-ahead threads: the masks are only read.
+            readAhead->excluded = [this](std::string_view name) {
+                const QString text = platform::decodePath(name);
+                for (const Mask& mask : excludes)
+                    if (mask.matches(text))
+                        return true;
+                return false;
+            };
+        }
+        readAhead->onStopped = onReadAheadStopped;
+        totals.setReadAhead(readAhead.get());
+        struct Done {
+            Impl& impl;
+            ~Done()
+            {
+                impl.totals.setReadAhead(nullptr);
+                impl.readAhead.reset(); // joins its threads
+            }
+        } done{*this};
+        // With sizes, the folder's total reads the tree first.
+        if (!options.calculateSizes) {
+            platform::UniqueFd fd = platform::openFolderAt(anchor.dirFd(), anchor.leaf());
+            if (fd.valid())
+                root.ticket = readAhead->start(std::move(fd), idOf(root.info), {},
+                                               options.includeSubfolders, 0);
+        }
+        walk(root, asFound);
     }
 
     void walkRoot(const QString& dir, bool asFound)
@@ -408,7 +540,7 @@ struct FileSearcher::Impl {
         root.pathBytes = path.size();
         root.length16 = uint32_t(dir.size());
         root.endsWithDelimiter = !path.empty() && path.back() == '/';
-        walk(root, asFound);
+        walkWithReadAhead(root, anchor, asFound);
         totals.clear();
     }
 };
@@ -450,6 +582,32 @@ bool FileSearcher::interruptionShown() const
 QString FileSearcher::elapsedText() const
 {
     return impl_->elapsedText();
+}
+
+void FileSearcher::setThreads(int threads)
+{
+    impl_->threads = threads;
+}
+
+int FileSearcher::threads() const
+{
+    return impl_->threads;
+}
+
+void FileSearcher::setBeforeReadAheadOpen(std::function<void(const std::string&)> probe)
+{
+    impl_->beforeReadAheadOpen = std::move(probe);
+}
+
+void FileSearcher::setReadAheadStopped(std::function<void()> probe)
+{
+    impl_->onReadAheadStopped = std::move(probe);
+}
+
+void FileSearcher::setReadAheadLimits(size_t heldEntries, size_t openFolders)
+{
+    impl_->heldEntriesLimit = heldEntries;
+    impl_->openFoldersLimit = openFolders;
 }
 
 void FileSearcher::setBeforeTotalEntry(std::function<void()> probe)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 class ResultList;
 
@@ -18,6 +19,9 @@ class ResultList;
 // Each folder is examined once: with sizes on, the first folder total
 // walks that folder's subtree, keeps the listings it read and the total of
 // every folder below, and the walk then lists those folders from memory.
+// With more than one thread, a ReadAhead lists and examines the folders
+// ahead of the walk and of the folder totals, which take the listings in
+// their own order; with one, everything is read on the worker thread.
 // A folder already on the current path (same device and inode) is never
 // entered again, so link loops end.
 //
@@ -51,6 +55,20 @@ public:
 
     // The elapsed time of the stopwatch as "0.000".
     QString elapsedText() const;
+
+    // The number of threads that read folders (DefaultReadAheadThreads()
+    // unless set); 1 reads everything on the calling thread.
+    void setThreads(int threads);
+    int threads() const;
+
+    // Called on a read-ahead thread before it opens a folder below the start
+    // folder (with the folder's name), and when it leaves on the stop
+    // request: let a test change the tree there and see the stop arrive.
+    void setBeforeReadAheadOpen(std::function<void(const std::string&)> probe);
+    void setReadAheadStopped(std::function<void()> probe);
+    // The read-ahead's bounds: entries read and not yet taken, folders kept
+    // open for their subfolders (0: the default).
+    void setReadAheadLimits(size_t heldEntries, size_t openFolders);
 
     // Called on the worker before each entry of a folder total is examined
     // (FolderTotals::beforeEntry): lets a test stop a search at that point.

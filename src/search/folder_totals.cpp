@@ -22,7 +22,13 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
     if (const std::optional<int64_t> t = known(id))
         return *t;
     pathBuffer_.assign(folderPath);
-    const std::optional<Sum> s = sum(std::move(fd), id, path, keep, depth, pathBuffer_);
+    std::optional<Sum> s;
+    if (readAhead_ && fd.valid()) {
+        s = sumAhead(readAhead_->start(std::move(fd), id, path, true, depth), id, path, keep, depth,
+                     pathBuffer_);
+    } else {
+        s = sum(std::move(fd), id, path, keep, depth, pathBuffer_);
+    }
     if (!s)
         return -1;
     return s->complete ? s->bytes : -1;
@@ -48,9 +54,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
     path.push_back(id);
     std::string_view name;
     while (reader.next(name)) {
-        if (beforeEntry)
-            beforeEntry();
-        if (stop_.load(std::memory_order_relaxed)) {
+        if (!goOn()) {
             path.pop_back();
             return std::nullopt;
         }
@@ -108,6 +112,88 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
     // kept listing cannot see it, so it is told here.
     if (reader.error() != 0)
         report(folderPath, reader.error());
+    path.pop_back();
+    if (keepThis)
+        listings_.emplace(id, listing.sealed(arena_));
+    totals_.emplace(id, result);
+    return result;
+}
+
+bool FolderTotals::goOn()
+{
+    if (beforeEntry)
+        beforeEntry();
+    return !stop_.load(std::memory_order_relaxed);
+}
+
+std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket, FolderId id,
+                                                        std::vector<FolderId>& path, Keep keep,
+                                                        int depth, std::string& folderPath)
+{
+    FolderListing listing;
+    std::vector<ReadAhead::Ticket> children;
+    int error = 0;
+    const ReadAhead::Result read = readAhead_->take(ticket, listing, children, error);
+    if (read == ReadAhead::Result::Unreadable) {
+        if (keep == Keep::None)
+            report(folderPath, error);
+        rememberFailure(id, error);
+        return Sum{};
+    }
+    if (!goOn() || !goOn() || read == ReadAhead::Result::Stopped) // "." and ".."
+        return std::nullopt;
+    const bool keepThis = keep != Keep::None;
+    const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
+    Sum result;
+    path.push_back(id);
+    size_t nextChild = 0;
+    for (const FolderListing::Entry& e : listing.entries()) {
+        if (!goOn()) {
+            path.pop_back();
+            return std::nullopt;
+        }
+        const platform::EntryInfo info = listing.infoOf(e);
+        const ReadAhead::Ticket childTicket = listing.isFolder(e) ? children[nextChild++] : nullptr;
+        if (info.listedOnly) {
+            result.complete = false;
+            if (!keepThis) {
+                const size_t saved = pushName(folderPath, listing.nameOf(e));
+                report(folderPath, info.error);
+                folderPath.resize(saved);
+            }
+        } else if (info.kind == platform::EntryKind::File) {
+            result.bytes += info.size;
+        } else if (info.kind == platform::EntryKind::Folder) {
+            const FolderId child = idOf(info);
+            if (onPath(path, child) || (maxDepth >= 0 && depth >= maxDepth)) {
+                readAhead_->skip(childTicket);
+                if (!onPath(path, child))
+                    result.cut = true;
+                continue;
+            }
+            std::optional<Sum> t;
+            if (const auto it = totals_.find(child); it != totals_.end()) {
+                readAhead_->skip(childTicket);
+                t = it->second;
+            } else if (childTicket) {
+                const size_t saved = pushName(folderPath, listing.nameOf(e));
+                t = sumAhead(childTicket, child, path, keepBelow, depth + 1, folderPath);
+                folderPath.resize(saved);
+            } else {
+                t = Sum{};
+            }
+            if (!t) {
+                path.pop_back();
+                return std::nullopt;
+            }
+            result.bytes += t->bytes;
+            result.cut = result.cut || t->cut;
+        }
+    }
+    // A listing cut short by a failed read: the walk that lists from the
+    // kept listing cannot see it, so it is told here.
+    if (error != 0)
+        report(folderPath, error);
     path.pop_back();
     if (keepThis)
         listings_.emplace(id, std::move(listing));

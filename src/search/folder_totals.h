@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "search/folder_listing.h"
+#include "search/read_ahead.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,48 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-// A folder's identity on the system.
-struct FolderId {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    bool operator==(const FolderId&) const = default;
-};
-
-struct FolderIdHash {
-    size_t operator()(const FolderId& id) const noexcept
-    {
-        return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
-    }
-};
-
-// The entries of one folder as one reading found them, in the system's order.
-struct FolderListing {
-    struct Entry {
-        uint32_t nameOffset;
-        uint32_t nameLength;
-        platform::EntryInfo info;
-    };
-    std::string names;
-    std::vector<Entry> entries;
-
-    std::string_view nameOf(const Entry& e) const
-    {
-        return std::string_view(names).substr(e.nameOffset, e.nameLength);
-    }
-    void add(std::string_view name, const platform::EntryInfo& info)
-    {
-        entries.push_back(Entry{uint32_t(names.size()), uint32_t(name.size()), info});
-        names.append(name);
-        names.push_back('\0'); // names stay usable as C strings
-    }
-    const char* cNameOf(const Entry& e) const { return names.data() + e.nameOffset; }
-    void clear()
-    {
-        names.clear();
-        entries.clear();
-    }
-};
-
 // Folder totals computed once per folder: the sum of the sizes of all files
 // below it at any depth (a link counts its own size, a link to a folder is
 // entered). A folder on the current path (the stack given by the caller) is
@@ -62,7 +22,9 @@ struct FolderListing {
 // be read, as for any unreadable part of their tree. Each total is
 // remembered by folder identity; the listings read on the way can be kept
 // (of the first folder only, or of all), so that a walk that follows lists
-// those folders without reading and examining their entries again.
+// those folders without reading and examining their entries again. With a
+// ReadAhead, the listings come from its threads, read ahead in the order this
+// pass asks for them.
 class FolderTotals {
 public:
     explicit FolderTotals(const std::atomic<bool>& stopRequested) : stop_(stopRequested) {}
@@ -90,6 +52,9 @@ public:
 
     void clear();
 
+    // Reads through `readAhead` from now on (null: on the calling thread).
+    void setReadAhead(ReadAhead* readAhead) { readAhead_ = readAhead; }
+
     // Called before each entry of a total is examined, when set: lets a test
     // stop a search at that point.
     std::function<void()> beforeEntry;
@@ -114,6 +79,11 @@ private:
     // path and is restored before returning.
     std::optional<Sum> sum(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
                            Keep keep, int depth, std::string& folderPath);
+    std::optional<Sum> sumAhead(ReadAhead::Ticket ticket, FolderId id, std::vector<FolderId>& path,
+                                Keep keep, int depth, std::string& folderPath);
+    // Before each entry, "." and ".." included: false when the stop request
+    // was seen.
+    bool goOn();
     void rememberFailure(FolderId id, int error);
     void report(std::string_view path, int error) const
     {
@@ -122,15 +92,9 @@ private:
     }
 
     const std::atomic<bool>& stop_;
+    ReadAhead* readAhead_ = nullptr;
     std::unordered_map<FolderId, Sum, FolderIdHash> totals_;
     std::unordered_map<FolderId, FolderListing, FolderIdHash> listings_;
+    ListingArena arena_; // of the listings read on this thread
     std::string pathBuffer_;
 };
-
-inline bool onPath(const std::vector<FolderId>& path, FolderId id)
-{
-    for (const FolderId& p : path)
-        if (p == id)
-            return true;
-    return false;
-}

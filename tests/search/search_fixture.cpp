@@ -21,6 +21,14 @@ void SearchRun::run(const QString& folder, bool showAsFound)
     FileSearcher searcher(results, host, formats, stop, stopwatch);
     if (beforeTotalEntry)
         searcher.setBeforeTotalEntry(beforeTotalEntry);
+    if (threads > 0)
+        searcher.setThreads(threads);
+    if (beforeReadAheadOpen)
+        searcher.setBeforeReadAheadOpen(beforeReadAheadOpen);
+    if (readAheadStopped)
+        searcher.setReadAheadStopped(readAheadStopped);
+    if (heldEntries > 0 || openFolders > 0)
+        searcher.setReadAheadLimits(heldEntries, openFolders);
     searcher.FileSearchNow(folder, showAsFound);
 }
 

@@ -41,6 +41,14 @@ struct SearchRun {
     QElapsedTimer stopwatch;
     // Called before each entry of a folder total, when set.
     std::function<void()> beforeTotalEntry;
+    // Threads that read folders; 0 leaves the program's default.
+    int threads = 0;
+    // Read-ahead hooks (FileSearcher), when set.
+    std::function<void(const std::string&)> beforeReadAheadOpen;
+    std::function<void()> readAheadStopped;
+    // Read-ahead limits (entries held, folders open); 0 leaves the default.
+    size_t heldEntries = 0;
+    size_t openFolders = 0;
 
     // Runs the grouped walk (false) or the walk as found (true).
     void run(const QString& folder, bool showAsFound);

@@ -548,7 +548,9 @@ private Q_SLOTS:
     void vanishedEntryIsSkipped()
     {
         // The folder is read before its entries are examined: an entry
-        // removed in between is passed over, the others are listed.
+        // removed in between is passed over, the others are listed. On one
+        // thread the list can remove it at that moment; read ahead, the
+        // entries are examined before the first record is made.
         TempTree tree;
         tree.file("one");
         tree.file("two");
@@ -577,7 +579,9 @@ private Q_SLOTS:
             std::atomic<bool> stop{false};
             QElapsedTimer watch;
             watch.start();
-            FileSearcher(results, host, formats, stop, watch).FileSearchNow(tree.root(), asFound);
+            FileSearcher searcher(results, host, formats, stop, watch);
+            searcher.setThreads(1);
+            searcher.FileSearchNow(tree.root(), asFound);
             QCOMPARE(results.count(), 2);
         }
     }

@@ -1,0 +1,192 @@
+#include "search/folder_listing.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+
+struct ListingArena::Chunk {
+    std::atomic<uint32_t> references{1};
+    size_t bytes = 0; // of the whole mapping
+};
+
+namespace {
+
+constexpr size_t kChunkBytes = size_t(1) << 20;
+constexpr size_t kHeader = (sizeof(ListingArena::Chunk) + 15) & ~size_t(15);
+
+size_t aligned(size_t bytes)
+{
+    return (bytes + 7) & ~size_t(7);
+}
+
+ListingArena::Chunk* mapChunk(size_t bytes)
+{
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    bytes = (bytes + page - 1) / page * page;
+    void* memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* chunk = new (memory) ListingArena::Chunk;
+    chunk->bytes = bytes;
+    return chunk;
+}
+
+} // namespace
+
+ListingArena::~ListingArena()
+{
+    release(current_);
+}
+
+char* ListingArena::allocate(size_t bytes, Chunk*& chunk)
+{
+    bytes = aligned(bytes);
+    if (bytes > kChunkBytes / 4) { // a chunk of its own
+        chunk = mapChunk(kHeader + bytes);
+        return reinterpret_cast<char*>(chunk) + kHeader;
+    }
+    if (!current_ || used_ + bytes > current_->bytes) {
+        release(current_);
+        current_ = mapChunk(kChunkBytes);
+        used_ = kHeader;
+    }
+    char* at = reinterpret_cast<char*>(current_) + used_;
+    used_ += bytes;
+    current_->references.fetch_add(1, std::memory_order_relaxed);
+    chunk = current_;
+    return at;
+}
+
+void ListingArena::release(Chunk* chunk)
+{
+    if (!chunk || chunk->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const size_t bytes = chunk->bytes;
+    chunk->~Chunk();
+    ::munmap(chunk, bytes);
+}
+
+FolderListing::~FolderListing()
+{
+    release();
+}
+
+FolderListing::FolderListing(FolderListing&& other) noexcept
+    : entries_(other.entries_), folderIds_(other.folderIds_), names_(other.names_),
+      count_(other.count_), chunk_(other.chunk_), builder_(std::move(other.builder_))
+{
+    other.entries_ = nullptr;
+    other.folderIds_ = nullptr;
+    other.names_ = nullptr;
+    other.count_ = 0;
+    other.chunk_ = nullptr;
+}
+
+FolderListing& FolderListing::operator=(FolderListing&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        entries_ = std::exchange(other.entries_, nullptr);
+        folderIds_ = std::exchange(other.folderIds_, nullptr);
+        names_ = std::exchange(other.names_, nullptr);
+        count_ = std::exchange(other.count_, 0);
+        chunk_ = std::exchange(other.chunk_, nullptr);
+        builder_ = std::move(other.builder_);
+    }
+    return *this;
+}
+
+void FolderListing::release()
+{
+    ListingArena::release(chunk_);
+    chunk_ = nullptr;
+}
+
+platform::EntryInfo FolderListing::infoOf(const Entry& e) const
+{
+    platform::EntryInfo info;
+    info.kind = e.kind;
+    info.isLink = (e.flags & kLink) != 0;
+    info.hasTime = (e.flags & kHasTime) != 0;
+    info.listedOnly = (e.flags & kListedOnly) != 0;
+    if (info.listedOnly)
+        info.error = int(e.mtime);
+    else
+        info.mtime = e.mtime;
+    if (e.kind == platform::EntryKind::Folder) {
+        const FolderId& id = folderIds_[size_t(e.sizeOrFolder)];
+        info.device = id.device;
+        info.inode = id.inode;
+    } else {
+        info.size = e.sizeOrFolder;
+    }
+    return info;
+}
+
+void FolderListing::add(std::string_view name, const platform::EntryInfo& info)
+{
+    if (!builder_) {
+        release();
+        builder_ = std::make_unique<Builder>();
+    }
+    Builder& b = *builder_;
+    Entry e;
+    e.mtime = info.listedOnly ? info.error : info.mtime; // a listed-only entry has no time
+    e.nameOffset = uint32_t(b.names.size());
+    e.nameLength = uint16_t(name.size());
+    e.kind = info.kind;
+    e.flags = uint8_t((info.isLink ? kLink : 0) | (info.hasTime ? kHasTime : 0) |
+                      (info.listedOnly ? kListedOnly : 0));
+    if (info.kind == platform::EntryKind::Folder) {
+        e.sizeOrFolder = int64_t(b.folderIds.size());
+        b.folderIds.push_back(idOf(info));
+    } else {
+        e.sizeOrFolder = info.size;
+    }
+    b.entries.push_back(e);
+    b.names.append(name);
+    b.names.push_back('\0'); // names stay usable as C strings
+    entries_ = b.entries.data();
+    folderIds_ = b.folderIds.data();
+    names_ = b.names.data();
+    count_ = uint32_t(b.entries.size());
+}
+
+FolderListing FolderListing::sealed(ListingArena& arena) const
+{
+    FolderListing out;
+    if (count_ == 0)
+        return out;
+    const size_t entryBytes = count_ * sizeof(Entry);
+    const size_t folders = builder_ ? builder_->folderIds.size() : 0;
+    const size_t idBytes = folders * sizeof(FolderId);
+    const size_t nameBytes = builder_ ? builder_->names.size() : 0;
+    char* block = arena.allocate(entryBytes + idBytes + nameBytes, out.chunk_);
+    std::memcpy(block, entries_, entryBytes);
+    if (idBytes)
+        std::memcpy(block + entryBytes, folderIds_, idBytes);
+    std::memcpy(block + entryBytes + idBytes, names_, nameBytes);
+    out.entries_ = reinterpret_cast<const Entry*>(block);
+    out.folderIds_ = reinterpret_cast<const FolderId*>(block + entryBytes);
+    out.names_ = block + entryBytes + idBytes;
+    out.count_ = count_;
+    return out;
+}
+
+void FolderListing::clear()
+{
+    release();
+    if (builder_) {
+        builder_->names.clear();
+        builder_->entries.clear();
+        builder_->folderIds.clear();
+    }
+    entries_ = nullptr;
+    folderIds_ = nullptr;
+    names_ = nullptr;
+    count_ = 0;
+}
