@@ -5,23 +5,19 @@
 #include "search/grouped_number.h"
 
 #include <algorithm>
-#include <cstring>
+#include <stdexcept>
 #include <thread>
-
-namespace {
-
-constexpr size_t kChunkSize = 1 << 20;
-
-std::string_view pathOf(const char* path, uint32_t bytes)
-{
-    return std::string_view(path, bytes);
-}
-
-} // namespace
 
 ResultList::ResultList(const platform::ProcessFormatSettings& formats) : dates_(formats) {}
 
 ResultList::~ResultList() = default;
+
+size_t ResultList::checked(qsizetype index) const
+{
+    if (index < 0 || size_t(index) >= records_.size())
+        throw std::out_of_range("ResultList: no record at this index");
+    return size_t(index);
+}
 
 qsizetype ResultList::clampCount(qsizetype n) const
 {
@@ -57,49 +53,33 @@ void ResultList::publish()
     published_.store(qsizetype(records_.size()), std::memory_order_release);
 }
 
-const char* ResultList::store(std::string_view bytes)
-{
-    if (bytes.size() > kChunkSize / 4) {
-        // A long path gets a chunk of its own; the current chunk stays open.
-        auto own = std::make_unique_for_overwrite<char[]>(bytes.size());
-        std::memcpy(own.get(), bytes.data(), bytes.size());
-        const char* p = own.get();
-        chunks_.insert(chunks_.end() - (chunks_.empty() ? 0 : 1), std::move(own));
-        return p;
-    }
-    if (chunks_.empty() || chunkUsed_ + bytes.size() > chunkSize_) {
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
-        chunkSize_ = kChunkSize;
-        chunkUsed_ = 0;
-    }
-    char* p = chunks_.back().get() + chunkUsed_;
-    std::memcpy(p, bytes.data(), bytes.size());
-    chunkUsed_ += bytes.size();
-    return p;
-}
-
 void ResultList::clear()
 {
     ShortLock lock(*this);
     records_.clear();
-    records_.shrink_to_fit();
-    chunks_.clear();
-    chunkUsed_ = chunkSize_ = 0;
+    paths_.clear();
+    ++generation_;
     publish();
 }
 
 qsizetype ResultList::append(const NewRecord& r)
 {
+    // The prefix ends after the last delimiter of the path when the name is
+    // the whole path (a folder's own record: "/data/" is all prefix).
+    const bool wholeName = r.nameOffset == 0;
+    size_t split = r.nameOffset;
+    if (wholeName) {
+        const size_t slash = r.fullPath.rfind('/');
+        split = slash == std::string_view::npos ? 0 : slash + 1;
+    }
     ShortLock lock(*this);
+    const StoredPaths::Ref ref = paths_.add(r.fullPath, split, r.length16);
     Stored s;
-    s.path = store(r.fullPath);
-    s.pathBytes = uint32_t(r.fullPath.size());
-    s.nameOffset = uint32_t(r.nameOffset);
     s.size = r.size;
     s.localMinute = r.localMinute;
+    s.folder = ref.folder;
+    s.name = ref.name | (r.folder ? kFolderBit : 0) | (wholeName ? kWholeNameBit : 0);
     s.imageIndex = r.folder ? 0 : -1;
-    s.length16 = r.length16;
-    s.folder = r.folder;
     records_.push_back(s);
     publish();
     return qsizetype(records_.size());
@@ -112,51 +92,69 @@ QString ResultList::dateText(const Stored& s) const
     return dates_.format(s.localMinute);
 }
 
+QString ResultList::decodeFullName(const Stored& s) const
+{
+    scratch_.clear();
+    paths_.appendPath(scratch_, refOf(s));
+    return platform::decodePath(scratch_);
+}
+
+QString ResultList::decodeName(const Stored& s) const
+{
+    if (s.name & kWholeNameBit)
+        return decodeFullName(s);
+    return platform::decodePath(paths_.name(refOf(s)));
+}
+
+ResultList::RawView ResultList::rawView(const Stored& s, std::string& path) const
+{
+    const StoredPaths::Ref ref = refOf(s);
+    path.clear();
+    paths_.appendPath(path, ref);
+    return RawView{path, isFolder(s), s.size, s.localMinute, paths_.length16(ref)};
+}
+
 TMyRecord ResultList::decode(const Stored& s) const
 {
     TMyRecord r;
-    r.FFullName = platform::decodePath(pathOf(s.path, s.pathBytes));
-    r.FName = s.nameOffset == 0
-                  ? r.FFullName
-                  : platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
+    r.FFullName = decodeFullName(s);
+    r.FName = s.name & kWholeNameBit ? r.FFullName : platform::decodePath(paths_.name(refOf(s)));
     r.FDate = dateText(s);
-    r.FType = s.folder ? folderTypeText() : fileTypeText();
+    r.FType = isFolder(s) ? folderTypeText() : fileTypeText();
     r.FSize = s.size;
     r.FImageIndex = s.imageIndex;
-    r.FLength = QString::number(s.length16);
+    r.FLength = QString::number(paths_.length16(refOf(s)));
     return r;
 }
 
 TMyRecord ResultList::at(qsizetype index) const
 {
     ShortLock lock(*this);
-    return decode(records_.at(size_t(index)));
+    return decode(records_[checked(index)]);
 }
 
 QString ResultList::fullNameAt(qsizetype index) const
 {
     ShortLock lock(*this);
-    const Stored& s = records_.at(size_t(index));
-    return platform::decodePath(pathOf(s.path, s.pathBytes));
+    return decodeFullName(records_[checked(index)]);
 }
 
 QString ResultList::nameAt(qsizetype index) const
 {
     ShortLock lock(*this);
-    const Stored& s = records_.at(size_t(index));
-    return platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
+    return decodeName(records_[checked(index)]);
 }
 
 bool ResultList::isFolderAt(qsizetype index) const
 {
     ShortLock lock(*this);
-    return records_.at(size_t(index)).folder;
+    return isFolder(records_[checked(index)]);
 }
 
 qint32 ResultList::imageIndexAt(qsizetype index) const
 {
     ShortLock lock(*this);
-    return records_.at(size_t(index)).imageIndex;
+    return records_[checked(index)].imageIndex;
 }
 
 void ResultList::setImageIndex(qsizetype index, qint32 slot)
@@ -171,7 +169,7 @@ void ResultList::RemoveRecordAt(qsizetype index)
     ShortLock lock(*this);
     if (index < 0 || size_t(index) >= records_.size())
         return;
-    records_.erase(records_.begin() + index);
+    records_.erase(size_t(index));
     publish();
 }
 
@@ -179,16 +177,15 @@ void ResultList::removeRecordsAt(std::vector<qsizetype> indexes)
 {
     std::sort(indexes.begin(), indexes.end());
     ShortLock lock(*this);
-    size_t out = 0;
     size_t k = 0;
-    for (size_t i = 0; i < records_.size(); ++i) {
+    size_t i = 0;
+    records_.eraseIf([&](const Stored&) {
         while (k < indexes.size() && indexes[k] < qsizetype(i))
             ++k;
-        if (k < indexes.size() && indexes[k] == qsizetype(i))
-            continue;
-        records_[out++] = records_[i];
-    }
-    records_.resize(out);
+        const bool remove = k < indexes.size() && indexes[k] == qsizetype(i);
+        ++i;
+        return remove;
+    });
     publish();
 }
 
@@ -196,25 +193,24 @@ qsizetype ResultList::RemoveRecordsByPath(const QString& path)
 {
     const std::string bytes = platform::encodePath(path);
     ShortLock lock(*this);
-    const auto before = records_.size();
-    std::erase_if(records_,
-                  [&bytes](const Stored& s) { return pathOf(s.path, s.pathBytes) == bytes; });
+    const size_t removed =
+        records_.eraseIf([&](const Stored& s) { return paths_.equals(refOf(s), bytes); });
     publish();
-    return qsizetype(before - records_.size());
+    return qsizetype(removed);
 }
 
 void ResultList::renameRecord(qsizetype index, const QString& newPath)
 {
     const std::string bytes = platform::encodePath(newPath);
+    const size_t slash = bytes.rfind('/');
+    const size_t split = slash == std::string::npos ? 0 : slash + 1;
     ShortLock lock(*this);
     if (index < 0 || size_t(index) >= records_.size())
         return;
     Stored& s = records_[size_t(index)];
-    s.path = store(bytes);
-    s.pathBytes = uint32_t(bytes.size());
-    const size_t slash = bytes.rfind('/');
-    s.nameOffset = slash == std::string::npos ? 0 : uint32_t(slash + 1);
-    s.length16 = uint32_t(newPath.size());
+    const StoredPaths::Ref ref = paths_.addSeparate(bytes, split, uint32_t(newPath.size()));
+    s.folder = ref.folder;
+    s.name = ref.name | (s.name & kFolderBit);
 }
 
 template <typename Key, typename Read>
@@ -244,9 +240,7 @@ std::vector<Key> ResultList::readKeys(qsizetype n, Read read) const
 
 std::vector<QString> ResultList::nameKeys(qsizetype n) const
 {
-    return readKeys<QString>(n, [](const Stored& s) {
-        return platform::decodePath(pathOf(s.path + s.nameOffset, s.pathBytes - s.nameOffset));
-    });
+    return readKeys<QString>(n, [this](const Stored& s) { return decodeName(s); });
 }
 
 std::vector<QString> ResultList::dateTexts(qsizetype n) const
@@ -257,7 +251,7 @@ std::vector<QString> ResultList::dateTexts(qsizetype n) const
 std::vector<bool> ResultList::folderKeys(qsizetype n) const
 {
     const std::vector<char> keys =
-        readKeys<char>(n, [](const Stored& s) { return char(s.folder); });
+        readKeys<char>(n, [](const Stored& s) { return char(isFolder(s)); });
     return std::vector<bool>(keys.begin(), keys.end());
 }
 
@@ -268,7 +262,8 @@ std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
 
 std::vector<QString> ResultList::lengthTexts(qsizetype n) const
 {
-    return readKeys<QString>(n, [](const Stored& s) { return QString::number(s.length16); });
+    return readKeys<QString>(
+        n, [this](const Stored& s) { return QString::number(paths_.length16(refOf(s))); });
 }
 
 void ResultList::reorderPrefix(const std::vector<qsizetype>& order)
@@ -280,12 +275,12 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
 {
     constexpr size_t kBlock = 4096;
     GatheredOrder gathered;
-    std::vector<Stored>& out = gathered.records_;
+    BlockVector<Stored>& out = gathered.records_;
     {
         std::lock_guard lock(mutex_);
         if (order.size() > records_.size())
             return gathered;
-        out.reserve(records_.size() + records_.size() / 4 + 65536);
+        gathered.generation_ = generation_;
     }
     for (size_t from = 0; from < order.size(); from += kBlock) {
         {
@@ -293,7 +288,7 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
             const size_t to = std::min(order.size(), from + kBlock);
             for (size_t i = from; i < to; ++i) {
                 const auto index = size_t(order[i]);
-                if (index >= records_.size())
+                if (index >= records_.size() || gathered.generation_ != generation_)
                     return GatheredOrder();
                 out.push_back(records_[index]);
             }
@@ -306,19 +301,15 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
         {
             std::lock_guard lock(mutex_);
             const size_t from = out.size();
-            if (from > records_.size())
+            if (from > records_.size() || gathered.generation_ != generation_)
                 return GatheredOrder();
             const size_t to = std::min(records_.size(), from + kBlock);
             more = to - from == kBlock;
-            // The last few only when there is room left for what arrives
-            // before applying.
-            if (more || out.capacity() - out.size() >= (to - from) + 65536)
-                out.insert(out.end(), records_.begin() + qsizetype(from),
-                           records_.begin() + qsizetype(to));
+            for (size_t i = from; i < to; ++i)
+                out.push_back(records_[i]);
         }
         yieldToShortOperations();
     }
-    out.reserve(out.size() + 65536);
     gathered.valid_ = true;
     return gathered;
 }
@@ -327,12 +318,13 @@ void ResultList::applyGathered(GatheredOrder gathered)
 {
     if (!gathered.valid_)
         return;
-    std::vector<Stored>& moved = gathered.records_;
+    BlockVector<Stored>& moved = gathered.records_;
     ShortLock lock(*this);
     const size_t n = moved.size();
-    if (n > records_.size())
+    if (n > records_.size() || gathered.generation_ != generation_)
         return;
-    moved.insert(moved.end(), records_.begin() + qsizetype(n), records_.end());
+    for (size_t i = n; i < records_.size(); ++i)
+        moved.push_back(records_[i]);
     records_.swap(moved);
 }
 

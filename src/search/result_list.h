@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/date_text.h"
+#include "search/block_vector.h"
 #include "search/my_record.h"
+#include "search/stored_paths.h"
 
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,8 +30,9 @@ struct NewRecord {
 // blocks), so a row is never read half-filled, and count() never exceeds the
 // filled records.
 //
-// Records are stored compactly (path bytes in an arena, the date as a local
-// minute); at() decodes one into the TMyRecord form.
+// Records are stored compactly (28 bytes each in fixed blocks, the date as a
+// local minute, the path as its folder's prefix, stored once per folder, and
+// its own name); at() decodes one into the TMyRecord form.
 class ResultList {
 public:
     explicit ResultList(const platform::ProcessFormatSettings& formats);
@@ -100,7 +102,7 @@ public:
 
     // A stored record without decoding, for fast bulk output.
     struct RawView {
-        std::string_view fullPath; // the path bytes
+        std::string_view fullPath; // the path bytes, valid until the next record is visited
         bool folder;
         int64_t size;
         int64_t localMinute;
@@ -111,39 +113,57 @@ public:
     template <typename Visit> void forEachRaw(Visit&& visit) const
     {
         std::lock_guard lock(mutex_);
-        for (const Stored& s : records_)
-            visit(RawView{std::string_view(s.path, s.pathBytes), s.folder, s.size, s.localMinute,
-                          s.length16});
+        std::string path;
+        for (size_t i = 0; i < records_.size(); ++i)
+            visit(rawView(records_[i], path));
     }
 
 private:
+#pragma pack(push, 4)
     struct Stored {
-        const char* path;
-        uint32_t pathBytes;
-        uint32_t nameOffset;
         int64_t size;
         int64_t localMinute;
+        uint32_t folder; // the path: StoredPaths::Ref{folder, name & kNameOffsetMask}
+        uint32_t name;   // with kFolderBit and kWholeNameBit
         int32_t imageIndex;
-        uint32_t length16;
-        bool folder;
     };
+#pragma pack(pop)
+    static_assert(sizeof(Stored) == 28);
+    static constexpr uint32_t kFolderBit = 1u << 31;
+    // FName is the whole path, not the part behind the prefix.
+    static constexpr uint32_t kWholeNameBit = 1u << 30;
+    static constexpr uint32_t kNameOffsetMask = StoredPaths::kNameOffsetLimit - 1;
+    static_assert(((kFolderBit | kWholeNameBit) & kNameOffsetMask) == 0);
 
     struct ShortLock;
     void yieldToShortOperations() const;
     template <typename Key, typename Read> std::vector<Key> readKeys(qsizetype n, Read read) const;
-    const char* store(std::string_view bytes);
+    static StoredPaths::Ref refOf(const Stored& s)
+    {
+        return {s.folder, s.name & kNameOffsetMask};
+    }
+    static bool isFolder(const Stored& s)
+    {
+        return s.name & kFolderBit;
+    }
+    QString decodeFullName(const Stored& s) const;
+    QString decodeName(const Stored& s) const;
+    RawView rawView(const Stored& s, std::string& path) const;
     TMyRecord decode(const Stored& s) const;
     QString dateText(const Stored& s) const;
     void publish();
     qsizetype clampCount(qsizetype n) const;
+    size_t checked(qsizetype index) const;
 
     platform::DateTextFormat dates_;
     mutable std::mutex mutex_;
     mutable std::atomic<int> shortWaiters_{0};
-    std::vector<Stored> records_;
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    size_t chunkUsed_ = 0;
-    size_t chunkSize_ = 0;
+    BlockVector<Stored> records_;
+    StoredPaths paths_;
+    mutable std::string scratch_; // a path put together, under the lock
+    // Counts the clears: a gathered order applies only to the records it was
+    // gathered from.
+    uint64_t generation_ = 0;
     std::atomic<qsizetype> published_{0};
 
 public:
@@ -154,7 +174,8 @@ public:
 
     private:
         friend class ResultList;
-        std::vector<Stored> records_;
+        BlockVector<Stored> records_;
+        uint64_t generation_ = 0;
         bool valid_ = false;
     };
 };

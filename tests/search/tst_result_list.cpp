@@ -162,6 +162,13 @@ private Q_SLOTS:
                 list.RemoveRecordAt(0);
                 ++removed;
             }
+            if (n > 10 && rounds % 7 == 0) {
+                // A renamed record keeps its size; its path is stored apart
+                // from the folders the worker is appending to.
+                const qint64 size = list.at(n / 2).FSize;
+                list.renameRecord(n / 2, QStringLiteral("/tree/folder renamed/file ") +
+                                             QString::number(size));
+            }
             const std::vector<int64_t> sizes = list.sizeKeys(list.count());
             std::vector<qsizetype> order(sizes.size());
             for (size_t k = 0; k < order.size(); ++k)

@@ -1,0 +1,187 @@
+#include "search/stored_paths.h"
+
+#include "platform/path_codec.h"
+
+#include <cstring>
+
+namespace {
+
+// A name is stored as its length (7 bits a byte, low bits first, the high
+// bit set on every byte but the last) followed by its bytes.
+size_t lengthBytes(size_t n)
+{
+    size_t bytes = 1;
+    while (n >= 0x80) {
+        n >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+char* writeLength(char* out, size_t n)
+{
+    while (n >= 0x80) {
+        *out++ = char(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    *out++ = char(n);
+    return out;
+}
+
+std::string_view readName(const char* in)
+{
+    size_t n = 0;
+    unsigned shift = 0;
+    for (;;) {
+        const auto b = static_cast<unsigned char>(*in++);
+        n |= size_t(b & 0x7F) << shift;
+        if (b < 0x80)
+            break;
+        shift += 7;
+    }
+    return std::string_view(in, n);
+}
+
+} // namespace
+
+char* StoredPaths::Arena::take(size_t n)
+{
+    if (!fits(n)) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        used_ = 0;
+    }
+    char* p = blocks_.back().get() + used_;
+    used_ += n;
+    return p;
+}
+
+char* StoredPaths::Arena::takeOwn(size_t n)
+{
+    auto own = std::make_unique_for_overwrite<char[]>(n);
+    char* p = own.get();
+    blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(own));
+    return p;
+}
+
+char* StoredPaths::Arena::store(std::string_view bytes)
+{
+    char* p = bytes.size() > kLargeItem ? takeOwn(bytes.size()) : take(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(p, bytes.data(), bytes.size());
+    return p;
+}
+
+void StoredPaths::Arena::clear()
+{
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    used_ = 0;
+}
+
+const StoredPaths::Folder* StoredPaths::findOnChain(std::string_view prefix)
+{
+    while (!chain_.empty()) {
+        const Folder& top = folders_[chain_.back()];
+        const std::string_view known(top.prefix, top.prefixBytes);
+        if (known == prefix)
+            return &top;
+        if (prefix.starts_with(known))
+            return nullptr; // a folder above it: it stays on the chain
+        chain_.pop_back();
+    }
+    return nullptr;
+}
+
+char* StoredPaths::storeName(std::string_view name, const char*& block)
+{
+    const size_t n = lengthBytes(name.size()) + name.size();
+    char* p;
+    if (n > Arena::kLargeItem) {
+        p = names_.takeOwn(n);
+        block = p;
+    } else {
+        p = names_.take(n);
+        block = names_.block();
+    }
+    char* bytes = writeLength(p, name.size());
+    if (!name.empty())
+        std::memcpy(bytes, name.data(), name.size());
+    return p;
+}
+
+uint32_t StoredPaths::newFolder(const char* prefix, size_t prefixBytes, const char* names,
+                                uint32_t length16)
+{
+    folders_.push_back(Folder{prefix, names, uint32_t(prefixBytes), length16});
+    return uint32_t(folders_.size() - 1);
+}
+
+StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t length16)
+{
+    const std::string_view prefix = path.substr(0, split);
+    const std::string_view name = path.substr(split);
+    if (lengthBytes(name.size()) + name.size() > Arena::kLargeItem)
+        return addSeparate(path, split, length16);
+    // Lengths are kept modulo 2^32, so the prefix's length plus the name's
+    // gives back exactly the length the caller gave.
+    const uint32_t prefix16 = length16 - uint32_t(platform::decodedLength(name));
+
+    const char* block = nullptr;
+    char* stored = storeName(name, block);
+    const Folder* known = findOnChain(prefix);
+    uint32_t folder;
+    if (known && known->names == block && known->length16 == prefix16) {
+        folder = chain_.back();
+    } else {
+        // The same folder in a new name block keeps its stored prefix.
+        const char* prefixBytes = known ? known->prefix : prefixes_.store(prefix);
+        folder = newFolder(prefixBytes, prefix.size(), block, prefix16);
+        if (known)
+            chain_.back() = folder;
+        else
+            chain_.push_back(folder);
+    }
+    return Ref{folder, uint32_t(stored - block)};
+}
+
+StoredPaths::Ref StoredPaths::addSeparate(std::string_view path, size_t split, uint32_t length16)
+{
+    const std::string_view prefix = path.substr(0, split);
+    const std::string_view name = path.substr(split);
+    const uint32_t prefix16 = length16 - uint32_t(platform::decodedLength(name));
+    const char* block = nullptr;
+    char* stored = storeName(name, block);
+    const uint32_t folder = newFolder(prefixes_.store(prefix), prefix.size(), block, prefix16);
+    return Ref{folder, uint32_t(stored - block)};
+}
+
+std::string_view StoredPaths::name(Ref ref) const
+{
+    return readName(folders_[ref.folder].names + ref.name);
+}
+
+uint32_t StoredPaths::length16(Ref ref) const
+{
+    return folders_[ref.folder].length16 + uint32_t(platform::decodedLength(name(ref)));
+}
+
+void StoredPaths::appendPath(std::string& out, Ref ref) const
+{
+    out.append(prefix(ref));
+    out.append(name(ref));
+}
+
+bool StoredPaths::equals(Ref ref, std::string_view bytes) const
+{
+    const std::string_view p = prefix(ref);
+    return bytes.starts_with(p) && bytes.substr(p.size()) == name(ref);
+}
+
+void StoredPaths::clear()
+{
+    folders_.clear();
+    chain_.clear();
+    chain_.shrink_to_fit();
+    prefixes_.clear();
+    names_.clear();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "search/block_vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The path bytes of the stored records. A path is kept in two parts: a
+// prefix (its folder, up to and including the last delimiter), stored once
+// for all records of that folder, and the rest (the record's own name),
+// stored per record. The walk appends the records of one folder in a row and
+// comes back to a folder only after its subfolders: a chain of the folders
+// of the current path finds the prefix of the next record without a search.
+//
+// A record refers to its path by a Ref. Nothing stored is moved or released
+// before clear().
+class StoredPaths {
+public:
+    struct Ref {
+        uint32_t folder; // index into the folder table
+        uint32_t name;   // offset of the name in its folder's name block
+    };
+    // Name offsets stay below this; the two bits above are free for flags.
+    static constexpr uint32_t kNameOffsetLimit = 1u << 30;
+
+    // Stores path, split into the prefix [0, split) and the name from split
+    // on; length16 is the length of the whole decoded path in UTF-16 code
+    // units, and length16(ref) gives it back.
+    Ref add(std::string_view path, size_t split, uint32_t length16);
+
+    // The same, but the prefix is stored on its own and is not taken as the
+    // folder of the records that follow (a renamed record).
+    Ref addSeparate(std::string_view path, size_t split, uint32_t length16);
+
+    std::string_view prefix(Ref ref) const
+    {
+        const Folder& f = folders_[ref.folder];
+        return std::string_view(f.prefix, f.prefixBytes);
+    }
+    std::string_view name(Ref ref) const;
+    uint32_t length16(Ref ref) const;
+
+    // Appends the whole path.
+    void appendPath(std::string& out, Ref ref) const;
+    // Whether the whole path equals bytes.
+    bool equals(Ref ref, std::string_view bytes) const;
+
+    size_t folderCount() const { return folders_.size(); }
+
+    // Releases everything; the Refs handed out before are invalid.
+    void clear();
+
+private:
+    struct Folder {
+        const char* prefix;
+        const char* names; // the block that holds the names of this folder's records
+        uint32_t prefixBytes;
+        uint32_t length16; // of the decoded prefix (modulo 2^32)
+    };
+
+    // Bytes in blocks of 1 MiB; an item larger than a quarter block gets a
+    // block of its own.
+    class Arena {
+    public:
+        static constexpr size_t kBlockBytes = size_t(1) << 20;
+        static constexpr size_t kLargeItem = kBlockBytes / 4;
+
+        const char* block() const { return blocks_.empty() ? nullptr : blocks_.back().get(); }
+        bool fits(size_t n) const { return !blocks_.empty() && used_ + n <= kBlockBytes; }
+        // Room for n (at most kLargeItem) bytes in the current block,
+        // opening a new one when needed.
+        char* take(size_t n);
+        // A block of its own for one item; the current block stays current.
+        char* takeOwn(size_t n);
+        // n bytes anywhere.
+        char* store(std::string_view bytes);
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        size_t used_ = 0;
+    };
+
+    const Folder* findOnChain(std::string_view prefix);
+    char* storeName(std::string_view name, const char*& block);
+    uint32_t newFolder(const char* prefix, size_t prefixBytes, const char* names,
+                       uint32_t length16);
+
+    BlockVector<Folder, 12> folders_;
+    // The folders of the last record's path, each a prefix of the next.
+    std::vector<uint32_t> chain_;
+    Arena prefixes_;
+    Arena names_;
+};
