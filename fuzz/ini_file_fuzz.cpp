@@ -11,7 +11,7 @@
 //    when it can be stored (no CR or LF, valid UTF-16); otherwise the file
 //    keeps the value stored before and no line is added.
 // No crash, no sanitizer report.
-#include "app/ini_file.h"
+#include "session/ini_file.h"
 #include "platform/path_codec.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "app/app_form.h"
 
-#include "app/app_settings.h"
+#include "session/app_settings.h"
 #include "app/form_export.h"
 #include "app/result_list_model.h"
-#include "app/search_run.h"
-#include "app/settings_folder.h"
-#include "app/sort_run.h"
-#include "app/ui_call_channel.h"
+#include "session/search_run.h"
+#include "session/settings_folder.h"
+#include "session/sort_run.h"
+#include "session/ui_call_channel.h"
 #include "services/update_check.h"
 #include "services/update_notifier.h"
 

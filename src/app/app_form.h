@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/app_environment.h"
-#include "app/app_identity.h"
 #include "app/search_icon_list.h"
-#include "app/settings_store.h"
 #include "listview/column_sort.h"
 #include "platform/format_settings.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 #include "search/search_host.h"
+#include "session/app_identity.h"
+#include "session/settings_store.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -180,8 +180,7 @@ private:
     void restoreAfterSearch();
     void setBusyCursor(bool busy);
     void runNextSort();
-    void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
-                      quint64 generation);
+    void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error);
 
     AppEnvironment env_;
     QHash<QString, QAction*> actions_;
@@ -192,7 +191,6 @@ private:
     std::unique_ptr<SearchRun> search_;
     std::unique_ptr<SortRun> sort_;
     std::deque<std::pair<int, bool>> pendingSorts_;
-    quint64 listGeneration_ = 0;
     bool busyCursor_ = false;
     // Start was asked for while the previous worker was still ending.
     bool startPending_ = false;

@@ -1,7 +1,7 @@
 // Choosing the folder: the folder dialog, AddMyFolder and drops on the window.
 
 #include "app/app_form.h"
-#include "app/dropped_names.h"
+#include "session/dropped_names.h"
 #include "app_fixture.h"
 #include "temp_tree.h"
 

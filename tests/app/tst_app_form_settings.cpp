@@ -2,7 +2,7 @@
 // change, restored by the next start, odd stored values, the file's form.
 
 #include "app/app_form.h"
-#include "app/settings_store.h"
+#include "session/settings_store.h"
 #include "app_fixture.h"
 #include "temp_tree.h"
 

@@ -1,4 +1,4 @@
-#include "app/app_identity.h"
+#include "session/app_identity.h"
 #include "app/message_dialog.h"
 #include "platform/desktop/file_uri.h"
 #include "platform/desktop/launcher.h"

@@ -1,4 +1,4 @@
-#include "app/app_identity.h"
+#include "session/app_identity.h"
 #include "services/about_box.h"
 #include "services/about_picture.h"
 
