@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <atomic>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -115,11 +116,6 @@ public:
     void RadioButton3Click(bool checked);
     void EditFileChange(const QString& text);
     void CheckBoxFileClick(bool checked);
-    void CheckBox1Click(bool checked);
-    void CheckBox2Click(bool checked);
-    void CheckBox3Click(bool checked);
-    void CheckBox4Click(bool checked);
-    void CheckBox6Click(bool checked);
     void GroupbyFolderLevel1Click();
     void ShowResultsasFound1Click();
 
@@ -164,12 +160,18 @@ protected:
 private:
     // Construction, in the order the constructor runs them.
     void createLayout();
+    // Checks the option boxes as they start before settings are applied.
+    void setDefaultOptionBoxes();
     void createMenus();
     void connectOptionHandlers();
     void FormCreate();
     void applyStoredSettings();
 
     QAction* addAction(const QString& name, const QString& caption);
+    // Adds the actions of names to menu; "-" adds a separator.
+    void addEntries(QMenu* menu, std::initializer_list<const char*> names);
+    // A menu of the menu bar (parent null) or a submenu of parent.
+    QMenu* addSubmenu(QMenu* parent, const QString& caption, const char* name);
     // Takes a drag of files or folders aimed at a child widget as the
     // window's own; true when the event was taken.
     bool takeChildDrop(QEvent* event);

@@ -22,11 +22,6 @@ struct LinuxDirent64 {
 
 constexpr size_t kDirBufferSize = 32 * 1024;
 
-bool isDotOrDotDot(const char* n)
-{
-    return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-}
-
 void fillFromStat(EntryInfo& info, const struct stat& st)
 {
     info.hasTime = true;
@@ -265,14 +260,6 @@ void raiseOpenFileLimit()
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-void joinPath(std::string& out, std::string_view dir, std::string_view name)
-{
-    out.assign(dir);
-    if (out.empty() || out.back() != '/')
-        out.push_back('/');
-    out.append(name);
 }
 
 } // namespace platform
