@@ -62,6 +62,19 @@ void holdAt(SearchRun::WorkerPoint at, std::function<void()> then)
     });
 }
 
+// Lets a worker held at a gate go on once the interface thread waits for
+// it to end. There is no point to hold the interface thread at (it only
+// joins); the pause makes the late order, in which the worker hands over its
+// end after the interface thread stopped serving, the usual one. The test
+// holds in either order.
+std::thread releaseSoon(WorkerGate& gate)
+{
+    return std::thread([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.release();
+    });
+}
+
 } // namespace
 
 class TestSearchRun : public QObject {
@@ -74,6 +87,7 @@ private Q_SLOTS:
     void stopWhileEndPending();
     void startWhileEndPending();
     void destructionWhileEndPending();
+    void endOfStoppedWorkerAfterNextStart();
 };
 
 void TestSearchRun::cleanup()
@@ -181,16 +195,40 @@ void TestSearchRun::destructionWhileEndPending()
     QVERIFY(fx.start());
     fx.channel.serveUntil([&] { return fx.finished > 0; });
     QVERIFY(destroying.waitArrived());
-    std::thread releaser([&destroying] {
-        // Lets the worker go on once the destructor is waiting for it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        destroying.release();
-    });
+    std::thread releaser = releaseSoon(destroying);
     fx.run.reset();
     releaser.join();
     fx.channel.servePending();
     QCoreApplication::processEvents();
     QCOMPARE(fx.terminated, 0);
+}
+
+void TestSearchRun::endOfStoppedWorkerAfterNextStart()
+{
+    SearchRunFixture fx;
+    WorkerGate stopped;
+    holdAt(SearchRun::WorkerPoint::BeforeEnd, [&stopped] { stopped.arriveAndWait(); });
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.finished > 0; });
+    QVERIFY(stopped.waitArrived());
+    std::thread releaser = releaseSoon(stopped);
+    fx.run->stopAndWait();
+    releaser.join();
+
+    // The next worker is held before its finish step; the end of the one
+    // stopped before arrives now and must leave the new worker alone.
+    WorkerGate next;
+    holdAt(SearchRun::WorkerPoint::BeforeFinish, [&next] { next.arriveAndWait(); });
+    fx.stop = false;
+    QVERIFY(fx.start());
+    QVERIFY(next.waitArrived());
+    fx.channel.servePending();
+    QVERIFY(fx.run->isRunning());
+    QCOMPARE(fx.terminated, 0);
+    next.release();
+    fx.channel.serveUntil([&] { return fx.terminated > 0; });
+    QCOMPARE(fx.finished, 2);
+    QCOMPARE(fx.terminated, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSearchRun)
