@@ -43,7 +43,8 @@ const Command kCommands[] = {
      &TAppForm::ShowResultsasFound1Click},
     {"ResettoDefaults1", "Reset to Defaults...", kNoShortcut, &TAppForm::ResettoDefaults1Click},
     {"OnlineHelp1", "Online Help", Qt::Key_F1, &TAppForm::OnlineHelp1Click},
-    {"UpdateNotifications1", "Update Notifications", kNoShortcut, nullptr},
+    {"UpdateNotifications1", "Update Notifications", kNoShortcut,
+     &TAppForm::UpdateNotifications1Click},
     {"SendFeedback1", "Send &Feedback...", kNoShortcut, &TAppForm::SendFeedback1Click},
     {"About1", "&About...", kNoShortcut, &TAppForm::About1Click},
     {"Open1", "Open", kNoShortcut, &TAppForm::Open1Click, Scope::List},
@@ -99,8 +100,7 @@ void TAppForm::createMenus()
         QAction* a = addAction(QLatin1String(command.name), QLatin1String(command.caption));
         if (command.shortcut.key() != Qt::Key_unknown)
             a->setShortcut(QKeySequence(command.shortcut));
-        if (command.handler)
-            connect(a, &QAction::triggered, this, command.handler);
+        connect(a, &QAction::triggered, this, command.handler);
         if (command.scope == Scope::List) {
             a->setShortcutContext(Qt::WidgetShortcut);
             ListView1->addAction(a);
