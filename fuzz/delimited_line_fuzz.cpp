@@ -7,8 +7,9 @@
 //  - as a line. Invariant: its fields, written again with CsvField and
 //    joined by the separator, split back to the same fields;
 //  - as values, split at U+0000. Invariant: the values written with
-//    CsvField and joined by the separator split back to the same values
-//    (a single empty value gives the empty line, which has no fields).
+//    CsvField and joined by the separator split back to the same values.
+// A single empty value is written as the empty line, which has no fields:
+// both invariants expect no fields there.
 // No crash, no sanitizer report.
 #include "export/text_fields.h"
 
@@ -36,6 +37,13 @@ QString joinedFields(const QStringList& values, QChar separator)
     return line;
 }
 
+// The values written and read back as one line.
+void checkRoundTrip(const QStringList& values, QChar separator)
+{
+    const QStringList expected = values == QStringList{QString()} ? QStringList() : values;
+    check(SplitDelimitedLine(joinedFields(values, separator), separator) == expected);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -47,11 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         separator = QLatin1Char(',');
     const QString text(reinterpret_cast<const QChar*>(data + 2), qsizetype((size - 2) / 2));
 
-    const QStringList fields = SplitDelimitedLine(text, separator);
-    check(SplitDelimitedLine(joinedFields(fields, separator), separator) == fields);
-
-    const QStringList values = text.split(QChar(u'\0'));
-    const QStringList expected = values == QStringList{QString()} ? QStringList() : values;
-    check(SplitDelimitedLine(joinedFields(values, separator), separator) == expected);
+    checkRoundTrip(SplitDelimitedLine(text, separator), separator);
+    checkRoundTrip(text.split(QChar(u'\0')), separator);
     return 0;
 }
