@@ -14,6 +14,8 @@ packages=(
   libcurl4-openssl-dev libpcre2-dev libsystemd-dev
   libcpp-httplib-dev libssl-dev openssl
   python3 util-linux
+  # a second reader of the lister's JSON Lines in the tests
+  jq
   dbus-daemon
   # workbooks: the writers, and the independent readers of the tests
   libxlsxwriter-dev libgsf-1-dev

@@ -16,6 +16,17 @@ const char kExportUsage[] =
     "                    [--columns name,date,type,size,length] [--no-header] [--tree]\n"
     "                    [--hide-initial-path] [--hide-extension]\n";
 
+const char kExportHelp[] =
+    "  --sort COLUMN[:desc]     sort by name, date, type, size or length, as a header click does\n"
+    "  --export FILE            write the list to FILE instead of printing it\n"
+    "  --format FORMAT          the export's format: html, txt, csv, xls or xlsx (default: by "
+    "name)\n"
+    "  --columns LIST           the exported columns, from name,date,type,size,length\n"
+    "  --no-header              export no header line\n"
+    "  --tree                   indent exported names by their folder level\n"
+    "  --hide-initial-path      export names without the listed folder's path\n"
+    "  --hide-extension         export file names without their extension\n";
+
 namespace {
 
 int ColumnByName(const QString& name)
@@ -179,14 +190,20 @@ bool ResolveExportRequest(ListExportRequest& request, const QString& folder,
 }
 
 bool SortListedRecords(ResultList& list, const ListExportRequest& request,
-                       const platform::ProcessFormatSettings& formats, std::string& error)
+                       const platform::ProcessFormatSettings& formats, std::string& error,
+                       std::vector<qsizetype>* order)
 {
+    if (order)
+        order->clear();
     if (!request.sortColumn)
         return true;
     try {
-        SortResultListByColumn(
+        std::vector<qsizetype> sorted = ComputeSortOrder(
             list, *request.sortColumn, request.sortDescending, list.dateFormat(),
             platform::AppFormatSettings::fromProcessFormats(formats).thousandSeparator);
+        list.reorderPrefix(sorted);
+        if (order)
+            *order = std::move(sorted);
     } catch (const SearchError& e) {
         error = platform::toValidUtf8(e.message()).toStdString();
         return false;

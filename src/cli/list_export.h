@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ResultList;
 
@@ -36,12 +37,16 @@ bool ResolveExportRequest(ListExportRequest& request, const QString& folder,
 
 // Sorts the list as a click on the column's header sorts it. Returns false
 // with a message when a text cannot be read (the list stays as it was).
+// `order`, when given, receives the order applied (new record i is old
+// record order[i]; empty when nothing was sorted).
 bool SortListedRecords(ResultList& list, const ListExportRequest& request,
-                       const platform::ProcessFormatSettings& formats, std::string& error);
+                       const platform::ProcessFormatSettings& formats, std::string& error,
+                       std::vector<qsizetype>* order = nullptr);
 
 // Writes the export; returns false with the message on a failure (no file
 // is left behind).
 bool WriteListExport(const ResultList& list, const ListExportRequest& request, std::string& error);
 
-// The usage lines of these options.
+// The usage lines of these options, and one line of help for each.
 extern const char kExportUsage[];
+extern const char kExportHelp[];

@@ -1,14 +1,17 @@
 // tindrel-list: the search core on the command line. Prints one line per
 // record, the five column texts of the list separated by TAB, made by the
-// same code as the window's rows.
+// same code as the window's rows; or JSON Lines, or NUL-terminated paths.
 
+#include "cli/json_lines.h"
 #include "cli/list_export.h"
+#include "cli/list_host.h"
 #include "listview/row_texts.h"
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
 #include "platform/path_codec.h"
 #include "search/entry_facts.h"
 #include "search/file_searcher.h"
+#include "search/name_filter.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -29,22 +33,25 @@ void onInterrupt(int)
     stopRequested.store(true);
 }
 
-class CommandLineHost : public SearchHost {
-public:
-    explicit CommandLineHost(SearchOptions options) : options_(std::move(options)) {}
-    SearchOptions searchOptions() override { return options_; }
-    void rowCountChanged(qsizetype) override {}
-    void showInterrupted(const QString& elapsedText) override { interrupted_ = elapsedText; }
-    const QString& interrupted() const { return interrupted_; }
-
-private:
-    SearchOptions options_;
-    QString interrupted_;
-};
-
 const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
                       "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
-                      "                    [--strategy grouped|as-found]\n";
+                      "                    [--strategy grouped|as-found] [--exclude MASK]\n"
+                      "                    [--max-depth N] [--json] [--null] [--quiet]\n";
+
+const char kHelp[] =
+    "  --list KIND              list both (files and folders), only files or only folders\n"
+    "  --filter TEXT            list only names that a mask of TEXT accepts (default *)\n"
+    "  --case-sensitive         the filter's items are plain texts, matched with their case\n"
+    "  --no-subfolders          list the folder's own entries only\n"
+    "  --no-sizes               do not add up folder sizes (much faster)\n"
+    "  --strategy ORDER         grouped: each folder's entries first; as-found: walk order\n"
+    "  --exclude MASK           skip entries whose name matches MASK; repeatable\n"
+    "  --max-depth N            list folders deeper than N levels below FOLDER, do not enter them\n"
+    "  --json                   print one JSON object per record (JSON Lines)\n"
+    "  -0, --null               print each path followed by a NUL byte\n"
+    "  --quiet                  do not report unreadable folders (the exit status still does)\n";
+
+const char kHelpEnd[] = "  -h, --help               show this help and exit\n";
 
 int usage(const char* message)
 {
@@ -52,11 +59,14 @@ int usage(const char* message)
     return 2;
 }
 
-// Buffered output of the records: the list's row texts, one line each.
+enum class OutputForm { Rows, Json, Null };
+
+// Buffered output of the records in one of the three forms.
 class Printer {
 public:
-    Printer(const platform::ProcessFormatSettings& formats, const ResultList& results)
-        : row_(results.dateFormat(), formats)
+    Printer(OutputForm form, const platform::ProcessFormatSettings& formats,
+            const ResultList& results, const CommandLineHost& host)
+        : form_(form), row_(results.dateFormat(), formats), host_(host)
     {
         buffer_.reserve(kFlushAt + 4096);
     }
@@ -64,8 +74,20 @@ public:
 
     void print(const ResultList::RawView& r)
     {
-        row_.append(buffer_, r);
-        buffer_.push_back('\n');
+        switch (form_) {
+        case OutputForm::Rows:
+            row_.append(buffer_, r);
+            buffer_.push_back('\n');
+            break;
+        case OutputForm::Json:
+            json_.append(buffer_, r, host_.timeOf(index_), host_.completeAt(index_));
+            break;
+        case OutputForm::Null:
+            buffer_.append(r.fullPath);
+            buffer_.push_back('\0');
+            break;
+        }
+        ++index_;
         if (buffer_.size() >= kFlushAt)
             flush();
     }
@@ -78,9 +100,28 @@ public:
 
 private:
     static constexpr size_t kFlushAt = 1 << 20;
+    OutputForm form_;
     RowTextBytes row_;
+    JsonLineWriter json_;
+    const CommandLineHost& host_;
+    qsizetype index_ = 0;
     std::string buffer_;
 };
+
+// A depth: decimal digits only; a value beyond INT_MAX means no limit.
+bool readDepth(const std::string& text, int& depth)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    long long value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX)
+            value = INT_MAX;
+    }
+    depth = int(value);
+    return true;
+}
 
 } // namespace
 
@@ -97,6 +138,8 @@ int main(int argc, char** argv)
 
     SearchOptions options;
     bool showAsFound = false;
+    bool quiet = false;
+    OutputForm form = OutputForm::Rows;
     QString folder;
     // Arguments are bytes: decode them like file names.
     for (int i = 1; i < argc; ++i) {
@@ -107,6 +150,11 @@ int main(int argc, char** argv)
                 std::exit(usage("missing value"));
             }
             return argv[++i];
+        };
+        auto setForm = [&](OutputForm wanted) {
+            if (form != OutputForm::Rows && form != wanted)
+                std::exit(usage("--json and --null cannot be combined"));
+            form = wanted;
         };
         if (arg == "--list") {
             const std::string kind = value("--list");
@@ -134,9 +182,30 @@ int main(int argc, char** argv)
                 showAsFound = true;
             else
                 return usage("--strategy takes grouped or as-found");
+        } else if (arg == "--exclude") {
+            const QString mask = platform::decodePath(value("--exclude"));
+            try {
+                Mask check(mask);
+            } catch (const SearchError& e) {
+                return usage(platform::toValidUtf8(e.message()).constData());
+            }
+            options.excludeMasks << mask;
+        } else if (arg == "--max-depth") {
+            if (!readDepth(value("--max-depth"), options.maxDepth))
+                return usage("--max-depth takes a number of levels (0 or more)");
+        } else if (arg == "--json") {
+            setForm(OutputForm::Json);
+        } else if (arg == "-0" || arg == "--null") {
+            setForm(OutputForm::Null);
+        } else if (arg == "--quiet") {
+            quiet = true;
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             std::fputs(kExportUsage, stdout);
+            std::fputs("\noptions:\n", stdout);
+            std::fputs(kHelp, stdout);
+            std::fputs(kExportHelp, stdout);
+            std::fputs(kHelpEnd, stdout);
             return 0;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage(("unknown option " + arg).c_str());
@@ -148,6 +217,8 @@ int main(int argc, char** argv)
     }
     if (folder.isEmpty())
         return usage("no folder given");
+    if (form != OutputForm::Rows && !exportRequest.exportFile.isEmpty())
+        return usage("--json and --null print the list; they cannot be combined with --export");
     if (!ResolveExportRequest(exportRequest, folder, formats, exportError))
         return usage(exportError.c_str());
     if (!FolderExists(folder)) {
@@ -158,7 +229,7 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, onInterrupt);
     ResultList results(formats);
-    CommandLineHost host(options);
+    CommandLineHost host(options, quiet, form == OutputForm::Json);
     QElapsedTimer stopwatch;
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
@@ -169,7 +240,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tindrel-list: %s\n", platform::toValidUtf8(e.message()).constData());
         status = 1;
     }
-    if (!SortListedRecords(results, exportRequest, formats, exportError)) {
+    if (host.skippedAny())
+        status = 1;
+    std::vector<qsizetype> order;
+    if (!SortListedRecords(results, exportRequest, formats, exportError, &order)) {
         std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
         status = 1;
     } else if (!exportRequest.exportFile.isEmpty()) {
@@ -178,7 +252,8 @@ int main(int argc, char** argv)
             return 1;
         }
     } else {
-        Printer printer(formats, results);
+        host.reorder(order);
+        Printer printer(form, formats, results, host);
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
     }
     std::fflush(stdout);

@@ -8,6 +8,8 @@
 #include "search/result_list.h"
 #include "search/search_error.h"
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,10 @@ struct FileSearcher::Impl {
         size_t pathBytes = 0;  // length of this folder's path in `path`
         uint32_t length16 = 0; // its length in UTF-16 code units
         bool endsWithDelimiter = false;
+        int depth = 0;           // levels below the start folder
+        bool entered = true;     // false: listed only, beyond the depth limit
+        bool cut = false;        // the depth limit kept the walk out of something below
+        qsizetype ownIndex = -1; // its own record, once appended
     };
 
     Impl(ResultList& r, SearchHost& h, const platform::ProcessFormatSettings& f,
@@ -64,6 +70,7 @@ struct FileSearcher::Impl {
     FolderTotals totals;
     SearchOptions options;
     std::unique_ptr<NameFilter> filter;
+    std::vector<Mask> excludes;
     bool acceptsAll = true;
     bool interruptionShown = false;
 
@@ -71,7 +78,9 @@ struct FileSearcher::Impl {
     std::string rootPath;
     std::string path; // the current folder's path bytes
     std::string recordPath;
+    std::string entryPathBuffer;
     QString nameText;
+    QString excludeText;
 
     void prepare()
     {
@@ -83,6 +92,16 @@ struct FileSearcher::Impl {
         // An invalid item ends the search before it lists anything.
         filter->checkItems();
         acceptsAll = filter->acceptsEverything();
+        excludes.clear();
+        for (const QString& mask : options.excludeMasks)
+            excludes.emplace_back(mask); // an invalid mask ends the search here
+        totals.excluded = nullptr;
+        if (!excludes.empty())
+            totals.excluded = [this](std::string_view name) { return excluded(name); };
+        totals.maxDepth = options.maxDepth;
+        totals.skipped = [this](std::string_view path, int error) {
+            host.entrySkipped(path, error);
+        };
         totals.clear();
         foldersOnPath.clear();
         interruptionShown = false;
@@ -110,6 +129,28 @@ struct FileSearcher::Impl {
         return filter->matches(nameText);
     }
 
+    bool excluded(std::string_view bytes)
+    {
+        if (excludes.empty())
+            return false;
+        excludeText = platform::decodePath(bytes);
+        for (const Mask& mask : excludes)
+            if (mask.matches(excludeText))
+                return true;
+        return false;
+    }
+
+    std::string_view levelPath(const Level& level) const
+    {
+        return std::string_view(path.data(), level.pathBytes);
+    }
+
+    std::string_view entryPath(const Level& level, std::string_view name)
+    {
+        platform::joinPath(entryPathBuffer, levelPath(level), name);
+        return entryPathBuffer;
+    }
+
     bool ensureOpen(Level& level)
     {
         if (level.fd.valid())
@@ -129,8 +170,9 @@ struct FileSearcher::Impl {
         return info.hasTime ? clock.localMinute(info.mtime) : platform::kNoLocalMinute;
     }
 
-    void append(std::string_view fullPath, size_t nameOffset, uint32_t length16, bool folder,
-                int64_t size, int64_t localMinute)
+    // Returns the index of the new record.
+    qsizetype append(std::string_view fullPath, size_t nameOffset, uint32_t length16, bool folder,
+                     int64_t size, const EntryInfo& info)
     {
         NewRecord r;
         r.fullPath = fullPath;
@@ -138,8 +180,12 @@ struct FileSearcher::Impl {
         r.length16 = length16;
         r.folder = folder;
         r.size = size;
-        r.localMinute = localMinute;
-        host.rowCountChanged(results.append(r));
+        r.localMinute = localMinuteOf(info);
+        const qsizetype count = results.append(r);
+        host.recordAppended(count - 1,
+                            info.hasTime ? std::optional<int64_t>(info.mtime) : std::nullopt);
+        host.rowCountChanged(count);
+        return count - 1;
     }
 
     // The record of a folder's own "." entry: its path with one trailing
@@ -155,17 +201,21 @@ struct FileSearcher::Impl {
             throw SearchError(QStringLiteral("DirectoryNotFoundError"),
                               QStringLiteral("The specified path was not found"));
         const int64_t size = options.calculateSizes ? ownTotal(level) : -1;
+        if (options.calculateSizes && totals.depthLimited(idOf(level.info)))
+            level.cut = true;
         recordPath.assign(dir);
         uint32_t length16 = level.length16;
         if (!level.endsWithDelimiter) {
             recordPath.push_back('/');
             ++length16;
         }
-        append(recordPath, 0, length16, true, size, localMinuteOf(level.info));
+        level.ownIndex = append(recordPath, 0, length16, true, size, level.info);
     }
 
     int64_t ownTotal(Level& level)
     {
+        if (!level.entered)
+            return 0; // nothing below it was walked
         const FolderId id = idOf(level.info);
         if (const std::optional<int64_t> known = totals.known(id))
             return *known;
@@ -173,10 +223,11 @@ struct FileSearcher::Impl {
             return 0;
         const auto keep =
             options.includeSubfolders ? FolderTotals::Keep::All : FolderTotals::Keep::Top;
-        return totals.total(platform::openFolderAt(level.fd.get(), "."), id, foldersOnPath, keep);
+        return totals.total(platform::openFolderAt(level.fd.get(), "."), id, foldersOnPath, keep,
+                            level.depth, levelPath(level));
     }
 
-    int64_t subfolderTotal(Level& level, const char* name, const EntryInfo& info)
+    int64_t subfolderTotal(Level& level, const char* name, const EntryInfo& info, int depth)
     {
         const FolderId id = idOf(info);
         if (const std::optional<int64_t> known = totals.known(id))
@@ -184,11 +235,11 @@ struct FileSearcher::Impl {
         if (!ensureOpen(level))
             return 0;
         return totals.total(platform::openFolderAt(level.fd.get(), name), id, foldersOnPath,
-                            FolderTotals::Keep::None);
+                            FolderTotals::Keep::None, depth, entryPath(level, name));
     }
 
-    void addEntryRecord(Level& level, std::string_view name, bool folder, int64_t size,
-                        const EntryInfo& info)
+    qsizetype addEntryRecord(Level& level, std::string_view name, bool folder, int64_t size,
+                             const EntryInfo& info)
     {
         recordPath.assign(path.data(), level.pathBytes);
         uint32_t length16 = level.length16;
@@ -199,7 +250,7 @@ struct FileSearcher::Impl {
         const size_t nameOffset = recordPath.size();
         recordPath.append(name);
         length16 += uint32_t(platform::decodedLength(name));
-        append(recordPath, nameOffset, length16, folder, size, localMinuteOf(info));
+        return append(recordPath, nameOffset, length16, folder, size, info);
     }
 
     // One entry other than "." and "..". Subfolders to walk later go to
@@ -210,6 +261,8 @@ struct FileSearcher::Impl {
         const std::string_view name(cname, nameLength);
         if (info.kind == EntryKind::Missing)
             return; // gone since the folder was read
+        if (info.listedOnly)
+            host.entrySkipped(entryPath(level, name), info.error);
         if (info.kind == EntryKind::Folder && info.listedOnly) {
             // Named by a folder that cannot be entered: listed as an item of
             // its parent, with no size and no date, and not entered.
@@ -230,8 +283,18 @@ struct FileSearcher::Impl {
             }
             if (options.listKind == ListKind::Files || !accepts(name))
                 return;
-            const int64_t size = options.calculateSizes ? subfolderTotal(level, cname, info) : -1;
-            addEntryRecord(level, name, true, size, info);
+            const int depth = level.depth + 1;
+            const bool enter = options.maxDepth < 0 || depth <= options.maxDepth;
+            // Only a total walks below a subfolder here.
+            int64_t size = -1;
+            bool cut = false;
+            if (options.calculateSizes) {
+                size = enter ? subfolderTotal(level, cname, info, depth) : 0;
+                cut = !enter || totals.depthLimited(idOf(info));
+            }
+            const qsizetype index = addEntryRecord(level, name, true, size, info);
+            if (cut)
+                host.folderIncomplete(index);
             return;
         }
         if (options.listKind == ListKind::Folders || !accepts(name))
@@ -256,7 +319,11 @@ struct FileSearcher::Impl {
         path.append(name);
         child.pathBytes = path.size();
         child.length16 = length16 + uint32_t(platform::decodedLength(name));
+        child.depth = parent.depth + 1;
+        child.entered = options.maxDepth < 0 || child.depth <= options.maxDepth;
         walk(child, asFound);
+        if (child.cut)
+            parent.cut = true;
         path.resize(saved);
     }
 
@@ -264,13 +331,21 @@ struct FileSearcher::Impl {
     {
         const FolderId id = idOf(level.info);
         // The enumeration must start, or nothing of this folder is listed.
-        if (!totals.hasListing(id) && !ensureOpen(level))
+        if (level.entered && !totals.hasListing(id) && !ensureOpen(level)) {
+            const int error = errno;
+            host.entrySkipped(levelPath(level), error);
             return;
+        }
         OnPathGuard onPath(foldersOnPath, id);
 
         if (stopSeen()) // "."
             return;
         addOwnRecord(level);
+        if (!level.entered) {
+            level.cut = true;
+            markIncomplete(level);
+            return;
+        }
         if (stopSeen()) // ".."
             return;
 
@@ -293,10 +368,14 @@ struct FileSearcher::Impl {
                     continue;
                 if (stopSeen())
                     return;
+                if (excluded(name))
+                    continue;
                 const EntryInfo info =
                     platform::examineListed(level.fd.get(), name.data(), reader.type());
                 handleEntry(level, name.data(), name.size(), info, asFound, pending);
             }
+            if (reader.error() != 0)
+                host.entrySkipped(levelPath(level), reader.error());
         }
         listing.clear();
 
@@ -305,6 +384,14 @@ struct FileSearcher::Impl {
                 return;
             walkChild(level, pending.cNameOf(e), e.nameLength, e.info, false);
         }
+        if (level.cut)
+            markIncomplete(level);
+    }
+
+    void markIncomplete(const Level& level)
+    {
+        if (level.ownIndex >= 0)
+            host.folderIncomplete(level.ownIndex);
     }
 
     void walkRoot(const QString& dir, bool asFound)

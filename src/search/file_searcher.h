@@ -20,6 +20,11 @@ class ResultList;
 // every folder below, and the walk then lists those folders from memory.
 // A folder already on the current path (same device and inode) is never
 // entered again, so link loops end.
+//
+// The options may exclude entries by name (never examined, listed, entered
+// or counted) and limit the depth (folders beyond it are listed, not
+// entered). Folders that cannot be read and entries that cannot be examined
+// are told to the host and the walk goes on.
 class FileSearcher {
 public:
     FileSearcher(ResultList& results, SearchHost& host,
@@ -32,7 +37,7 @@ public:
     // Runs the walk that showAsFound chooses on the start folder. An empty
     // filter runs as "*" unless the search is case-sensitive. Throws
     // SearchError when an error ends the search: an invalid item of the
-    // filter (before anything is listed), an unreadable time of a folder's
+    // filter or exclude mask (before anything is listed), an unreadable time of a folder's
     // own record.
     void FileSearchNow(const QString& selectedFolder, bool showAsFound);
 

@@ -70,8 +70,11 @@ public:
     // The total of the open folder `fd` (consumed), -1 when it is unknown or
     // the stop request was seen. `path` holds the identities of the folders
     // above; it is restored before returning.
+    // `depth` is the folder's depth below the start folder of the walk and
+    // `folderPath` its path, used in the reports of skipped entries.
     enum class Keep { None, Top, All };
-    int64_t total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path, Keep keep);
+    int64_t total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path, Keep keep,
+                  int depth = 0, std::string_view folderPath = {});
 
     // A remembered total (-1: unknown), or nothing.
     std::optional<int64_t> known(FolderId id) const;
@@ -81,24 +84,47 @@ public:
     bool takeListing(FolderId id, FolderListing& out);
     bool hasListing(FolderId id) const { return listings_.count(id) != 0; }
 
+    // True when the depth limit kept the total of a folder from counting
+    // everything below it.
+    bool depthLimited(FolderId id) const;
+
     void clear();
 
     // Called before each entry of a total is examined, when set: lets a test
     // stop a search at that point.
     std::function<void()> beforeEntry;
 
+    // Limits of the walk, set before the first total. An entry whose name
+    // `excluded` accepts is skipped before it is examined; a folder deeper
+    // than maxDepth (-1: no limit) is not entered and counts nothing.
+    std::function<bool(std::string_view name)> excluded;
+    int maxDepth = -1;
+    // Told of each folder that cannot be read and each entry that cannot be
+    // examined in the parts of the tree whose listings are not kept (a walk
+    // that lists from kept listings reports those itself).
+    std::function<void(std::string_view path, int error)> skipped;
+
 private:
     struct Sum {
         int64_t bytes = 0;    // of everything that could be read
         bool complete = true; // false: an entry of the folder itself could not be examined
+        bool cut = false;     // true: the depth limit kept the sum out of a folder below
     };
-    // Nothing when the stop request was seen.
+    // Nothing when the stop request was seen. folderPath holds the folder's
+    // path and is restored before returning.
     std::optional<Sum> sum(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
-                           Keep keep);
+                           Keep keep, int depth, std::string& folderPath);
+    void rememberFailure(FolderId id, int error);
+    void report(std::string_view path, int error) const
+    {
+        if (skipped)
+            skipped(path, error);
+    }
 
     const std::atomic<bool>& stop_;
     std::unordered_map<FolderId, Sum, FolderIdHash> totals_;
     std::unordered_map<FolderId, FolderListing, FolderIdHash> listings_;
+    std::string pathBuffer_;
 };
 
 inline bool onPath(const std::vector<FolderId>& path, FolderId id)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 enum class ListKind { Both, Files, Folders };
 
@@ -12,6 +16,12 @@ struct SearchOptions {
     bool calculateSizes = true;
     bool includeSubfolders = true;
     ListKind listKind = ListKind::Both;
+    // Masks (the filter's mask language): an entry whose name matches one is
+    // neither listed nor examined nor entered nor counted in folder totals.
+    QStringList excludeMasks;
+    // Folders deeper than this many levels below the start folder are listed
+    // but not entered; -1: no limit.
+    int maxDepth = -1;
 };
 
 // What a walk needs of its window. The window, the command-line lister and
@@ -31,4 +41,17 @@ public:
     // "Interrupted by user (Elapsed Time: <elapsedText> s)" and the item
     // count is to be refreshed. The worker waits until it returns.
     virtual void showInterrupted(const QString& elapsedText) = 0;
+
+    // A folder that could not be read or an entry that could not be
+    // examined, with the errno of the failure; once each, in walk order.
+    virtual void entrySkipped(std::string_view /*path*/, int /*error*/) {}
+
+    // The record at `index` was just appended; utcSeconds is its entry's
+    // modification time (nothing when it could not be read).
+    virtual void recordAppended(qsizetype /*index*/, std::optional<int64_t> /*utcSeconds*/) {}
+
+    // The folder record at `index` was not walked in full: the depth limit
+    // kept the walk out of something below it, so its total counts only
+    // what was walked. May come after later records were appended.
+    virtual void folderIncomplete(qsizetype /*index*/) {}
 };

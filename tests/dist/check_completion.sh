@@ -53,8 +53,12 @@ expect "tindrel-list . --export o" "out.html"
 expect "tindrel-list . --list " "both files folders"
 expect "tindrel-list . --list f" "files folders"
 expect "tindrel-list . --strategy a" "as-found"
-# A filter is free text: nothing is offered, not even file names.
+expect "tindrel-list --n" "--no-header --no-sizes --no-subfolders --null"
+# A filter, a mask and a depth are free text: nothing is offered, not even
+# file names.
 expect "tindrel-list . --filter A" ""
+expect "tindrel-list . --exclude A" ""
+expect "tindrel-list . --max-depth " ""
 # The folder to list: folders only, never files.
 expect "tindrel-list A" "Alpha Apple"
 expect "tindrel-list --no-sizes b" "beta"

@@ -25,11 +25,12 @@ page_text=$(groff -man -Tutf8 -P-c -rHY=0 "$man_dir/tindrel-list.1" 2>/dev/null 
 options_section=$(awk '/^OPTIONS/ {on = 1; next} /^[A-Z]/ {on = 0} on' <<<"$page_text")
 usage=$("$lister" --help)
 for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$usage" | sort -u); do
-  if ! grep -q -E "^ {7}(-[a-z], )?$option\b" <<<"$options_section"; then
+  if ! grep -q -E "^ {7}(-[a-z0-9], )?$option\b" <<<"$options_section"; then
     echo "FAIL: tindrel-list.1 has no entry for $option under OPTIONS"
     status=1
   fi
-  if ! grep -q -e "\[$option\b" <<<"$page_text"; then
+  # An optional part of the first form, or a form of its own (--help).
+  if ! grep -q -E "(\[|tindrel-list )$option\b" <<<"$page_text"; then
     echo "FAIL: the SYNOPSIS of tindrel-list.1 lacks $option"
     status=1
   fi

@@ -8,6 +8,8 @@
 #include "search/search_error.h"
 
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 class TestEntryFacts : public QObject {
@@ -45,7 +47,10 @@ private Q_SLOTS:
         // parent whose total the unprivileged lister cannot read.
         const ProcessResult r =
             runUnprivileged(QStringLiteral(TINDREL_LIST_PATH), {tree.root(), "--no-subfolders"});
-        QCOMPARE(r.exitCode, 0);
+        // Reported as skipped, and the listing goes on.
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.endsWith("/closed: " + QByteArray(std::strerror(EACCES)) + "\n"),
+                 r.err.constData());
         const QList<QByteArray> lines = r.out.split('\n');
         bool seen = false;
         for (const QByteArray& line : lines) {

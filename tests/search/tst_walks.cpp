@@ -380,8 +380,10 @@ private Q_SLOTS:
         tree.chmod("closed", 0);
         tree.chmod("readonly", 0444);
         tree.openToEveryone();
-        const ProcessResult r = runUnprivileged(tindrelList, QStringList{tree.root()} + options);
-        QCOMPARE(r.exitCode, 0);
+        // What was skipped is reported elsewhere; the status still tells.
+        const ProcessResult r =
+            runUnprivileged(tindrelList, QStringList{tree.root(), "--quiet"} + options);
+        QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.isEmpty());
         const QString root = tree.root() + QLatin1Char('/');
         QStringList listed;

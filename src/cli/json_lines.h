@@ -1,0 +1,54 @@
+#pragma once
+
+#include "search/result_list.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The lister's JSON Lines output: one object per record.
+//
+//   {"path":..., "name":..., "type":"file"|"folder", "size":N|null,
+//    "mtime":"2024-03-14T15:05:00+01:00"|null, "length":N[, "complete":false]}
+//
+// A path or name that is valid UTF-8 is a JSON string; one that is not is
+// written losslessly as {"bytes":"<base64 of the raw bytes>"}.
+
+// Appends `bytes` as a JSON value: a string when they are valid UTF-8 (no
+// overlong forms, no surrogates, nothing above U+10FFFF; quotes, backslashes
+// and control characters escaped), otherwise an object holding their base64.
+void AppendJsonText(std::string& out, std::string_view bytes);
+
+// Appends the standard base64 (with padding) of `bytes`.
+void AppendBase64(std::string& out, std::string_view bytes);
+
+// ISO 8601 texts of file times in the local time zone with its offset
+// ("2024-03-14T15:05:00+01:00"). The offset is looked up once per hour of
+// universal time; an hour in which the offset changes is converted exactly.
+class IsoTimeText {
+public:
+    void append(std::string& out, int64_t utcSeconds);
+
+private:
+    long offsetAt(int64_t utcSeconds);
+
+    int64_t cachedHour_ = INT64_MIN;
+    long cachedOffset_ = 0;
+    bool cachedUniform_ = false;
+};
+
+// Writes the records of a list as JSON Lines.
+class JsonLineWriter {
+public:
+    // Appends one line (with its newline) for a record. `mtime`: seconds
+    // since the epoch, UTC; `complete` false marks a folder whose total
+    // counts only what the walk entered.
+    void append(std::string& out, const ResultList::RawView& record, std::optional<int64_t> mtime,
+                bool complete);
+
+private:
+    IsoTimeText times_;
+    int64_t lastTime_ = 0;
+    std::string lastTimeText_;
+};
