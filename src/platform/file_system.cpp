@@ -262,4 +262,12 @@ void raiseOpenFileLimit()
     }
 }
 
+void joinPath(std::string& out, std::string_view dir, std::string_view name)
+{
+    out.assign(dir);
+    if (out.empty() || out.back() != '/')
+        out.push_back('/');
+    out.append(name);
+}
+
 } // namespace platform

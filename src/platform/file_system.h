@@ -131,6 +131,9 @@ UniqueFd openFolderAt(int dirFd, const char* name);
 // holds one open folder per level of depth.
 void raiseOpenFileLimit();
 
+// Joins a folder path and a name with exactly one "/" between them.
+void joinPath(std::string& out, std::string_view dir, std::string_view name);
+
 // True for the entries "." and "..".
 inline bool isDotOrDotDot(const char* name)
 {
