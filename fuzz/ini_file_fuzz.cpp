@@ -11,8 +11,8 @@
 //    when it can be stored (no CR or LF, valid UTF-16); otherwise the file
 //    keeps the value stored before and no line is added.
 // No crash, no sanitizer report.
-#include "app/ini_file.h"
 #include "platform/path_codec.h"
+#include "session/ini_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "app/app_form.h"
 
-#include "app/app_settings.h"
 #include "app/form_export.h"
 #include "app/result_list_model.h"
-#include "app/search_run.h"
-#include "app/settings_folder.h"
-#include "app/sort_run.h"
-#include "app/ui_call_channel.h"
 #include "services/update_check.h"
 #include "services/update_notifier.h"
+#include "session/app_settings.h"
+#include "session/search_run.h"
+#include "session/settings_folder.h"
+#include "session/sort_run.h"
+#include "session/ui_call_channel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -69,8 +69,6 @@ void TAppForm::FormCreate()
         identity, ShortDateText(formats, QDate::currentDate()),
         UpdateStore::defaultFilePath(identity.AppCompanyName, identity.AppProductName), this,
         action(QStringLiteral("UpdateNotifications1")));
-    connect(action(QStringLiteral("UpdateNotifications1")), &QAction::triggered, this,
-            &TAppForm::UpdateNotifications1Click);
     TimerChecker = new QTimer(this);
     TimerChecker->setInterval(1000);
     connect(TimerChecker, &QTimer::timeout, this, &TAppForm::TimerCheckerTimer);

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "app/app_environment.h"
-#include "app/app_identity.h"
 #include "app/search_icon_list.h"
-#include "app/settings_store.h"
 #include "listview/column_sort.h"
 #include "platform/format_settings.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 #include "search/search_host.h"
+#include "session/app_identity.h"
+#include "session/settings_store.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <atomic>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -115,11 +116,6 @@ public:
     void RadioButton3Click(bool checked);
     void EditFileChange(const QString& text);
     void CheckBoxFileClick(bool checked);
-    void CheckBox1Click(bool checked);
-    void CheckBox2Click(bool checked);
-    void CheckBox3Click(bool checked);
-    void CheckBox4Click(bool checked);
-    void CheckBox6Click(bool checked);
     void GroupbyFolderLevel1Click();
     void ShowResultsasFound1Click();
 
@@ -164,12 +160,18 @@ protected:
 private:
     // Construction, in the order the constructor runs them.
     void createLayout();
+    // Checks the option boxes as they start before settings are applied.
+    void setDefaultOptionBoxes();
     void createMenus();
     void connectOptionHandlers();
     void FormCreate();
     void applyStoredSettings();
 
     QAction* addAction(const QString& name, const QString& caption);
+    // Adds the actions of names to menu; "-" adds a separator.
+    void addEntries(QMenu* menu, std::initializer_list<const char*> names);
+    // A menu of the menu bar (parent null) or a submenu of parent.
+    QMenu* addSubmenu(QMenu* parent, const QString& caption, const char* name);
     // Takes a drag of files or folders aimed at a child widget as the
     // window's own; true when the event was taken.
     bool takeChildDrop(QEvent* event);
@@ -180,8 +182,7 @@ private:
     void restoreAfterSearch();
     void setBusyCursor(bool busy);
     void runNextSort();
-    void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
-                      quint64 generation);
+    void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error);
 
     AppEnvironment env_;
     QHash<QString, QAction*> actions_;
@@ -192,7 +193,6 @@ private:
     std::unique_ptr<SearchRun> search_;
     std::unique_ptr<SortRun> sort_;
     std::deque<std::pair<int, bool>> pendingSorts_;
-    quint64 listGeneration_ = 0;
     bool busyCursor_ = false;
     // Start was asked for while the previous worker was still ending.
     bool startPending_ = false;

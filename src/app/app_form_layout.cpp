@@ -86,10 +86,9 @@ void TAppForm::createLayout()
     CheckBox4 = named(new QCheckBox(QStringLiteral("Show Icons"), central), "CheckBox4");
     CheckBox2 = named(new QCheckBox(QStringLiteral("Hide Initial Path"), central), "CheckBox2");
     CheckBox6 = named(new QCheckBox(QStringLiteral("Hide File Extension"), central), "CheckBox6");
-    CheckBox3->setChecked(true);
-    CheckBox1->setChecked(true);
     for (QCheckBox* box : {CheckBox3, CheckBox1, CheckBox4, CheckBox2, CheckBox6})
         row4->addWidget(box);
+    setDefaultOptionBoxes();
     row4->addStretch(1);
 
     QHBoxLayout* row5 = addRow(rows, central);

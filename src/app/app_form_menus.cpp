@@ -10,6 +10,62 @@
 #include <QPushButton>
 #include <QTableView>
 
+namespace {
+
+// Where a command's shortcut acts.
+enum class Scope {
+    Window, // anywhere in the window (main menu)
+    List,   // while the list has the focus (its context menu)
+};
+
+// One command of the window: its action's object name, caption, shortcut
+// and handler.
+struct Command {
+    const char* name;
+    const char* caption;
+    QKeyCombination shortcut;
+    void (TAppForm::*handler)();
+    Scope scope = Scope::Window;
+};
+
+constexpr QKeyCombination kNoShortcut = QKeyCombination(Qt::Key_unknown);
+
+const Command kCommands[] = {
+    {"ExporttoFile1", "Export to File...", kNoShortcut, &TAppForm::ExporttoFile1Click},
+    {"Exit1", "E&xit", Qt::ALT | Qt::Key_F4, &TAppForm::Exit1Click},
+    {"SelectAll1", "Select All", Qt::CTRL | Qt::Key_A, &TAppForm::SelectAll1Click},
+    {"Selectnone1", "Select None", kNoShortcut, &TAppForm::Selectnone1Click},
+    {"InvertSelection1", "Invert Selection", kNoShortcut, &TAppForm::InvertSelection1Click},
+    {"Find1", "Find...", Qt::CTRL | Qt::Key_F, &TAppForm::Find1Click},
+    {"GroupbyFolderLevel1", "Group by Folder Level", kNoShortcut,
+     &TAppForm::GroupbyFolderLevel1Click},
+    {"ShowResultsasFound1", "Show Results as Found", kNoShortcut,
+     &TAppForm::ShowResultsasFound1Click},
+    {"ResettoDefaults1", "Reset to Defaults...", kNoShortcut, &TAppForm::ResettoDefaults1Click},
+    {"OnlineHelp1", "Online Help", Qt::Key_F1, &TAppForm::OnlineHelp1Click},
+    {"UpdateNotifications1", "Update Notifications", kNoShortcut,
+     &TAppForm::UpdateNotifications1Click},
+    {"SendFeedback1", "Send &Feedback...", kNoShortcut, &TAppForm::SendFeedback1Click},
+    {"About1", "&About...", kNoShortcut, &TAppForm::About1Click},
+    {"Open1", "Open", kNoShortcut, &TAppForm::Open1Click, Scope::List},
+    {"Rename1", "Rename", Qt::Key_F2, &TAppForm::Rename1Click, Scope::List},
+    {"OpenwithExplorer1", "Show in Explorer", kNoShortcut, &TAppForm::OpenwithExplorer1Click,
+     Scope::List},
+    {"Copytoclipboard1", "Copy Files to Clipboard", kNoShortcut, &TAppForm::Copytoclipboard1Click,
+     Scope::List},
+    {"CopytoClipboard2", "Copy to Clipboard", kNoShortcut, &TAppForm::CopytoClipboard2Click,
+     Scope::List},
+    {"CopytoClipboardIncludePaths1", "Copy to Clipboard (Include Paths)", kNoShortcut,
+     &TAppForm::CopytoClipboardIncludePaths1Click, Scope::List},
+    {"DeletefromList1", "Remove from List", Qt::Key_Delete, &TAppForm::DeletefromList1Click,
+     Scope::List},
+    {"SendtoRecycleBin1", "Send to Recycle Bin", kNoShortcut, &TAppForm::SendtoRecycleBin1Click,
+     Scope::List},
+    {"DeleteFile1", "Permanently Delete", kNoShortcut, &TAppForm::DeleteFile1Click, Scope::List},
+};
+
+} // namespace
+
 QAction* TAppForm::addAction(const QString& name, const QString& caption)
 {
     auto* a = new QAction(caption, this);
@@ -18,154 +74,84 @@ QAction* TAppForm::addAction(const QString& name, const QString& caption)
     return a;
 }
 
+void TAppForm::addEntries(QMenu* menu, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (qstrcmp(name, "-") == 0)
+            menu->addSeparator();
+        else
+            menu->addAction(action(QLatin1String(name)));
+    }
+}
+
+QMenu* TAppForm::addSubmenu(QMenu* parent, const QString& caption, const char* name)
+{
+    QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
 void TAppForm::createMenus()
 {
-    // Commands, created once by name.
-    QAction* exportToFile =
-        addAction(QStringLiteral("ExporttoFile1"), QStringLiteral("Export to File..."));
-    QAction* exit = addAction(QStringLiteral("Exit1"), QStringLiteral("E&xit"));
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    QAction* selectAll = addAction(QStringLiteral("SelectAll1"), QStringLiteral("Select All"));
-    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    QAction* selectNone = addAction(QStringLiteral("Selectnone1"), QStringLiteral("Select None"));
-    QAction* invert =
-        addAction(QStringLiteral("InvertSelection1"), QStringLiteral("Invert Selection"));
-    QAction* find = addAction(QStringLiteral("Find1"), QStringLiteral("Find..."));
-    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    QAction* groupByLevel =
-        addAction(QStringLiteral("GroupbyFolderLevel1"), QStringLiteral("Group by Folder Level"));
-    QAction* asFound =
-        addAction(QStringLiteral("ShowResultsasFound1"), QStringLiteral("Show Results as Found"));
+    // Commands, created once by name; the main menu's shortcuts act
+    // anywhere in the window, those of the list's context menu while the
+    // list has the focus.
+    for (const Command& command : kCommands) {
+        QAction* a = addAction(QLatin1String(command.name), QLatin1String(command.caption));
+        if (command.shortcut.key() != Qt::Key_unknown)
+            a->setShortcut(QKeySequence(command.shortcut));
+        connect(a, &QAction::triggered, this, command.handler);
+        if (command.scope == Scope::List) {
+            a->setShortcutContext(Qt::WidgetShortcut);
+            ListView1->addAction(a);
+        } else {
+            QMainWindow::addAction(a);
+        }
+    }
     auto* strategy = new QActionGroup(this);
-    for (QAction* a : {groupByLevel, asFound}) {
+    for (const char* name : {"GroupbyFolderLevel1", "ShowResultsasFound1"}) {
+        QAction* a = action(QLatin1String(name));
         a->setCheckable(true);
         strategy->addAction(a);
     }
-    groupByLevel->setChecked(true);
-    QAction* reset =
-        addAction(QStringLiteral("ResettoDefaults1"), QStringLiteral("Reset to Defaults..."));
-    QAction* help = addAction(QStringLiteral("OnlineHelp1"), QStringLiteral("Online Help"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    QAction* updates =
-        addAction(QStringLiteral("UpdateNotifications1"), QStringLiteral("Update Notifications"));
+    action(QStringLiteral("GroupbyFolderLevel1"))->setChecked(true);
+    QAction* updates = action(QStringLiteral("UpdateNotifications1"));
     updates->setCheckable(true);
     updates->setChecked(true);
     updates->setEnabled(false);
     updates->setVisible(false);
-    QAction* feedback =
-        addAction(QStringLiteral("SendFeedback1"), QStringLiteral("Send &Feedback..."));
-    QAction* about = addAction(QStringLiteral("About1"), QStringLiteral("&About..."));
 
-    QAction* open = addAction(QStringLiteral("Open1"), QStringLiteral("Open"));
-    QAction* rename = addAction(QStringLiteral("Rename1"), QStringLiteral("Rename"));
-    rename->setShortcut(QKeySequence(Qt::Key_F2));
-    QAction* showInFolder =
-        addAction(QStringLiteral("OpenwithExplorer1"), QStringLiteral("Show in Explorer"));
-    QAction* copyFiles =
-        addAction(QStringLiteral("Copytoclipboard1"), QStringLiteral("Copy Files to Clipboard"));
-    QAction* copyNames =
-        addAction(QStringLiteral("CopytoClipboard2"), QStringLiteral("Copy to Clipboard"));
-    QAction* copyPaths = addAction(QStringLiteral("CopytoClipboardIncludePaths1"),
-                                   QStringLiteral("Copy to Clipboard (Include Paths)"));
-    QAction* removeFromList =
-        addAction(QStringLiteral("DeletefromList1"), QStringLiteral("Remove from List"));
-    removeFromList->setShortcut(QKeySequence(Qt::Key_Delete));
-    QAction* recycle =
-        addAction(QStringLiteral("SendtoRecycleBin1"), QStringLiteral("Send to Recycle Bin"));
-    QAction* deleteFile =
-        addAction(QStringLiteral("DeleteFile1"), QStringLiteral("Permanently Delete"));
-
-    // Main menu: its shortcuts act anywhere in the window.
-    QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("File1"));
-    file->addAction(exportToFile);
-    file->addSeparator();
-    file->addAction(exit);
-    file->setDefaultAction(exit);
-    QMenu* select = bar->addMenu(QStringLiteral("&Select"));
-    select->setObjectName(QStringLiteral("Select1"));
-    select->addAction(selectAll);
-    select->addAction(selectNone);
-    select->addAction(invert);
-    select->addSeparator();
-    select->addAction(find);
-    QMenu* settingsMenu = bar->addMenu(QStringLiteral("&Settings"));
-    settingsMenu->setObjectName(QStringLiteral("Settings1"));
-    QMenu* strategyMenu = settingsMenu->addMenu(QStringLiteral("Search Strategy"));
-    strategyMenu->setObjectName(QStringLiteral("SearchStrategy1"));
-    strategyMenu->addAction(groupByLevel);
-    strategyMenu->addAction(asFound);
-    settingsMenu->addSeparator();
-    settingsMenu->addAction(reset);
-    QMenu* helpMenu = bar->addMenu(QStringLiteral("&Help"));
-    helpMenu->setObjectName(QStringLiteral("Help1"));
-    helpMenu->addAction(help);
-    helpMenu->addSeparator();
-    helpMenu->addAction(updates);
+    QMenu* file = addSubmenu(nullptr, QStringLiteral("&File"), "File1");
+    addEntries(file, {"ExporttoFile1", "-", "Exit1"});
+    file->setDefaultAction(action(QStringLiteral("Exit1")));
+    QMenu* select = addSubmenu(nullptr, QStringLiteral("&Select"), "Select1");
+    addEntries(select, {"SelectAll1", "Selectnone1", "InvertSelection1", "-", "Find1"});
+    QMenu* settingsMenu = addSubmenu(nullptr, QStringLiteral("&Settings"), "Settings1");
+    QMenu* strategyMenu =
+        addSubmenu(settingsMenu, QStringLiteral("Search Strategy"), "SearchStrategy1");
+    addEntries(strategyMenu, {"GroupbyFolderLevel1", "ShowResultsasFound1"});
+    addEntries(settingsMenu, {"-", "ResettoDefaults1"});
+    QMenu* helpMenu = addSubmenu(nullptr, QStringLiteral("&Help"), "Help1");
+    addEntries(helpMenu, {"OnlineHelp1", "-", "UpdateNotifications1"});
     helpMenu->addSeparator()->setVisible(false);
-    helpMenu->addAction(feedback);
-    helpMenu->addAction(about);
-    for (QAction* a : actions_)
-        QMainWindow::addAction(a);
+    addEntries(helpMenu, {"SendFeedback1", "About1"});
 
-    // Context menu of the list: its own shortcuts act while the list has
-    // the focus; the selection entries are those of the main menu.
+    // Context menu of the list; the selection entries are those of the main
+    // menu.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(open);
-    PopupMenu1->setDefaultAction(open);
-    PopupMenu1->addAction(rename);
-    PopupMenu1->addAction(showInFolder);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(copyFiles);
-    QMenu* fileNames = PopupMenu1->addMenu(QStringLiteral("File Names"));
-    fileNames->setObjectName(QStringLiteral("FileNames1"));
-    fileNames->addAction(copyNames);
-    fileNames->addAction(copyPaths);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(selectAll);
-    PopupMenu1->addAction(selectNone);
-    PopupMenu1->addAction(invert);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(removeFromList);
-    PopupMenu1->addAction(recycle);
-    PopupMenu1->addAction(deleteFile);
-    for (QAction* a : {open, rename, showInFolder, copyFiles, copyNames, copyPaths, removeFromList,
-                       recycle, deleteFile}) {
-        QMainWindow::removeAction(a);
-        a->setShortcutContext(Qt::WidgetShortcut);
-        ListView1->addAction(a);
-    }
+    addEntries(PopupMenu1, {"Open1", "Rename1", "OpenwithExplorer1", "-", "Copytoclipboard1"});
+    QMenu* fileNames = addSubmenu(PopupMenu1, QStringLiteral("File Names"), "FileNames1");
+    addEntries(fileNames, {"CopytoClipboard2", "CopytoClipboardIncludePaths1"});
+    addEntries(PopupMenu1, {"-", "SelectAll1", "Selectnone1", "InvertSelection1", "-",
+                            "DeletefromList1", "SendtoRecycleBin1", "DeleteFile1"});
+    PopupMenu1->setDefaultAction(action(QStringLiteral("Open1")));
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1Popup();
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos));
     });
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &TAppForm::ListView1DblClick);
-
-    // Handlers.
-    connect(exportToFile, &QAction::triggered, this, &TAppForm::ExporttoFile1Click);
     connect(Button2, &QPushButton::clicked, this, &TAppForm::ExporttoFile1Click);
-    connect(exit, &QAction::triggered, this, &TAppForm::Exit1Click);
-    connect(selectAll, &QAction::triggered, this, &TAppForm::SelectAll1Click);
-    connect(selectNone, &QAction::triggered, this, &TAppForm::Selectnone1Click);
-    connect(invert, &QAction::triggered, this, &TAppForm::InvertSelection1Click);
-    connect(find, &QAction::triggered, this, &TAppForm::Find1Click);
-    connect(groupByLevel, &QAction::triggered, this, &TAppForm::GroupbyFolderLevel1Click);
-    connect(asFound, &QAction::triggered, this, &TAppForm::ShowResultsasFound1Click);
-    connect(reset, &QAction::triggered, this, &TAppForm::ResettoDefaults1Click);
-    connect(help, &QAction::triggered, this, &TAppForm::OnlineHelp1Click);
-    connect(feedback, &QAction::triggered, this, &TAppForm::SendFeedback1Click);
-    connect(about, &QAction::triggered, this, &TAppForm::About1Click);
-    connect(open, &QAction::triggered, this, &TAppForm::Open1Click);
-    connect(rename, &QAction::triggered, this, &TAppForm::Rename1Click);
-    connect(showInFolder, &QAction::triggered, this, &TAppForm::OpenwithExplorer1Click);
-    connect(copyFiles, &QAction::triggered, this, &TAppForm::Copytoclipboard1Click);
-    connect(copyNames, &QAction::triggered, this, &TAppForm::CopytoClipboard2Click);
-    connect(copyPaths, &QAction::triggered, this, &TAppForm::CopytoClipboardIncludePaths1Click);
-    connect(removeFromList, &QAction::triggered, this, &TAppForm::DeletefromList1Click);
-    connect(recycle, &QAction::triggered, this, &TAppForm::SendtoRecycleBin1Click);
-    connect(deleteFile, &QAction::triggered, this, &TAppForm::DeleteFile1Click);
 }
 
 void TAppForm::ExporttoFile1Click()

@@ -3,9 +3,10 @@
 #include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
-#include "app/search_run.h"
 #include "search/entry_facts.h"
 #include "search/name_filter.h"
+#include "session/search_run.h"
+#include "session/sort_run.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,7 +87,8 @@ void TAppForm::startSearch()
     StatusPanel1->setText(QStringLiteral("Searching..."));
     StatusPanel2->setText(QString());
     SearchStopwatch.start();
-    ++listGeneration_;
+    if (sort_)
+        sort_->listCleared(); // a sort still computed is not applied
     pendingSorts_.clear();
     model_->clearAll();
     ImageListSifirla();

@@ -1,10 +1,10 @@
 #include "app/app_form.h"
 
-#include "app/app_settings.h"
 #include "app/help_page.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
-#include "app/search_run.h"
+#include "session/app_settings.h"
+#include "session/search_run.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +15,44 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
+#include <array>
+
+namespace {
+
+// The check boxes of the window that keep their state in the settings, by
+// stored key; their defaults and the rules for stored values are those of
+// CheckBoxOptions.
+struct OptionBox {
+    QCheckBox* TAppForm::*box;
+    QLatin1String key;
+    bool shapesRows; // read when row texts and icons are produced
+};
+
+constexpr std::array<OptionBox, 6> kOptionBoxes{{
+    {&TAppForm::CheckBox3, SettingsKeys::IncludeSubfolders, false},
+    {&TAppForm::CheckBox1, SettingsKeys::CalculateFilesize, false},
+    {&TAppForm::CheckBox4, SettingsKeys::ShowIcons, true},
+    {&TAppForm::CheckBox2, SettingsKeys::HideInitialPath, true},
+    {&TAppForm::CheckBox6, SettingsKeys::HideFileExtension, true},
+    {&TAppForm::CheckBoxFile, SettingsKeys::FilterCaseSensitive, false},
+}};
+
+const CheckBoxOption& optionOf(QLatin1String key)
+{
+    for (const CheckBoxOption& option : CheckBoxOptions) {
+        if (option.key == key)
+            return option;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+void TAppForm::setDefaultOptionBoxes()
+{
+    for (const OptionBox& entry : kOptionBoxes)
+        (this->*entry.box)->setChecked(optionOf(entry.key).checkedByDefault);
+}
 
 void TAppForm::connectOptionHandlers()
 {
@@ -22,12 +60,15 @@ void TAppForm::connectOptionHandlers()
     connect(RadioButton2, &QRadioButton::toggled, this, &TAppForm::RadioButton2Click);
     connect(RadioButton3, &QRadioButton::toggled, this, &TAppForm::RadioButton3Click);
     connect(EditFile, &QLineEdit::textChanged, this, &TAppForm::EditFileChange);
+    // Each box stores its state first, then does what else a click does.
+    for (const OptionBox& entry : kOptionBoxes) {
+        QCheckBox* box = this->*entry.box;
+        connect(box, &QCheckBox::toggled, this,
+                [this, key = entry.key](bool checked) { storeSetting(key, onOff(checked)); });
+        if (entry.shapesRows)
+            connect(box, &QCheckBox::toggled, this, &TAppForm::updateRowTextOptions);
+    }
     connect(CheckBoxFile, &QCheckBox::toggled, this, &TAppForm::CheckBoxFileClick);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TAppForm::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TAppForm::CheckBox2Click);
-    connect(CheckBox3, &QCheckBox::toggled, this, &TAppForm::CheckBox3Click);
-    connect(CheckBox4, &QCheckBox::toggled, this, &TAppForm::CheckBox4Click);
-    connect(CheckBox6, &QCheckBox::toggled, this, &TAppForm::CheckBox6Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TAppForm::BitBtn1Click);
     connect(Button1, &QPushButton::clicked, this, &TAppForm::Button1Click);
 }
@@ -58,13 +99,9 @@ void TAppForm::applyStoredSettings()
 
     EditFile->setText(settings.read(SettingsKeys::FileMask, DefaultFileMask));
 
-    CheckBox3->setChecked(storedCheckedDefaultOn(settings.read(SettingsKeys::IncludeSubfolders)));
-    CheckBox1->setChecked(storedCheckedDefaultOn(settings.read(SettingsKeys::CalculateFilesize)));
-    CheckBox4->setChecked(storedCheckedDefaultOff(settings.read(SettingsKeys::ShowIcons)));
-    CheckBox2->setChecked(storedCheckedDefaultOff(settings.read(SettingsKeys::HideInitialPath)));
-    CheckBox6->setChecked(storedCheckedDefaultOff(settings.read(SettingsKeys::HideFileExtension)));
-    CheckBoxFile->setChecked(
-        storedCheckedDefaultOff(settings.read(SettingsKeys::FilterCaseSensitive)));
+    for (const OptionBox& entry : kOptionBoxes)
+        (this->*entry.box)
+            ->setChecked(storedChecked(optionOf(entry.key), settings.read(entry.key)));
 
     updateRowTextOptions();
 }
@@ -111,37 +148,8 @@ void TAppForm::EditFileChange(const QString& text)
 
 void TAppForm::CheckBoxFileClick(bool checked)
 {
-    const QString text = EditFile->text();
-    storeSetting(SettingsKeys::FilterCaseSensitive, onOff(checked));
-    EditFile->setText(filterTextAfterCaseSensitiveClick(text, checked));
-}
-
-void TAppForm::CheckBox1Click(bool checked)
-{
-    storeSetting(SettingsKeys::CalculateFilesize, onOff(checked));
-}
-
-void TAppForm::CheckBox2Click(bool checked)
-{
-    storeSetting(SettingsKeys::HideInitialPath, onOff(checked));
-    updateRowTextOptions();
-}
-
-void TAppForm::CheckBox3Click(bool checked)
-{
-    storeSetting(SettingsKeys::IncludeSubfolders, onOff(checked));
-}
-
-void TAppForm::CheckBox4Click(bool checked)
-{
-    storeSetting(SettingsKeys::ShowIcons, onOff(checked));
-    updateRowTextOptions();
-}
-
-void TAppForm::CheckBox6Click(bool checked)
-{
-    storeSetting(SettingsKeys::HideFileExtension, onOff(checked));
-    updateRowTextOptions();
+    // The state is stored already; the filter text follows it.
+    EditFile->setText(filterTextAfterCaseSensitiveClick(EditFile->text(), checked));
 }
 
 void TAppForm::GroupbyFolderLevel1Click()

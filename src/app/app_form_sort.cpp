@@ -3,7 +3,7 @@
 #include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
-#include "app/sort_run.h"
+#include "session/sort_run.h"
 
 #include <QTableView>
 
@@ -29,27 +29,24 @@ void TAppForm::runNextSort()
         return;
     const auto [column, descending] = pendingSorts_.front();
     pendingSorts_.pop_front();
-    const quint64 generation = listGeneration_;
-    sort_->start(
-        column, descending,
-        [this, generation](ResultList::GatheredOrder sorted, std::optional<SearchError> error) {
-            sortFinished(std::move(sorted), std::move(error), generation);
-        });
+    // Not running (checked above): the sort starts.
+    [[maybe_unused]] const bool started =
+        sort_->start(column, descending,
+                     [this](ResultList::GatheredOrder sorted, std::optional<SearchError> error) {
+                         sortFinished(std::move(sorted), std::move(error));
+                     });
 }
 
-void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error,
-                            quint64 generation)
+void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error)
 {
-    if (generation == listGeneration_) {
-        if (error) {
-            // The list stays as it was.
-            ShowMessageDialog(error->message(), MessageKind::Error, mbOK, identity.AppProductName);
-        } else {
-            WaitForExports(*this);
-            resultList.applyGathered(std::move(sorted));
-            model_->recordsReordered();
-            ListView1->viewport()->update();
-        }
+    if (error) {
+        // The list stays as it was.
+        ShowMessageDialog(error->message(), MessageKind::Error, mbOK, identity.AppProductName);
+    } else if (sorted.isValid()) {
+        WaitForExports(*this);
+        resultList.applyGathered(std::move(sorted));
+        model_->recordsReordered();
+        ListView1->viewport()->update();
     }
     runNextSort();
 }

@@ -1,25 +1,18 @@
 #include "app/find_dialog.h"
 
+#include "search/name_filter.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString FoldAsciiLetters(QString text)
-{
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return text;
-}
-
 bool FindTextMatches(const QString& findText, const QString& shownName)
 {
     if (findText.isEmpty())
         return false;
-    return FoldAsciiLetters(shownName).contains(FoldAsciiLetters(findText), Qt::CaseSensitive);
+    return LowerAsciiLetters(shownName).contains(LowerAsciiLetters(findText), Qt::CaseSensitive);
 }
 
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent)

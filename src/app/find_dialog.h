@@ -11,9 +11,6 @@ class QPushButton;
 // folded). An empty text matches nothing.
 bool FindTextMatches(const QString& findText, const QString& shownName);
 
-// Folds A to Z to a to z; every other character stays.
-QString FoldAsciiLetters(QString text);
-
 // The non-modal find dialog of the main window: a text box and "Find Next".
 // It is kept between openings, and so is its text; each "Find Next"
 // (or Enter) emits findNext.

@@ -1,16 +1,12 @@
 #include "app/help_page.h"
 
+#include "search/name_filter.h"
 #include "services/vendor_host.h"
 
 QUrl OnlineHelpUrl(const QString& productName)
 {
-    QString page = productName;
-    for (QChar& c : page) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-        else if (c == QLatin1Char(' '))
-            c = QLatin1Char('-');
-    }
+    QString page = LowerAsciiLetters(productName);
+    page.replace(QLatin1Char(' '), QLatin1Char('-'));
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     url.setHost(VendorHost());

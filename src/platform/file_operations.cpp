@@ -26,20 +26,6 @@ const QString& fileSystemErrorClass()
     return name;
 }
 
-// Path bytes without trailing "/" (the root keeps its one "/").
-std::string pathBytes(const QString& path)
-{
-    std::string bytes = encodePath(path);
-    while (bytes.size() > 1 && bytes.back() == '/')
-        bytes.pop_back();
-    return bytes;
-}
-
-bool isDotOrDotDot(const char* n)
-{
-    return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-}
-
 // True when `name` in dirFd is the root of a mounted file system.
 bool isMountRoot(int dirFd, const char* name)
 {
@@ -162,7 +148,7 @@ QString FileResult::errorText() const
 
 bool FileOrLinkExists(const QString& path)
 {
-    const PathAnchor anchor(pathBytes(path));
+    const PathAnchor anchor(encodePathWithoutTrailingSlash(path));
     if (!anchor.ok())
         return false;
     return examineAt(anchor.dirFd(), anchor.leaf()).kind == EntryKind::File;
@@ -205,7 +191,7 @@ FileResult DeleteSingleFile(const QString& path)
 
 FileResult DeleteFolderTree(const QString& folder)
 {
-    const std::string bytes = pathBytes(folder);
+    const std::string bytes = encodePathWithoutTrailingSlash(folder);
     if (bytes == "/")
         return FileResult::failure(fileSystemErrorClass(),
                                    QStringLiteral("The root folder cannot be deleted"), EPERM);

@@ -22,11 +22,6 @@ struct LinuxDirent64 {
 
 constexpr size_t kDirBufferSize = 32 * 1024;
 
-bool isDotOrDotDot(const char* n)
-{
-    return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
-}
-
 void fillFromStat(EntryInfo& info, const struct stat& st)
 {
     info.hasTime = true;

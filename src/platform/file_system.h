@@ -134,4 +134,10 @@ void raiseOpenFileLimit();
 // Joins a folder path and a name with exactly one "/" between them.
 void joinPath(std::string& out, std::string_view dir, std::string_view name);
 
+// True for the entries "." and "..".
+inline bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
 } // namespace platform

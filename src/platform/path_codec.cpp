@@ -161,4 +161,12 @@ QByteArray toValidUtf8(QStringView text)
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
+std::string encodePathWithoutTrailingSlash(QStringView text)
+{
+    std::string bytes = encodePath(text);
+    while (bytes.size() > 1 && bytes.back() == '/')
+        bytes.pop_back();
+    return bytes;
+}
+
 } // namespace platform

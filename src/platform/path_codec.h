@@ -26,6 +26,10 @@ qsizetype decodedLength(std::string_view bytes);
 // its three-byte form.
 std::string encodePath(QStringView text);
 
+// encodePath without trailing "/" (the root keeps its one "/"): the path of
+// a folder's own record names the folder itself.
+std::string encodePathWithoutTrailingSlash(QStringView text);
+
 // Valid UTF-8 for files and texts that leave the program (exports, clipboard
 // text): an escaped byte shows as U+FFFD.
 QByteArray toValidUtf8(QStringView text);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_identity.h"
 #include "services/letter_rain.h"
+#include "session/app_identity.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_identity.h"
+#include "session/app_identity.h"
 
 #include <QDialog>
 #include <atomic>

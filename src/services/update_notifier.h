@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_identity.h"
 #include "services/update_check.h"
+#include "session/app_identity.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ini_file.h"
+#include "session/ini_file.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // Choosing the folder: the folder dialog, AddMyFolder and drops on the window.
 
 #include "app/app_form.h"
-#include "app/dropped_names.h"
 #include "app_fixture.h"
+#include "session/dropped_names.h"
 #include "temp_tree.h"
 
 #include <QDropEvent>

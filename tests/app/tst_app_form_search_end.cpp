@@ -4,9 +4,9 @@
 
 #include "app/app_form.h"
 #include "app/result_list_model.h"
-#include "app/search_run.h"
 #include "app_fixture.h"
 #include "search/result_list.h"
+#include "session/search_run.h"
 #include "temp_tree.h"
 
 #include <QCheckBox>

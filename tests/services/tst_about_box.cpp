@@ -1,4 +1,3 @@
-#include "app/app_identity.h"
 #include "app/message_dialog.h"
 #include "platform/desktop/file_uri.h"
 #include "platform/desktop/launcher.h"
@@ -7,6 +6,8 @@
 #include "services/license_file.h"
 #include "services/menu_below.h"
 #include "services/vendor_host.h"
+#include "session/app_identity.h"
+#include "window_input_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,14 +91,6 @@ bool anyLight(const QImage& image, const QRect& logical)
 
 // Sends a mouse event at a screen position to the widget; ignored events
 // pass on to its parents as they do from the window system.
-void sendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint global)
-{
-    const QPointF local = target->mapFromGlobal(QPointF(global));
-    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent e(type, local, QPointF(global), changed, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-}
 
 } // namespace
 

@@ -1,6 +1,6 @@
-#include "app/app_identity.h"
 #include "services/about_box.h"
 #include "services/about_picture.h"
+#include "session/app_identity.h"
 
 #include <QApplication>
 #include <QLabel>

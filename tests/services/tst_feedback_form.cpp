@@ -4,6 +4,7 @@
 #include "services/feedback_message.h"
 #include "services/mark_panel.h"
 #include "vendor_server_fixture.h"
+#include "window_input_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,16 +12,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-AppIdentity identity()
-{
-    return {QStringLiteral("Kestrab"), QStringLiteral("Tindrel"),
-            QStringLiteral("Kestrab - Tindrel"), QStringLiteral("5.2")};
-}
-
-} // namespace
 
 class TestFeedbackForm : public QObject {
     Q_OBJECT
@@ -113,7 +104,7 @@ void TestFeedbackForm::delivered()
 
 void TestFeedbackForm::texts()
 {
-    TFeedbackForm form(identity());
+    TFeedbackForm form(testIdentity());
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Tindrel feedback"));
     QCOMPARE(form.Panel4->caption()->text(), QStringLiteral("I like it!"));
@@ -128,7 +119,7 @@ void TestFeedbackForm::texts()
 
 void TestFeedbackForm::marks()
 {
-    TFeedbackForm form(identity());
+    TFeedbackForm form(testIdentity());
     form.show();
     const QColor unmarked = form.Panel4->palette().color(QPalette::Window);
     QTest::mouseClick(form.Panel4->picture(), Qt::LeftButton);
@@ -152,7 +143,7 @@ void TestFeedbackForm::emptyCommentBeepsAndSendsNothing()
 {
     TestVendorServer server;
     ScopedVendorEndpointForTesting scoped(server.endpoint());
-    TFeedbackForm form(identity());
+    TFeedbackForm form(testIdentity());
     form.show();
     QTest::mouseClick(form.Panel4, Qt::LeftButton);
     form.Memo1->setPlainText(QStringLiteral(" \r\n\t "));
@@ -169,7 +160,7 @@ void TestFeedbackForm::invalidEmailIsRefused()
 {
     TestVendorServer server;
     ScopedVendorEndpointForTesting scoped(server.endpoint());
-    TFeedbackForm form(identity());
+    TFeedbackForm form(testIdentity());
     form.show();
     form.Memo1->setPlainText(QStringLiteral("Nice"));
     form.Edit1->setText(QStringLiteral("user@localhost"));
@@ -209,7 +200,7 @@ void TestFeedbackForm::sendsTheFeedback()
     TestVendorServer server;
     server.setReply(true, {200, "OK\r\n", "text/plain", "", false});
     ScopedVendorEndpointForTesting scoped(server.endpoint());
-    TFeedbackForm form(identity());
+    TFeedbackForm form(testIdentity());
     form.show();
     if (mark == 1)
         QTest::mouseClick(form.Panel4, Qt::LeftButton);
@@ -254,7 +245,7 @@ void TestFeedbackForm::failedDeliveryKeepsTheWindow()
     }
     server.setReply(true, {200, reply.toStdString(), "text/plain", "", false});
     ScopedVendorEndpointForTesting scoped(endpoint);
-    TFeedbackForm form(identity());
+    TFeedbackForm form(testIdentity());
     form.show();
     QTest::mouseClick(form.Panel5, Qt::LeftButton);
     form.Memo1->setPlainText(QStringLiteral("Slow"));
@@ -277,7 +268,7 @@ void TestFeedbackForm::failedDeliveryKeepsTheWindow()
 
 void TestFeedbackForm::limits()
 {
-    TFeedbackForm form(identity());
+    TFeedbackForm form(testIdentity());
     form.show();
     QCOMPARE(form.Edit1->maxLength(), 100);
     form.Memo1->setFocus();
@@ -295,7 +286,7 @@ void TestFeedbackForm::escapeCloses()
     server.setReply(true, {200, "", "text/plain", "", true});
     ScopedVendorEndpointForTesting scoped(server.endpoint());
     for (int target = 0; target < 3; ++target) {
-        TFeedbackForm form(identity());
+        TFeedbackForm form(testIdentity());
         form.show();
         QWidget* focus = target == 0   ? static_cast<QWidget*>(form.Memo1)
                          : target == 1 ? static_cast<QWidget*>(form.Edit1)

@@ -5,6 +5,7 @@
 #include "services/new_ver.h"
 #include "services/update_notifier.h"
 #include "vendor_server_fixture.h"
+#include "window_input_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,22 +33,6 @@ public:
 protected:
     void callShowItems(const QStringList&, std::function<void(bool)> done) override { done(false); }
 };
-
-void sendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint global)
-{
-    const QPoint local = target->mapFromGlobal(global);
-    QMouseEvent event(type, QPointF(local), QPointF(global),
-                      type == QEvent::MouseMove ? Qt::NoButton : button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-AppIdentity identity()
-{
-    return {QStringLiteral("Kestrab"), QStringLiteral("Tindrel"),
-            QStringLiteral("Kestrab - Tindrel"), QStringLiteral("5.2")};
-}
 
 } // namespace
 
@@ -192,7 +177,7 @@ void TestUpdatePopup::notifierActsOnTheResult()
     menu.addAction(item);
     QAction* separator = menu.addSeparator();
     separator->setVisible(false);
-    UpdateNotifier notifier(identity(), QStringLiteral("2026-12-13"), store, &window, item);
+    UpdateNotifier notifier(testIdentity(), QStringLiteral("2026-12-13"), store, &window, item);
 
     QVERIFY(!notifier.TimerCheckerTimer()); // starts the check
     QVERIFY(notifier.checkStarted());
@@ -218,7 +203,7 @@ void TestUpdatePopup::notificationsItemWritesAtOnce()
     item->setCheckable(true);
     item->setChecked(true);
     item->setEnabled(false);
-    UpdateNotifier notifier(identity(), QStringLiteral("2026-12-13"), store, &window, item);
+    UpdateNotifier notifier(testIdentity(), QStringLiteral("2026-12-13"), store, &window, item);
     QObject::connect(item, &QAction::triggered, &notifier,
                      &UpdateNotifier::UpdateNotifications1Click);
     notifier.TimerCheckerTimer();

@@ -11,9 +11,8 @@ namespace platform {
 
 FileResult MoveToRecycleBin(const QString& path)
 {
-    std::string bytes = encodePath(path);
-    while (bytes.size() > 1 && bytes.back() == '/')
-        bytes.pop_back(); // a folder's own record; a link is trashed as a link
+    // A folder's own record names the folder; a link is trashed as a link.
+    const std::string bytes = encodePathWithoutTrailingSlash(path);
     struct stat st;
     if (::lstat(bytes.c_str(), &st) != 0)
         return FileResult::systemError(errno);

@@ -56,6 +56,8 @@ public:
     enum class WorkerPoint {
         BeforeFinish, // after the stop was read for the last time
         AfterFinish,  // after the finish step, before the thread ends
+        BeforeEnd,    // the end is decided, not yet handed over
+        Ended,        // the end was handed to the interface thread
     };
     // Called on the worker thread at each point; empty by default. Tests
     // use it to make the races at the end of a search happen every time.
@@ -63,8 +65,8 @@ public:
 
 private:
     class Host;
-    void run(QString folder, bool showAsFound, SearchOptions options);
-    void workerEnded();
+    void run(QString folder, bool showAsFound, SearchOptions options, quint64 runId);
+    void workerEnded(quint64 runId);
 
     ResultList& results_;
     const platform::ProcessFormatSettings& formats_;
@@ -75,5 +77,7 @@ private:
     std::thread thread_;
     std::atomic<bool> ended_{false};
     std::optional<SearchError> error_; // written by the worker before ended_
+    bool stopping_ = false;            // stopAndWait joins the worker itself
+    quint64 runId_ = 0;                // interface thread: the latest start
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

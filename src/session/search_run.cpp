@@ -1,8 +1,8 @@
-#include "app/search_run.h"
+#include "session/search_run.h"
 
-#include "app/ui_call_channel.h"
 #include "search/file_searcher.h"
 #include "search/result_list.h"
+#include "session/ui_call_channel.h"
 
 namespace {
 
@@ -67,11 +67,11 @@ bool SearchRun::start(const QString& folder, bool showAsFound, const SearchOptio
         return false;
     ended_.store(false);
     error_.reset();
-    thread_ = std::thread(&SearchRun::run, this, folder, showAsFound, options);
+    thread_ = std::thread(&SearchRun::run, this, folder, showAsFound, options, ++runId_);
     return true;
 }
 
-void SearchRun::run(QString folder, bool showAsFound, SearchOptions options)
+void SearchRun::run(QString folder, bool showAsFound, SearchOptions options, quint64 runId)
 {
     try {
         Host host(std::move(options), channel_, steps_);
@@ -94,18 +94,23 @@ void SearchRun::run(QString folder, bool showAsFound, SearchOptions options)
         error_ = SearchError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
     }
     ended_.store(true);
+    reachWorkerPoint(WorkerPoint::BeforeEnd);
     std::weak_ptr<int> alive = alive_;
-    channel_.post([this, alive] {
+    channel_.post([this, alive, runId] {
         if (alive.lock())
-            workerEnded();
+            workerEnded(runId);
     });
     channel_.notify();
+    reachWorkerPoint(WorkerPoint::Ended);
 }
 
-void SearchRun::workerEnded()
+void SearchRun::workerEnded(quint64 runId)
 {
-    if (!thread_.joinable())
-        return; // stopAndWait has joined it already
+    // stopAndWait joins the worker itself, without the terminated step; the
+    // end of a worker that stopAndWait has joined may come after the next
+    // start, and must not join the next worker.
+    if (runId != runId_ || stopping_ || !thread_.joinable())
+        return;
     thread_.join();
     std::optional<SearchError> error = std::move(error_);
     error_.reset();
@@ -118,7 +123,9 @@ void SearchRun::stopAndWait()
     if (!thread_.joinable())
         return;
     stopRequested_.store(true);
+    stopping_ = true;
     channel_.serveUntil([this] { return ended_.load() || !thread_.joinable(); });
     if (thread_.joinable())
         thread_.join();
+    stopping_ = false;
 }

@@ -1,5 +1,5 @@
-#include "app/app_identity.h"
-#include "app/app_settings.h"
+#include "session/app_identity.h"
+#include "session/app_settings.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/app_identity.h"
+#include "session/app_identity.h"
 
 #include "app_build_info.h"
 

@@ -1,6 +1,6 @@
-#include "app/settings_folder.h"
+#include "session/settings_folder.h"
 
-#include "app/app_settings.h"
+#include "session/app_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

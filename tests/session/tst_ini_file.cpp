@@ -1,4 +1,4 @@
-#include "app/ini_file.h"
+#include "session/ini_file.h"
 
 #include "temp_tree.h"
 

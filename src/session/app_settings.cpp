@@ -1,4 +1,4 @@
-#include "app/app_settings.h"
+#include "session/app_settings.h"
 
 QString onOff(bool checked)
 {

@@ -1,4 +1,4 @@
-#include "app/dropped_names.h"
+#include "session/dropped_names.h"
 
 #include "platform/path_codec.h"
 

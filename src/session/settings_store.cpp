@@ -1,6 +1,6 @@
-#include "app/settings_store.h"
+#include "session/settings_store.h"
 
-#include "app/app_settings.h"
+#include "session/app_settings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/settings_folder.h"
+#include "session/settings_folder.h"
 
 #include "temp_tree.h"
 

@@ -20,7 +20,9 @@ class UiCallChannel;
 class SortRun {
 public:
     // Receives the records in their new order (ResultList::applyGathered) or
-    // the error that stopped the sort; runs on the interface thread.
+    // the error that stopped the sort; runs on the interface thread. A sort
+    // whose list was cleared meanwhile (listCleared) delivers an order that
+    // is not valid and no error: there is nothing to apply or to show.
     using Done =
         std::function<void(ResultList::GatheredOrder sorted, std::optional<SearchError> error)>;
 
@@ -30,17 +32,31 @@ public:
     SortRun(const SortRun&) = delete;
     SortRun& operator=(const SortRun&) = delete;
 
-    // Starts one sort; the previous one must have delivered its result.
-    void start(int column, bool descending, Done done);
+    // Starts one sort. Starts nothing and returns false while the previous
+    // one has not delivered its result yet.
+    [[nodiscard]] bool start(int column, bool descending, Done done);
     bool isRunning() const { return thread_.joinable(); }
 
+    // Interface thread: the list was emptied, so a sort computed before
+    // must not be applied to the records that come after.
+    void listCleared() { ++generation_; }
+
+    // Points of the worker at which a test may hold it.
+    enum class WorkerPoint {
+        BeforeSort, // inside the computation, before the order is computed
+        AfterSort,  // the result is computed, before it is handed over
+    };
+    // Called on the worker thread at each point; empty by default.
+    static void setWorkerHook(std::function<void(WorkerPoint)> hook);
+
 private:
-    void finish(Done done);
+    void finish(Done done, quint64 generation);
 
     const ResultList& results_;
     const QChar thousandSeparator_;
     UiCallChannel& channel_;
     std::thread thread_;
+    quint64 generation_ = 0; // interface thread only
     ResultList::GatheredOrder sorted_;
     std::optional<SearchError> error_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -1,4 +1,4 @@
-#include "app/ui_call_channel.h"
+#include "session/ui_call_channel.h"
 
 #include <chrono>
 

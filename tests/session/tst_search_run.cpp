@@ -1,0 +1,235 @@
+// A search on its worker without a window: a stop while the worker waits
+// for a step of the interface thread, the end of a worker that is still to
+// be served when its run is stopped, restarted or destroyed.
+
+#include "platform/format_settings.h"
+#include "search/result_list.h"
+#include "session/search_run.h"
+#include "session/ui_call_channel.h"
+#include "temp_tree.h"
+#include "worker_gate_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// A run over a small real tree and the steps it asked the interface thread
+// to take.
+struct SearchRunFixture {
+    SearchRunFixture()
+    {
+        tree.file("a.txt", 1);
+        tree.file("sub/b.txt", 2);
+        stopwatch.start();
+        SearchRun::Steps steps;
+        steps.showInterrupted = [this](const QString&) { ++interruptedShown; };
+        steps.finished = [this](bool wasInterrupted) {
+            ++finished;
+            interrupted = wasInterrupted;
+        };
+        steps.terminated = [this](const std::optional<SearchError>&) { ++terminated; };
+        run = std::make_unique<SearchRun>(results, formats, stop, stopwatch, channel,
+                                          std::move(steps));
+    }
+
+    bool start() { return run->start(tree.root(), false, SearchOptions()); }
+
+    TempTree tree;
+    platform::ProcessFormatSettings formats =
+        platform::ProcessFormatSettings::unitedStatesEnglish();
+    ResultList results{formats};
+    std::atomic<bool> stop{false};
+    QElapsedTimer stopwatch;
+    UiCallChannel channel;
+    int interruptedShown = 0;
+    int finished = 0;
+    bool interrupted = false;
+    int terminated = 0;
+    std::unique_ptr<SearchRun> run;
+};
+
+// Runs the hook at one point of the worker only.
+void holdAt(SearchRun::WorkerPoint at, std::function<void()> then)
+{
+    SearchRun::setWorkerHook([at, then = std::move(then)](SearchRun::WorkerPoint point) {
+        if (point == at)
+            then();
+    });
+}
+
+// Lets a worker held at a gate go on once the interface thread waits for
+// it to end. There is no point to hold the interface thread at (it only
+// joins); the pause makes the late order, in which the worker hands over its
+// end after the interface thread stopped serving, the usual one. The test
+// holds in either order.
+std::thread releaseSoon(WorkerGate& gate)
+{
+    return std::thread([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.release();
+    });
+}
+
+} // namespace
+
+class TestSearchRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+    void runsToItsEnd();
+    void stopWhileWorkerWaitsForStep_data();
+    void stopWhileWorkerWaitsForStep();
+    void stopWhileEndPending();
+    void startWhileEndPending();
+    void destructionWhileEndPending();
+    void endOfStoppedWorkerAfterNextStart();
+};
+
+void TestSearchRun::cleanup()
+{
+    SearchRun::setWorkerHook({});
+}
+
+void TestSearchRun::runsToItsEnd()
+{
+    SearchRunFixture fx;
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.terminated > 0; });
+    QVERIFY(!fx.run->isRunning());
+    QCOMPARE(fx.finished, 1);
+    QVERIFY(!fx.interrupted);
+    QCOMPARE(fx.results.count(), 4);
+}
+
+void TestSearchRun::stopWhileWorkerWaitsForStep_data()
+{
+    QTest::addColumn<bool>("stopBeforeStart");
+    // The worker waits for the finish step; or, stopped at once, for the
+    // step that shows the interruption.
+    QTest::newRow("finish step") << false;
+    QTest::newRow("interrupted step") << true;
+}
+
+void TestSearchRun::stopWhileWorkerWaitsForStep()
+{
+    QFETCH(bool, stopBeforeStart);
+    SearchRunFixture fx;
+    fx.stop = stopBeforeStart;
+    WorkerGate gate;
+    holdAt(SearchRun::WorkerPoint::BeforeFinish, [&gate] { gate.arrive(); });
+    QVERIFY(fx.start());
+    // Stopped at once, the worker cannot get past its interruption step
+    // (and to the point) before the interface thread takes that step.
+    if (!stopBeforeStart)
+        QVERIFY(gate.waitArrived());
+    // Nothing runs the event loop: the worker waits in runAndWait until the
+    // interface thread takes its step. stopAndWait must take it.
+    fx.run->stopAndWait();
+    QVERIFY(!fx.run->isRunning());
+    QCOMPARE(fx.finished, 1);
+    QCOMPARE(fx.interrupted, stopBeforeStart);
+    QCOMPARE(fx.interruptedShown, stopBeforeStart ? 1 : 0);
+    QCOMPARE(fx.terminated, 0);
+}
+
+void TestSearchRun::stopWhileEndPending()
+{
+    SearchRunFixture fx;
+    WorkerGate gate;
+    holdAt(SearchRun::WorkerPoint::Ended, [&gate] { gate.arrive(); });
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.finished > 0; });
+    QVERIFY(gate.waitArrived());
+    // The end of the worker waits in the channel; stopAndWait joins the
+    // worker itself and leaves out the terminated step.
+    fx.run->stopAndWait();
+    QVERIFY(!fx.run->isRunning());
+    fx.channel.servePending();
+    QCoreApplication::processEvents();
+    QCOMPARE(fx.terminated, 0);
+
+    // The next run ends as usual.
+    SearchRun::setWorkerHook({});
+    fx.stop = false;
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.terminated > 0; });
+    QCOMPARE(fx.terminated, 1);
+    QCOMPARE(fx.finished, 2);
+}
+
+void TestSearchRun::startWhileEndPending()
+{
+    SearchRunFixture fx;
+    WorkerGate gate;
+    holdAt(SearchRun::WorkerPoint::Ended, [&gate] { gate.arrive(); });
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.finished > 0; });
+    QVERIFY(gate.waitArrived());
+    // Not joined yet: no second worker.
+    QVERIFY(fx.run->isRunning());
+    QVERIFY(!fx.start());
+    fx.channel.servePending();
+    QCOMPARE(fx.terminated, 1);
+    QVERIFY(!fx.run->isRunning());
+
+    SearchRun::setWorkerHook({});
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.terminated > 1; });
+    QCOMPARE(fx.finished, 2);
+    QCOMPARE(fx.terminated, 2);
+}
+
+void TestSearchRun::destructionWhileEndPending()
+{
+    SearchRunFixture fx;
+    // The worker has said it ended but not yet handed its end over when the
+    // run is destroyed: the destructor no longer serves the channel, and
+    // the end arrives after the run is gone.
+    WorkerGate destroying;
+    holdAt(SearchRun::WorkerPoint::BeforeEnd, [&destroying] { destroying.arriveAndWait(); });
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.finished > 0; });
+    QVERIFY(destroying.waitArrived());
+    std::thread releaser = releaseSoon(destroying);
+    fx.run.reset();
+    releaser.join();
+    fx.channel.servePending();
+    QCoreApplication::processEvents();
+    QCOMPARE(fx.terminated, 0);
+}
+
+void TestSearchRun::endOfStoppedWorkerAfterNextStart()
+{
+    SearchRunFixture fx;
+    WorkerGate stopped;
+    holdAt(SearchRun::WorkerPoint::BeforeEnd, [&stopped] { stopped.arriveAndWait(); });
+    QVERIFY(fx.start());
+    fx.channel.serveUntil([&] { return fx.finished > 0; });
+    QVERIFY(stopped.waitArrived());
+    std::thread releaser = releaseSoon(stopped);
+    fx.run->stopAndWait();
+    releaser.join();
+
+    // The next worker is held before its finish step; the end of the one
+    // stopped before arrives now and must leave the new worker alone.
+    WorkerGate next;
+    holdAt(SearchRun::WorkerPoint::BeforeFinish, [&next] { next.arriveAndWait(); });
+    fx.stop = false;
+    QVERIFY(fx.start());
+    QVERIFY(next.waitArrived());
+    fx.channel.servePending();
+    QVERIFY(fx.run->isRunning());
+    QCOMPARE(fx.terminated, 0);
+    next.release();
+    fx.channel.serveUntil([&] { return fx.terminated > 0; });
+    QCOMPARE(fx.finished, 2);
+    QCOMPARE(fx.terminated, 1);
+}
+
+QTEST_GUILESS_MAIN(TestSearchRun)
+#include "tst_search_run.moc"
