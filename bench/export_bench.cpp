@@ -79,7 +79,7 @@ Run exportOnce(const ResultList& list, qsizetype count, ExportType type, const Q
     QElapsedTimer t;
     t.start();
     const double cpu = threadCpuSeconds();
-    const ExportResult r = ExportToFile(path, options, count, RecordsOf(list));
+    const ExportResult r = exportToFile(path, options, count, recordsOf(list));
     Run run;
     run.seconds = double(t.nsecsElapsed()) / 1e9;
     run.cpuSeconds = threadCpuSeconds() - cpu;

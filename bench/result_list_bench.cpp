@@ -229,7 +229,7 @@ int main(int argc, char** argv)
         for (int d = 0; d < 2; ++d) {
             timer.restart();
             const double start = cpuSeconds();
-            SortResultListByColumn(list, column, d == 1, list.dateFormat(), separator);
+            sortResultListByColumn(list, column, d == 1, list.dateFormat(), separator);
             times[d] = seconds(timer);
             cpu[d] = cpuSeconds() - start;
         }

@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         double times[2];
         for (int d = 0; d < 2; ++d) {
             timer.restart();
-            SortResultListByColumn(list, column, d == 1, list.dateFormat(), separator);
+            sortResultListByColumn(list, column, d == 1, list.dateFormat(), separator);
             times[d] = seconds(timer);
         }
         // The part that holds the list's lock: reading the keys.

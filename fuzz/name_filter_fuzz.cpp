@@ -75,7 +75,7 @@ Outcome expectedMaskOutcome(const QStringList& items, const QString& name)
             if (!item.contains(QLatin1Char('*')) && !item.contains(QLatin1Char('?')) &&
                 !item.contains(QLatin1Char('['))) {
                 check(mask.matches(item));
-                check(accepted == (LowerAsciiLetters(name) == LowerAsciiLetters(item)));
+                check(accepted == (lowerAsciiLetters(name) == lowerAsciiLetters(item)));
             }
             if (accepted) {
                 out.accepted = true;
@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cut == std::string_view::npos ? QString() : platform::decodePath(rest.substr(cut + 1));
     QString filterText = platform::decodePath(rest.substr(0, cut));
     if (!caseSensitive)
-        filterText = LowerAsciiLetters(filterText);
+        filterText = lowerAsciiLetters(filterText);
 
-    const QStringList items = SplitFilterItems(filterText);
+    const QStringList items = splitFilterItems(filterText);
 
     const NameFilter filter(filterText, caseSensitive);
     const Outcome outcome = filterOutcome(filter, name);

@@ -4,19 +4,19 @@
 // Input: the reply's bytes, read as UTF-8 as the check reads them; the same
 // text is also used as a stored page and as an integer text.
 // Invariants:
-//  - ReplyLines: no line holds CR or LF, and the lines joined by LF give the
+//  - replyLines: no line holds CR or LF, and the lines joined by LF give the
 //    reply with every CR LF and CR made LF and one final line break left
 //    out ("" has no line);
-//  - TagValue: a value that is not empty is exactly what stands between
+//  - tagValue: a value that is not empty is exactly what stands between
 //    "<name>" and "</name>" of a line that is nothing else;
-//  - ParseUpdateReply: a reply that begins with "ERROR" gives only the
+//  - parseUpdateReply: a reply that begins with "ERROR" gives only the
 //    error; otherwise the version is the first line's "version" value and
 //    the url the second line's "url" value, each present when its line is;
-//  - StrictInteger accepts only an optional sign and ASCII digits, with the
+//  - strictInteger accepts only an optional sign and ASCII digits, with the
 //    value they spell, and accepts every such text whose value fits 32 bits;
-//    VersionReadsAsInteger is StrictInteger of the text without ".";
-//  - UnscrambleUrl ends without fault on any text, gives nothing for a text
-//    of odd length, and reads back what ScrambleUrl made of a valid text.
+//    versionReadsAsInteger is strictInteger of the text without ".";
+//  - unscrambleUrl ends without fault on any text, gives nothing for a text
+//    of odd length, and reads back what scrambleUrl made of a valid text.
 // No crash, no sanitizer report.
 #include "services/update_reply.h"
 #include "services/url_scramble.h"
@@ -37,7 +37,7 @@ void check(bool condition)
 
 void checkLines(const QString& reply)
 {
-    const QStringList lines = ReplyLines(reply);
+    const QStringList lines = replyLines(reply);
     for (const QString& line : lines)
         check(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
     QString expected = reply;
@@ -53,7 +53,7 @@ void checkLines(const QString& reply)
 
 void checkTag(const QString& line, const QString& name)
 {
-    const QString value = TagValue(line, name);
+    const QString value = tagValue(line, name);
     if (!value.isEmpty())
         check(line == QLatin1Char('<') + name + QLatin1Char('>') + value + QLatin1String("</") +
                           name + QLatin1Char('>'));
@@ -61,25 +61,25 @@ void checkTag(const QString& line, const QString& name)
 
 void checkParse(const QString& reply)
 {
-    const UpdateReply parsed = ParseUpdateReply(reply);
+    const UpdateReply parsed = parseUpdateReply(reply);
     if (reply.startsWith(QLatin1String("ERROR"))) {
         check(parsed.error && !parsed.version && !parsed.url);
         return;
     }
-    const QStringList lines = ReplyLines(reply);
+    const QStringList lines = replyLines(reply);
     check(!parsed.error);
     check(parsed.version.has_value() == (lines.size() >= 1));
     check(parsed.url.has_value() == (lines.size() >= 2));
     if (parsed.version)
-        check(*parsed.version == TagValue(lines[0], QStringLiteral("version")));
+        check(*parsed.version == tagValue(lines[0], QStringLiteral("version")));
     if (parsed.url)
-        check(*parsed.url == TagValue(lines[1], QStringLiteral("url")));
+        check(*parsed.url == tagValue(lines[1], QStringLiteral("url")));
 }
 
 void checkInteger(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("\\A[+-]?[0-9]+\\z"));
-    const std::optional<int> value = StrictInteger(text);
+    const std::optional<int> value = strictInteger(text);
     const bool wellFormed = form.match(text).hasMatch();
     bool fits = false;
     qlonglong wide = 0;
@@ -101,16 +101,16 @@ void checkInteger(const QString& text)
         check(*value == wide);
     QString noDots = text;
     noDots.remove(QLatin1Char('.'));
-    check(VersionReadsAsInteger(text) == StrictInteger(noDots).has_value());
+    check(versionReadsAsInteger(text) == strictInteger(noDots).has_value());
 }
 
 void checkScramble(const QString& text)
 {
-    const QString plain = UnscrambleUrl(text);
+    const QString plain = unscrambleUrl(text);
     if (text.size() % 2 != 0)
         check(plain.isEmpty());
     if (text.isValidUtf16())
-        check(UnscrambleUrl(ScrambleUrl(text)) == text);
+        check(unscrambleUrl(scrambleUrl(text)) == text);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString reply = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     checkLines(reply);
     checkParse(reply);
-    const QStringList lines = ReplyLines(reply);
+    const QStringList lines = replyLines(reply);
     for (const QString& line : lines) {
         checkTag(line, QStringLiteral("version"));
         checkTag(line, QStringLiteral("url"));

@@ -186,7 +186,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    SetMessageDialogHook([](const MessageDialogRequest& r) {
+    setMessageDialogHook([](const MessageDialogRequest& r) {
         std::fprintf(stderr, "message box: %s\n", qPrintable(r.text));
         return r.escapeResult;
     });

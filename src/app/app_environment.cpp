@@ -13,13 +13,13 @@ AppEnvironment AppEnvironment::forThisProcess()
     env.programFolder = QCoreApplication::applicationDirPath();
     env.configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     env.formats = platform::readProcessFormatSettings();
-    env.chooseFolder = ChooseFolderWithDialog;
-    env.openUrl = OpenUrlOnDesktop;
-    env.restartProgram = RestartThisProgram;
+    env.chooseFolder = chooseFolderWithDialog;
+    env.openUrl = openUrlOnDesktop;
+    env.restartProgram = restartThisProgram;
     return env;
 }
 
-std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* parent, const QString& startFolder)
+std::unique_ptr<QFileDialog> createFolderDialog(QWidget* parent, const QString& startFolder)
 {
     auto dialog =
         std::make_unique<QFileDialog>(parent, QStringLiteral("Select folder:"), startFolder);
@@ -31,21 +31,21 @@ std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* parent, const QString& 
     return dialog;
 }
 
-QString ChooseFolderWithDialog(QWidget* parent, const QString& startFolder)
+QString chooseFolderWithDialog(QWidget* parent, const QString& startFolder)
 {
-    const std::unique_ptr<QFileDialog> dialog = CreateFolderDialog(parent, startFolder);
+    const std::unique_ptr<QFileDialog> dialog = createFolderDialog(parent, startFolder);
     if (dialog->exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = dialog->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-void OpenUrlOnDesktop(const QUrl& url)
+void openUrlOnDesktop(const QUrl& url)
 {
     platform::launcher().openUrl(url);
 }
 
-void RestartThisProgram()
+void restartThisProgram()
 {
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     QCoreApplication::exit(0);

@@ -43,14 +43,14 @@ struct AppEnvironment {
 
 // The folder dialog of the program, built but not shown: titled "Select
 // folder:", confirmed with "Select", folders only, opening on startFolder.
-std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* parent, const QString& startFolder);
+std::unique_ptr<QFileDialog> createFolderDialog(QWidget* parent, const QString& startFolder);
 
 // Shows the folder dialog of the program: titled "Select folder:", confirmed with
 // "Select", folders only, opening on startFolder.
-QString ChooseFolderWithDialog(QWidget* parent, const QString& startFolder);
+QString chooseFolderWithDialog(QWidget* parent, const QString& startFolder);
 
 // Opens a web address through the desktop's launcher (platform::launcher()).
-void OpenUrlOnDesktop(const QUrl& url);
+void openUrlOnDesktop(const QUrl& url);
 
 // Starts the program file again without arguments and quits this instance.
-void RestartThisProgram();
+void restartThisProgram();

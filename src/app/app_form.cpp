@@ -55,18 +55,18 @@ void TAppForm::FormCreate()
     // Drops of folders and files anywhere on the window.
     setAcceptDrops(true);
 
-    identity = ReadAppIdentity();
+    identity = readAppIdentity();
     setWindowTitle(identity.AppDisplayName);
 
     appFormats = platform::AppFormatSettings::fromProcessFormats(formats);
 
-    settings.open(ChooseSettingsFolder(env_.programFolder, env_.configFolder,
+    settings.open(chooseSettingsFolder(env_.programFolder, env_.configFolder,
                                        identity.AppCompanyName, identity.AppProductName));
     applyStoredSettings();
 
     // Work of the update check; started with the window.
     updates_ = new UpdateNotifier(
-        identity, ShortDateText(formats, QDate::currentDate()),
+        identity, shortDateText(formats, QDate::currentDate()),
         UpdateStore::defaultFilePath(identity.AppCompanyName, identity.AppProductName), this,
         action(QStringLiteral("UpdateNotifications1")));
     TimerChecker = new QTimer(this);

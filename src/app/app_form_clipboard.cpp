@@ -16,13 +16,13 @@ namespace {
 
 // Shown when the clipboard did not take the data (another program holds
 // it): what it holds now is not ours.
-void ReportClipboardFailure(const TAppForm& form)
+void reportClipboardFailure(const TAppForm& form)
 {
     ShowMessageDialog(QStringLiteral("Could not complete clipboard operation."), MessageKind::Error,
                       mbOK, form.identity.AppProductName);
 }
 
-void PutTextOnClipboard(const TAppForm& form, const QStringList& lines)
+void putTextOnClipboard(const TAppForm& form, const QStringList& lines)
 {
     if (lines.isEmpty())
         return;
@@ -30,14 +30,14 @@ void PutTextOnClipboard(const TAppForm& form, const QStringList& lines)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(text);
     if (clipboard->text() != text)
-        ReportClipboardFailure(form);
+        reportClipboardFailure(form);
 }
 
 } // namespace
 
 void TAppForm::Copytoclipboard1Click()
 {
-    const QStringList paths = SelectedPaths(ListView1, resultList);
+    const QStringList paths = selectedPaths(ListView1, resultList);
     if (paths.isEmpty())
         return;
     const QByteArray uriList = platform::uriListBytes(paths);
@@ -45,15 +45,15 @@ void TAppForm::Copytoclipboard1Click()
     clipboard->setMimeData(platform::filesMimeData(paths).release());
     const QMimeData* now = clipboard->mimeData();
     if (!now || now->data(QStringLiteral("text/uri-list")) != uriList)
-        ReportClipboardFailure(*this);
+        reportClipboardFailure(*this);
 }
 
 void TAppForm::CopytoClipboard2Click()
 {
-    PutTextOnClipboard(*this, SelectedShownNames(ListView1));
+    putTextOnClipboard(*this, selectedShownNames(ListView1));
 }
 
 void TAppForm::CopytoClipboardIncludePaths1Click()
 {
-    PutTextOnClipboard(*this, SelectedPaths(ListView1, resultList));
+    putTextOnClipboard(*this, selectedPaths(ListView1, resultList));
 }

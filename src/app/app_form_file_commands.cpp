@@ -24,16 +24,16 @@ using ItemAction = std::function<platform::FileResult(const QString& path)>;
 // of the items that went. A path that fails keeps its records and shows
 // what went wrong; the next path is handled. Whatever happened, the list
 // is brought up to the store, unselected, and the item count rewritten.
-void ActOnSelectedItems(TAppForm& form, const QString& question, const ItemAction& folderAction,
+void actOnSelectedItems(TAppForm& form, const QString& question, const ItemAction& folderAction,
                         const ItemAction& fileAction)
 {
-    const QStringList paths = SelectedPaths(form.ListView1, form.resultList);
+    const QStringList paths = selectedPaths(form.ListView1, form.resultList);
     if (!paths.isEmpty() &&
         ShowMessageDialog(question, MessageKind::Confirmation, mbYes | mbNo,
                           QStringLiteral("Confirmation"),
                           {QStringLiteral("Yes"), QStringLiteral("No")}) == mrYes) {
         // A sort being computed names records by index: it takes effect first.
-        WaitForColumnSorts(form);
+        waitForColumnSorts(form);
         const auto handle = [&form](const QString& path, const ItemAction& act) {
             const platform::FileResult result = act(path);
             if (result.ok()) {
@@ -47,7 +47,7 @@ void ActOnSelectedItems(TAppForm& form, const QString& question, const ItemActio
             // An item inside a folder handled before it is gone: passed over.
             if (FolderExists(path))
                 handle(path, folderAction);
-            if (platform::FileOrLinkExists(path))
+            if (platform::fileOrLinkExists(path))
                 handle(path, fileAction);
         }
     }
@@ -60,18 +60,18 @@ void ActOnSelectedItems(TAppForm& form, const QString& question, const ItemActio
 // The OK step of a rename dialog: moves the item once (never onto an
 // existing item) and, when that worked, gives every record of the old path
 // the new one. A failed move changes nothing and is not reported.
-void RenameListedItem(TAppForm& form, const QString& oldPath, const QString& newPath)
+void renameListedItem(TAppForm& form, const QString& oldPath, const QString& newPath)
 {
     // A sort in progress carries copies of the records: it takes effect
     // first, so the new name is not overwritten by it.
-    WaitForColumnSorts(form);
+    waitForColumnSorts(form);
     std::vector<qsizetype> rows;
     const qsizetype count = form.resultList.count();
     for (qsizetype i = 0; i < count; ++i) {
         if (form.resultList.fullNameAt(i) == oldPath)
             rows.push_back(i);
     }
-    if (rows.empty() || !platform::RenameNoReplace(oldPath, newPath))
+    if (rows.empty() || !platform::renameNoReplace(oldPath, newPath))
         return;
     for (const qsizetype row : rows)
         form.resultList.renameRecord(row, newPath);
@@ -83,8 +83,8 @@ void RenameListedItem(TAppForm& form, const QString& oldPath, const QString& new
 
 void TAppForm::Open1Click()
 {
-    for (const QString& path : SelectedPaths(ListView1, resultList)) {
-        if (FolderExists(path) || FileExists(path)) {
+    for (const QString& path : selectedPaths(ListView1, resultList)) {
+        if (FolderExists(path) || fileExists(path)) {
             platform::launcher().openPath(path);
         } else {
             ShowMessageDialog(QStringLiteral("Item not found!\r\r") + path, MessageKind::Warning,
@@ -100,7 +100,7 @@ void TAppForm::ListView1DblClick()
 
 void TAppForm::Rename1Click()
 {
-    const qsizetype row = FirstSelectedRow(ListView1);
+    const qsizetype row = firstSelectedRow(ListView1);
     if (resultList.count() == 0 || row < 0 || row >= resultList.count())
         return;
     // Folders are not renamed (the rows below one would keep the old path),
@@ -108,39 +108,39 @@ void TAppForm::Rename1Click()
     // without the menu.
     if (resultList.isFolderAt(row))
         return;
-    const RenameParts parts = SplitPathForRename(resultList.fullNameAt(row));
+    const RenameParts parts = splitPathForRename(resultList.fullNameAt(row));
     auto* dialog = new TFormRenameFile(this);
     dialog->setItem(parts.folder, parts.name);
     dialog->setRenameStep([this](const QString& oldPath, const QString& newPath) {
-        RenameListedItem(*this, oldPath, newPath);
+        renameListedItem(*this, oldPath, newPath);
     });
     dialog->show();
 }
 
 void TAppForm::OpenwithExplorer1Click()
 {
-    for (const QString& path : SelectedPaths(ListView1, resultList))
+    for (const QString& path : selectedPaths(ListView1, resultList))
         platform::launcher().showInFileManager(path);
 }
 
 void TAppForm::SendtoRecycleBin1Click()
 {
-    ActOnSelectedItems(
+    actOnSelectedItems(
         *this, QStringLiteral("Do you really want to send the selected item(s) to Recycle Bin?"),
         platform::MoveToRecycleBin, platform::MoveToRecycleBin);
 }
 
 void TAppForm::DeleteFile1Click()
 {
-    ActOnSelectedItems(
+    actOnSelectedItems(
         *this,
         QStringLiteral("Do you really want to permanently delete the selected item(s) from disk?"),
-        platform::DeleteFolderTree, platform::DeleteSingleFile);
+        platform::DeleteFolderTree, platform::deleteSingleFile);
 }
 
 void TAppForm::PopupMenu1Popup()
 {
-    const qsizetype row = FirstSelectedRow(ListView1);
+    const qsizetype row = firstSelectedRow(ListView1);
     if (row < 0 || row >= resultList.count())
         return;
     action(QStringLiteral("Rename1"))->setEnabled(!resultList.isFolderAt(row));

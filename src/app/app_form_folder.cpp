@@ -54,7 +54,7 @@ void TAppForm::dropEvent(QDropEvent* event)
     if (!event->mimeData()->hasFormat(uriListFormat()))
         return;
     event->acceptProposedAction();
-    DropPaths(DroppedNames(event->mimeData()->data(uriListFormat())));
+    DropPaths(droppedNames(event->mimeData()->data(uriListFormat())));
 }
 
 bool TAppForm::takeChildDrop(QEvent* event)
@@ -88,8 +88,8 @@ void TAppForm::DropPaths(const QList<QString>& names)
                 LabelDirectory->setText(name);
                 LabelDirectory->setToolTip(name);
                 SelectedFolder = LabelDirectory->text();
-            } else if (FileExists(name)) {
-                LabelDirectory->setText(FolderOfPath(name));
+            } else if (fileExists(name)) {
+                LabelDirectory->setText(folderOfPath(name));
                 LabelDirectory->setToolTip(LabelDirectory->text());
                 SelectedFolder = LabelDirectory->text();
             } else {

@@ -46,7 +46,7 @@ template <typename T> T* named(T* widget, const char* name)
 void TAppForm::createLayout()
 {
     setObjectName(QStringLiteral("AppForm"));
-    setWindowIcon(QIcon(QPixmap::fromImage(AppIconPicture(64))));
+    setWindowIcon(QIcon(QPixmap::fromImage(appIconPicture(64))));
     setFont(QFont(QStringLiteral("Tahoma")));
 
     auto* central = new QWidget(this);
@@ -142,7 +142,7 @@ void TAppForm::createLayout()
         QStringLiteral("Wildcards are asterisks (*) or question marks (?).\r"
                        "An asterisk matches any number of characters. A question mark matches "
                        "a single arbitrary character."),
-        HintPicture(64));
+        hintPicture(64));
     CheckBoxFile->installEventFilter(this);
     EditFile->installEventFilter(this);
     // Files and folders dropped on the filter box or the list choose the

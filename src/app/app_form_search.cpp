@@ -58,7 +58,7 @@ void TAppForm::Button1Click()
         return;
     }
     if (const std::optional<SearchError> error =
-            SearchFilterError(EditFile->text(), CheckBoxFile->isChecked())) {
+            searchFilterError(EditFile->text(), CheckBoxFile->isChecked())) {
         ShowMessageDialog(error->message(), MessageKind::Error, mbOK, QStringLiteral("ERROR"));
         return;
     }
@@ -74,14 +74,14 @@ void TAppForm::startSearch()
         startPending_ = true;
         return;
     }
-    WaitForExports(*this); // they read the list that is cleared below
+    waitForExports(*this); // they read the list that is cleared below
     setBusyCursor(true);
     StopRequested.store(false);
     setOptionsEnabled(false);
     Button1->setText(stopCaption());
     Button2->setEnabled(false);
     sortState.searchStarted();
-    const QString filterText = SearchFilterText(EditFile->text(), CheckBoxFile->isChecked());
+    const QString filterText = searchFilterText(EditFile->text(), CheckBoxFile->isChecked());
     if (filterText != EditFile->text())
         EditFile->setText(filterText);
     StatusPanel1->setText(QStringLiteral("Searching..."));
@@ -165,7 +165,7 @@ void TAppForm::IslemBitti(bool interrupted)
     if (!interrupted) {
         const double seconds = double(SearchStopwatch.nsecsElapsed()) / 1e9;
         StatusPanel1->setText(QStringLiteral("Finished (Elapsed Time: ") +
-                              ElapsedSecondsText(seconds, formats) + QStringLiteral(" s)"));
+                              elapsedSecondsText(seconds, formats) + QStringLiteral(" s)"));
         KacItemVarGuncelle();
     }
     setBusyCursor(false);
@@ -197,7 +197,7 @@ void TAppForm::MyThreadTerminate(const std::optional<SearchError>& error)
 void TAppForm::KacItemVarGuncelle()
 {
     model_->syncRowCount();
-    StatusPanel2->setText(ItemCountText(resultList.count(), formats));
+    StatusPanel2->setText(itemCountText(resultList.count(), formats));
 }
 
 void TAppForm::ImageListSifirla()

@@ -12,7 +12,7 @@
 
 namespace {
 
-QItemSelection AllRows(const TAppForm& form)
+QItemSelection allRows(const TAppForm& form)
 {
     const ResultListModel* model = form.listModel();
     const int rows = model->rowCount();
@@ -31,7 +31,7 @@ void FindDialog1Find(TAppForm& form, const QString& findText)
     int runStart = -1;
     for (int row = 0; row <= rows; ++row) {
         const bool match =
-            row < rows && FindTextMatches(findText, model->index(row, 0).data().toString());
+            row < rows && findTextMatches(findText, model->index(row, 0).data().toString());
         if (match && runStart < 0)
             runStart = row;
         if (!match && runStart >= 0) {
@@ -53,7 +53,7 @@ void TAppForm::SelectAll1Click()
         EditFile->selectAll();
         return;
     }
-    ListView1->selectionModel()->select(AllRows(*this),
+    ListView1->selectionModel()->select(allRows(*this),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ListView1->setFocus();
 }
@@ -66,7 +66,7 @@ void TAppForm::Selectnone1Click()
 
 void TAppForm::InvertSelection1Click()
 {
-    ListView1->selectionModel()->select(AllRows(*this),
+    ListView1->selectionModel()->select(allRows(*this),
                                         QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
     ListView1->setFocus();
 }
@@ -87,10 +87,10 @@ void TAppForm::Find1Click()
 void TAppForm::DeletefromList1Click()
 {
     // A sort being computed names records by index: it takes effect first.
-    WaitForColumnSorts(*this);
-    const std::vector<qsizetype> rows = SelectedRows(ListView1);
+    waitForColumnSorts(*this);
+    const std::vector<qsizetype> rows = selectedRows(ListView1);
     if (!rows.empty())
-        resultList.removeRecordsAt(rows);
+        resultList.removeRecordsAtIndexes(rows);
     model_->resetToStore();
     ListView1->viewport()->update();
     ListView1->clearSelection();

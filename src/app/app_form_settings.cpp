@@ -182,5 +182,5 @@ void TAppForm::ResettoDefaults1Click()
 
 void TAppForm::OnlineHelp1Click()
 {
-    env_.openUrl(OnlineHelpUrl(identity.AppProductName));
+    env_.openUrl(onlineHelpUrl(identity.AppProductName));
 }

@@ -43,7 +43,7 @@ void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<Sear
         // The list stays as it was.
         ShowMessageDialog(error->message(), MessageKind::Error, mbOK, identity.AppProductName);
     } else if (sorted.isValid()) {
-        WaitForExports(*this);
+        waitForExports(*this);
         resultList.applyGathered(std::move(sorted));
         model_->recordsReordered();
         ListView1->viewport()->update();

@@ -66,17 +66,17 @@ template <typename Draw> QImage drawn(int size, Draw draw)
 
 } // namespace
 
-QImage FolderPicture(int size)
+QImage folderPicture(int size)
 {
     return drawn(size, drawFolder);
 }
 
-QImage DocumentPicture(int size)
+QImage documentPicture(int size)
 {
     return drawn(size, drawDocument);
 }
 
-QImage AppIconPicture(int size)
+QImage appIconPicture(int size)
 {
     return drawn(size, [](QPainter& p) {
         // A folder with a list in front of it and a magnifying glass.
@@ -89,7 +89,7 @@ QImage AppIconPicture(int size)
     });
 }
 
-QImage HintPicture(int size)
+QImage hintPicture(int size)
 {
     return drawn(size, [](QPainter& p) {
         // An information sign.

@@ -4,7 +4,7 @@
 
 #include <QGuiApplication>
 
-void SetApplicationIdentity()
+void setApplicationIdentity()
 {
     QCoreApplication::setOrganizationName(QStringLiteral(TINDREL_COMPANY_NAME));
     QCoreApplication::setApplicationName(QStringLiteral(TINDREL_PRODUCT_NAME));

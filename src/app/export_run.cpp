@@ -22,7 +22,7 @@ void ExportRun::start()
 {
     elapsed_.start();
     thread_ = std::thread([this] {
-        result_ = ExportToFile(path_, options_, count_, recordAt_, &progress_);
+        result_ = exportToFile(path_, options_, count_, recordAt_, &progress_);
         done_.store(true, std::memory_order_release);
     });
     timer_ = new QTimer(this);

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-bool FindTextMatches(const QString& findText, const QString& shownName)
+bool findTextMatches(const QString& findText, const QString& shownName)
 {
     if (findText.isEmpty())
         return false;
-    return LowerAsciiLetters(shownName).contains(LowerAsciiLetters(findText), Qt::CaseSensitive);
+    return lowerAsciiLetters(shownName).contains(lowerAsciiLetters(findText), Qt::CaseSensitive);
 }
 
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent)

@@ -23,7 +23,7 @@ template <typename W> W* named(W* widget, const char* name)
     return widget;
 }
 
-SaveDialogRequest SaveDialogFor(ExportType type)
+SaveDialogRequest saveDialogFor(ExportType type)
 {
     switch (type) {
     case ExportType::Html:
@@ -185,7 +185,7 @@ void TFormExport::Button1Click()
     if (run_)
         return; // one export at a time per dialog
     const ExportType type = chosenType();
-    const QString path = RunSaveDialog(this, SaveDialogFor(type));
+    const QString path = runSaveDialog(this, saveDialogFor(type));
     if (path.isEmpty())
         return;
     const ExportOptions options = chosenOptions(type);
@@ -195,7 +195,7 @@ void TFormExport::Button1Click()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
                                         QEventLoop::ExcludeUserInputEvents);
     const qsizetype count = form_.resultList.count();
-    run_ = std::make_unique<ExportRun>(this, path, options, count, RecordsOf(form_.resultList));
+    run_ = std::make_unique<ExportRun>(this, path, options, count, recordsOf(form_.resultList));
     ++form_.exportsReading;
     Button1->setEnabled(false);
     connect(run_.get(), &ExportRun::finished, this,
@@ -224,7 +224,7 @@ void TFormExport::finishExport(const ExportResult& result, ExportType type)
     Q_EMIT exportFinished(result);
 }
 
-void WaitForExports(const TAppForm& form)
+void waitForExports(const TAppForm& form)
 {
     while (form.exportsReading > 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |

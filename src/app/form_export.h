@@ -74,4 +74,4 @@ private:
 
 // Lets the exports that are reading the main window's list finish, so that
 // a command may change the list.
-void WaitForExports(const TAppForm& form);
+void waitForExports(const TAppForm& form);

@@ -3,9 +3,9 @@
 #include "search/name_filter.h"
 #include "services/vendor_host.h"
 
-QUrl OnlineHelpUrl(const QString& productName)
+QUrl onlineHelpUrl(const QString& productName)
 {
-    QString page = LowerAsciiLetters(productName);
+    QString page = lowerAsciiLetters(productName);
     page.replace(QLatin1Char(' '), QLatin1Char('-'));
     QUrl url;
     url.setScheme(QStringLiteral("https"));

@@ -5,4 +5,4 @@
 
 // The vendor's help page of a product: "/help/" + the product name with the
 // letters A to Z lowered and blanks turned into "-" + "/".
-QUrl OnlineHelpUrl(const QString& productName);
+QUrl onlineHelpUrl(const QString& productName);

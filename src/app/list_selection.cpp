@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <algorithm>
 
-std::vector<qsizetype> SelectedRows(const QTableView* view)
+std::vector<qsizetype> selectedRows(const QTableView* view)
 {
     std::vector<qsizetype> rows;
     const QItemSelectionModel* selection = view->selectionModel();
@@ -22,34 +22,34 @@ std::vector<qsizetype> SelectedRows(const QTableView* view)
     return rows;
 }
 
-qsizetype FirstSelectedRow(const QTableView* view)
+qsizetype firstSelectedRow(const QTableView* view)
 {
-    const std::vector<qsizetype> rows = SelectedRows(view);
+    const std::vector<qsizetype> rows = selectedRows(view);
     return rows.empty() ? -1 : rows.front();
 }
 
-QStringList SelectedPaths(const QTableView* view, const ResultList& results)
+QStringList selectedPaths(const QTableView* view, const ResultList& results)
 {
     QStringList paths;
-    for (const qsizetype row : SelectedRows(view)) {
+    for (const qsizetype row : selectedRows(view)) {
         if (row < results.count())
             paths << results.fullNameAt(row);
     }
     return paths;
 }
 
-QStringList SelectedShownNames(const QTableView* view)
+QStringList selectedShownNames(const QTableView* view)
 {
     QStringList names;
     const QAbstractItemModel* model = view->model();
-    for (const qsizetype row : SelectedRows(view))
+    for (const qsizetype row : selectedRows(view))
         names << model->index(int(row), 0).data(Qt::DisplayRole).toString();
     return names;
 }
 
-void WaitForColumnSorts(const TAppForm& form)
+void waitForColumnSorts(const TAppForm& form)
 {
-    WaitForExports(form);
+    waitForExports(form);
     while (form.sortRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
                                         QEventLoop::ExcludeUserInputEvents);

@@ -11,20 +11,20 @@ class ResultList;
 // walk them: from the first row to the last.
 
 // Indexes of the selected rows, ascending.
-std::vector<qsizetype> SelectedRows(const QTableView* view);
+std::vector<qsizetype> selectedRows(const QTableView* view);
 
 // The first selected row, or -1 when none is selected.
-qsizetype FirstSelectedRow(const QTableView* view);
+qsizetype firstSelectedRow(const QTableView* view);
 
 // FFullName of every selected row, in row order.
-QStringList SelectedPaths(const QTableView* view, const ResultList& results);
+QStringList selectedPaths(const QTableView* view, const ResultList& results);
 
 // The first-column text of every selected row exactly as the list shows it.
-QStringList SelectedShownNames(const QTableView* view);
+QStringList selectedShownNames(const QTableView* view);
 
 class TAppForm;
 
 // Lets a column sort that is being computed finish and take effect, and
 // running exports read the list, so that a command may then shorten the
 // list: a sort's order and an export name records by their index.
-void WaitForColumnSorts(const TAppForm& form);
+void waitForColumnSorts(const TAppForm& form);

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     platform::raiseOpenFileLimit();
 
     QApplication app(argc, argv);
-    SetApplicationIdentity();
+    setApplicationIdentity();
 
     // Marks a running instance for as long as it runs; nothing tests it.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -56,7 +56,7 @@ QString shownText(QString text)
 
 } // namespace
 
-MessageDialogRequest MakeMessageDialogRequest(const QString& text, MessageKind kind,
+MessageDialogRequest makeMessageDialogRequest(const QString& text, MessageKind kind,
                                               MessageButtons buttons, const QString& caption,
                                               const QStringList& buttonCaptions)
 {
@@ -74,7 +74,7 @@ MessageDialogRequest MakeMessageDialogRequest(const QString& text, MessageKind k
     return r;
 }
 
-std::unique_ptr<QMessageBox> CreateMessageBox(const MessageDialogRequest& request, QWidget* parent)
+std::unique_ptr<QMessageBox> createMessageBox(const MessageDialogRequest& request, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setIcon(iconOf(request.kind));
@@ -103,10 +103,10 @@ int ShowMessageDialog(const QString& text, MessageKind kind, MessageButtons butt
                       const QString& caption, const QStringList& buttonCaptions)
 {
     const MessageDialogRequest request =
-        MakeMessageDialogRequest(text, kind, buttons, caption, buttonCaptions);
+        makeMessageDialogRequest(text, kind, buttons, caption, buttonCaptions);
     if (hook())
         return hook()(request);
-    auto box = CreateMessageBox(request, QApplication::activeWindow());
+    auto box = createMessageBox(request, QApplication::activeWindow());
     box->exec();
     QAbstractButton* clicked = box->clickedButton();
     if (!clicked)
@@ -114,7 +114,7 @@ int ShowMessageDialog(const QString& text, MessageKind kind, MessageButtons butt
     return clicked->property("modalResult").toInt();
 }
 
-void SetMessageDialogHook(MessageDialogHook h)
+void setMessageDialogHook(MessageDialogHook h)
 {
     hook() = std::move(h);
 }

@@ -45,7 +45,7 @@ struct MessageDialogRequest {
     int escapeResult = mrOK;    // Cancel if present, else No, else OK
 };
 
-MessageDialogRequest MakeMessageDialogRequest(const QString& text, MessageKind kind,
+MessageDialogRequest makeMessageDialogRequest(const QString& text, MessageKind kind,
                                               MessageButtons buttons, const QString& caption,
                                               const QStringList& buttonCaptions);
 
@@ -58,10 +58,10 @@ int ShowMessageDialog(const QString& text, MessageKind kind, MessageButtons butt
 // While set, ShowMessageDialog shows nothing and returns what the hook
 // answers. Tests set it so that no modal box ever waits for a person.
 using MessageDialogHook = std::function<int(const MessageDialogRequest&)>;
-void SetMessageDialogHook(MessageDialogHook hook);
+void setMessageDialogHook(MessageDialogHook hook);
 
 // The box ShowMessageDialog shows, built but not shown; each button carries
 // its result in the property "modalResult". A carriage return of the text
 // breaks the line.
-std::unique_ptr<QMessageBox> CreateMessageBox(const MessageDialogRequest& request,
+std::unique_ptr<QMessageBox> createMessageBox(const MessageDialogRequest& request,
                                               QWidget* parent = nullptr);

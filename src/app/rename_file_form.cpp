@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-RenameParts SplitPathForRename(const QString& path)
+RenameParts splitPathForRename(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     return {path.left(slash + 1), path.mid(slash + 1)};
 }
 
-qsizetype NameLengthWithoutExtension(const QString& name)
+qsizetype nameLengthWithoutExtension(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name.size() : dot;
@@ -87,7 +87,7 @@ void TFormRenameFile::FormShow()
     OldFolder = LabelDir->text();
     OldName = EditName->text();
     EditName->setFocus();
-    EditName->setSelection(0, int(NameLengthWithoutExtension(OldName)));
+    EditName->setSelection(0, int(nameLengthWithoutExtension(OldName)));
 }
 
 void TFormRenameFile::ButtonOKClick()

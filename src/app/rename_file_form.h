@@ -14,11 +14,11 @@ struct RenameParts {
     QString folder;
     QString name;
 };
-RenameParts SplitPathForRename(const QString& path);
+RenameParts splitPathForRename(const QString& path);
 
 // The length of the name without its extension: the part before the last
 // "."; the whole name when it has none.
-qsizetype NameLengthWithoutExtension(const QString& name);
+qsizetype nameLengthWithoutExtension(const QString& name);
 
 // The rename dialog: modeless, several may be open at once, each with the
 // item it was opened for. It shows the folder and an edit box with the name

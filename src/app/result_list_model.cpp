@@ -32,7 +32,7 @@ ResultListModel::CachedRow& ResultListModel::rowAt(qsizetype row) const
     CachedRow& c = cache_[size_t(row) % cache_.size()];
     if (c.row != row) {
         const TMyRecord record = results_.at(row);
-        c.texts = MakeRowTexts(record, options_, formats_);
+        c.texts = makeRowTexts(record, options_, formats_);
         c.folder = record.FType == folderTypeText();
         c.imageIndex = record.FImageIndex;
         c.row = row;
@@ -47,7 +47,7 @@ QVariant ResultListModel::pictureOf(qsizetype row) const
         return icons_.at(*slot);
     // A file the desktop has no icon for shows the document picture; either
     // way the slot is kept, so the lookup runs once per file.
-    qint32 slot = icons_.append(FileIconOf(results_.fullNameAt(row)));
+    qint32 slot = icons_.append(fileIconOf(results_.fullNameAt(row)));
     if (slot < 0)
         slot = kDocumentPictureSlot;
     results_.setImageIndex(row, slot);
@@ -78,7 +78,7 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return ColumnCaption(section);
+        return columnCaption(section);
     if (role == Qt::TextAlignmentRole)
         return section == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                             : QVariant(Qt::AlignHCenter | Qt::AlignVCenter);

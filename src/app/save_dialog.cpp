@@ -12,7 +12,7 @@ SaveDialogHook& hook()
 }
 
 // "HTML File|*.html|Any File|*.*" as the dialog's name filters.
-QStringList NameFilters(const QString& filter)
+QStringList nameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
@@ -26,12 +26,12 @@ QStringList NameFilters(const QString& filter)
 
 } // namespace
 
-void SetSaveDialogHook(SaveDialogHook h)
+void setSaveDialogHook(SaveDialogHook h)
 {
     hook() = std::move(h);
 }
 
-QString RunSaveDialog(QWidget* parent, const SaveDialogRequest& request)
+QString runSaveDialog(QWidget* parent, const SaveDialogRequest& request)
 {
     if (hook())
         return hook()(request);
@@ -39,7 +39,7 @@ QString RunSaveDialog(QWidget* parent, const SaveDialogRequest& request)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultExtension);
-    dialog.setNameFilters(NameFilters(request.filter));
+    dialog.setNameFilters(nameFilters(request.filter));
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

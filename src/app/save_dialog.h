@@ -16,8 +16,8 @@ struct SaveDialogRequest {
 
 // Shows the dialog (or asks the test hook) and returns the chosen path, or
 // an empty text when the user cancelled.
-QString RunSaveDialog(QWidget* parent, const SaveDialogRequest& request);
+QString runSaveDialog(QWidget* parent, const SaveDialogRequest& request);
 
-// While set, RunSaveDialog shows nothing and returns what the hook answers.
+// While set, runSaveDialog shows nothing and returns what the hook answers.
 using SaveDialogHook = std::function<QString(const SaveDialogRequest&)>;
-void SetSaveDialogHook(SaveDialogHook hook);
+void setSaveDialogHook(SaveDialogHook hook);

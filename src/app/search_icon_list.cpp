@@ -6,8 +6,8 @@
 #include <QPixmap>
 
 SearchIconList::SearchIconList()
-    : folder_(QPixmap::fromImage(FolderPicture(16))),
-      document_(QPixmap::fromImage(DocumentPicture(16)))
+    : folder_(QPixmap::fromImage(folderPicture(16))),
+      document_(QPixmap::fromImage(documentPicture(16)))
 {
     reset();
 }
@@ -32,7 +32,7 @@ QIcon SearchIconList::at(qint32 slot) const
     return slots_.at(slot);
 }
 
-QIcon FileIconOf(const QString& path)
+QIcon fileIconOf(const QString& path)
 {
     // By the name alone: the file is not opened, and a name that is not
     // UTF-8 (its odd bytes held as escapes) is judged like any other.

@@ -27,4 +27,4 @@ private:
 
 // The icon theme's picture for a file, decided by its name (the type its
 // extension names); a null icon when the theme has none.
-QIcon FileIconOf(const QString& path);
+QIcon fileIconOf(const QString& path);

@@ -141,7 +141,7 @@ void civilFromDays(int64_t days, int64_t& year, int& month, int& day)
 
 } // namespace
 
-void AppendBase64(std::string& out, std::string_view bytes)
+void appendBase64(std::string& out, std::string_view bytes)
 {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -163,12 +163,12 @@ void AppendBase64(std::string& out, std::string_view bytes)
     }
 }
 
-void AppendJsonText(std::string& out, std::string_view bytes)
+void appendJsonText(std::string& out, std::string_view bytes)
 {
     if (appendEscapedString(out, bytes))
         return;
     out.append("{\"bytes\":\"");
-    AppendBase64(out, bytes);
+    appendBase64(out, bytes);
     out.append("\"}");
 }
 
@@ -247,9 +247,9 @@ void JsonLineWriter::append(std::string& out, const ResultList::RawView& r,
             name.remove_prefix(slash + 1);
     }
     out.append("{\"path\":");
-    AppendJsonText(out, r.fullPath);
+    appendJsonText(out, r.fullPath);
     out.append(",\"name\":");
-    AppendJsonText(out, name);
+    appendJsonText(out, name);
     out.append(r.folder ? ",\"type\":\"folder\",\"size\":" : ",\"type\":\"file\",\"size\":");
     if (r.size < 0)
         out.append("null");

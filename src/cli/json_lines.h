@@ -18,10 +18,10 @@
 // Appends `bytes` as a JSON value: a string when they are valid UTF-8 (no
 // overlong forms, no surrogates, nothing above U+10FFFF; quotes, backslashes
 // and control characters escaped), otherwise an object holding their base64.
-void AppendJsonText(std::string& out, std::string_view bytes);
+void appendJsonText(std::string& out, std::string_view bytes);
 
 // Appends the standard base64 (with padding) of `bytes`.
-void AppendBase64(std::string& out, std::string_view bytes);
+void appendBase64(std::string& out, std::string_view bytes);
 
 // ISO 8601 texts of file times in the local time zone with its offset
 // ("2024-03-14T15:05:00+01:00"). The offset is looked up once per hour of

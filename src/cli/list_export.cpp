@@ -29,7 +29,7 @@ const char kExportHelp[] =
 
 namespace {
 
-int ColumnByName(const QString& name)
+int columnByName(const QString& name)
 {
     static const char* const names[] = {"name", "date", "type", "size", "length"};
     for (int i = 0; i < 5; ++i) {
@@ -41,7 +41,7 @@ int ColumnByName(const QString& name)
 
 } // namespace
 
-bool TakeExportArguments(int& argc, char** argv, ListExportRequest& request, std::string& error)
+bool takeExportArguments(int& argc, char** argv, ListExportRequest& request, std::string& error)
 {
     int out = 1;
     for (int i = 1; i < argc; ++i) {
@@ -91,7 +91,7 @@ bool TakeExportArguments(int& argc, char** argv, ListExportRequest& request, std
             const QString list = QString::fromUtf8(v);
             if (!list.isEmpty()) {
                 for (const QString& name : list.split(QLatin1Char(','))) {
-                    const int c = ColumnByName(name.trimmed());
+                    const int c = columnByName(name.trimmed());
                     if (c < 0) {
                         error = "--columns takes name, date, type, size and length, "
                                 "separated by commas";
@@ -124,7 +124,7 @@ bool TakeExportArguments(int& argc, char** argv, ListExportRequest& request, std
             } else if (s.endsWith(QLatin1String(":asc"))) {
                 s.chop(4);
             }
-            const int c = ColumnByName(s);
+            const int c = columnByName(s);
             if (c < 0) {
                 error = "--sort takes name, date, type, size or length, optionally followed by "
                         ":desc";
@@ -141,7 +141,7 @@ bool TakeExportArguments(int& argc, char** argv, ListExportRequest& request, std
     return true;
 }
 
-bool ResolveExportRequest(ListExportRequest& request, const QString& folder,
+bool resolveExportRequest(ListExportRequest& request, const QString& folder,
                           const platform::ProcessFormatSettings& formats, std::string& error)
 {
     if (request.exportFile.isEmpty()) {
@@ -153,7 +153,7 @@ bool ResolveExportRequest(ListExportRequest& request, const QString& folder,
         return true;
     }
     const QString& file = request.exportFile;
-    const bool xlsxName = IsXlsxFileName(file);
+    const bool xlsxName = isXlsxFileName(file);
     if (!request.type) {
         const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
         const QString ext =
@@ -189,7 +189,7 @@ bool ResolveExportRequest(ListExportRequest& request, const QString& folder,
     return true;
 }
 
-bool SortListedRecords(ResultList& list, const ListExportRequest& request,
+bool sortListedRecords(ResultList& list, const ListExportRequest& request,
                        const platform::ProcessFormatSettings& formats, std::string& error,
                        std::vector<qsizetype>* order)
 {
@@ -198,7 +198,7 @@ bool SortListedRecords(ResultList& list, const ListExportRequest& request,
     if (!request.sortColumn)
         return true;
     try {
-        std::vector<qsizetype> sorted = ComputeSortOrder(
+        std::vector<qsizetype> sorted = computeSortOrder(
             list, *request.sortColumn, request.sortDescending, list.dateFormat(),
             platform::AppFormatSettings::fromProcessFormats(formats).thousandSeparator);
         list.reorderPrefix(sorted);
@@ -211,10 +211,10 @@ bool SortListedRecords(ResultList& list, const ListExportRequest& request,
     return true;
 }
 
-bool WriteListExport(const ResultList& list, const ListExportRequest& request, std::string& error)
+bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error)
 {
     const ExportResult result =
-        ExportToFile(request.exportFile, request.options, list.count(), RecordsOf(list));
+        exportToFile(request.exportFile, request.options, list.count(), recordsOf(list));
     if (!result.ok()) {
         error = platform::toValidUtf8(result.message).toStdString();
         return false;

@@ -28,24 +28,24 @@ struct ListExportRequest {
 
 // Takes the options above out of argv (argc shrinks), leaving the search
 // options in place. Returns false with a message on a bad value.
-bool TakeExportArguments(int& argc, char** argv, ListExportRequest& request, std::string& error);
+bool takeExportArguments(int& argc, char** argv, ListExportRequest& request, std::string& error);
 
 // Completes the request once the folder is known: checks the options against
 // each other and takes the format from the file name when none was given.
-bool ResolveExportRequest(ListExportRequest& request, const QString& folder,
+bool resolveExportRequest(ListExportRequest& request, const QString& folder,
                           const platform::ProcessFormatSettings& formats, std::string& error);
 
 // Sorts the list as a click on the column's header sorts it. Returns false
 // with a message when a text cannot be read (the list stays as it was).
 // `order`, when given, receives the order applied (new record i is old
 // record order[i]; empty when nothing was sorted).
-bool SortListedRecords(ResultList& list, const ListExportRequest& request,
+bool sortListedRecords(ResultList& list, const ListExportRequest& request,
                        const platform::ProcessFormatSettings& formats, std::string& error,
                        std::vector<qsizetype>* order = nullptr);
 
 // Writes the export; returns false with the message on a failure (no file
 // is left behind).
-bool WriteListExport(const ResultList& list, const ListExportRequest& request, std::string& error);
+bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error);
 
 // The usage lines of these options, and one line of help for each.
 extern const char kExportUsage[];

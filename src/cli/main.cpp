@@ -139,7 +139,7 @@ int main(int argc, char** argv)
 
     ListExportRequest exportRequest;
     std::string exportError;
-    if (!TakeExportArguments(argc, argv, exportRequest, exportError))
+    if (!takeExportArguments(argc, argv, exportRequest, exportError))
         return usage(exportError.c_str());
 
     SearchOptions options;
@@ -234,7 +234,7 @@ int main(int argc, char** argv)
         return usage("no folder given");
     if (form != OutputForm::Rows && !exportRequest.exportFile.isEmpty())
         return usage("--json and --null print the list; they cannot be combined with --export");
-    if (!ResolveExportRequest(exportRequest, folder, formats, exportError))
+    if (!resolveExportRequest(exportRequest, folder, formats, exportError))
         return usage(exportError.c_str());
     if (!FolderExists(folder)) {
         std::fprintf(stderr, "tindrel-list: Directory not found: %s\n",
@@ -259,11 +259,11 @@ int main(int argc, char** argv)
     if (host.skippedAny())
         status = 1;
     std::vector<qsizetype> order;
-    if (!SortListedRecords(results, exportRequest, formats, exportError, &order)) {
+    if (!sortListedRecords(results, exportRequest, formats, exportError, &order)) {
         std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
         status = 1;
     } else if (!exportRequest.exportFile.isEmpty()) {
-        if (!WriteListExport(results, exportRequest, exportError)) {
+        if (!writeListExport(results, exportRequest, exportError)) {
             std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
             return 1;
         }

@@ -14,7 +14,7 @@ QStringList ExportLayout::htmlOpening(bool hasRecords) const
     QStringList lines{
         QStringLiteral("<html>"),
         QStringLiteral("<head>"),
-        QStringLiteral("<title>") + HtmlEscaped(options_.title) + QStringLiteral("</title>"),
+        QStringLiteral("<title>") + htmlEscaped(options_.title) + QStringLiteral("</title>"),
         QStringLiteral("<style>table, th, td {border-collapse: collapse; border: 1px solid "
                        "#000}</style>"),
         QStringLiteral("</head>"),
@@ -63,7 +63,7 @@ QString ExportLayout::headerLine() const
     QStringList headers;
     for (int c = 0; c < kExportColumnCount; ++c) {
         if (options_.columns[size_t(c)])
-            headers << ExportHeaderText(c);
+            headers << exportHeaderText(c);
     }
     return join(headers, false);
 }
@@ -102,7 +102,7 @@ QString ExportLayout::escaped(const QString& text) const
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == '&' || u == '<' || u == '>' || u == '"')
-            return HtmlEscaped(text);
+            return htmlEscaped(text);
     }
     return text; // nothing to escape: the text is shared, not copied
 }

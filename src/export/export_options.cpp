@@ -1,6 +1,6 @@
 #include "export/export_options.h"
 
-QString ExportHeaderText(int column)
+QString exportHeaderText(int column)
 {
     switch (column) {
     case ColumnName:
@@ -18,7 +18,7 @@ QString ExportHeaderText(int column)
     }
 }
 
-bool IsXlsxFileName(const QString& fileName)
+bool isXlsxFileName(const QString& fileName)
 {
     // The extension is the text from the last "." when that dot lies after
     // the last delimiter.

@@ -16,7 +16,7 @@ enum ExportColumn { ColumnName, ColumnDate, ColumnType, ColumnSize, ColumnLength
 inline constexpr int kExportColumnCount = 5;
 
 // "Name", "Date", "Type", "Size", "Length".
-QString ExportHeaderText(int column);
+QString exportHeaderText(int column);
 
 // Everything one export reads besides the records; taken once per export.
 struct ExportOptions {
@@ -30,4 +30,4 @@ struct ExportOptions {
 };
 
 // True when a workbook of this name is written as Office Open XML.
-bool IsXlsxFileName(const QString& fileName);
+bool isXlsxFileName(const QString& fileName);

@@ -107,7 +107,7 @@ private:
 };
 
 // A row count with "," between groups of three digits: 65,536.
-QString GroupedCount(qsizetype n)
+QString groupedCount(qsizetype n)
 {
     QString digits = QString::number(qlonglong(n));
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
@@ -115,22 +115,22 @@ QString GroupedCount(qsizetype n)
     return digits;
 }
 
-void CheckRowLimit(const QString& path, qsizetype rows)
+void checkRowLimit(const QString& path, qsizetype rows)
 {
-    const bool xlsx = IsXlsxFileName(path);
+    const bool xlsx = isXlsxFileName(path);
     const qsizetype limit = xlsx ? kXlsxMaxRows : kXlsMaxRows;
     if (rows <= limit)
         return;
     throw ExportError(
         QStringLiteral("The list has %1 rows to export, but an %2 workbook holds at most %3 rows. "
                        "Nothing was written. Export to %4 instead.")
-            .arg(GroupedCount(rows), xlsx ? QStringLiteral("XLSX") : QStringLiteral("XLS"),
-                 GroupedCount(limit),
+            .arg(groupedCount(rows), xlsx ? QStringLiteral("XLSX") : QStringLiteral("XLS"),
+                 groupedCount(limit),
                  xlsx ? QStringLiteral("CSV, TXT or HTML")
                       : QStringLiteral("XLSX, CSV, TXT or HTML")));
 }
 
-void WriteLines(LineSink& sink, const ExportOptions& options, qsizetype count,
+void writeLines(LineSink& sink, const ExportOptions& options, qsizetype count,
                 const ExportRecordAt& recordAt, ExportProgress* progress)
 {
     ExportLayout layout(options);
@@ -161,20 +161,20 @@ void WriteLines(LineSink& sink, const ExportOptions& options, qsizetype count,
 
 } // namespace
 
-ExportResult ExportToFile(const QString& path, const ExportOptions& options, qsizetype count,
+ExportResult exportToFile(const QString& path, const ExportOptions& options, qsizetype count,
                           const ExportRecordAt& recordAt, ExportProgress* progress)
 {
     try {
         std::unique_ptr<LineSink> sink;
         if (options.type == ExportType::Spreadsheet) {
-            CheckRowLimit(path, count + (options.includeHeaders ? 1 : 0));
-            sink = std::make_unique<WorkbookSink>(IsXlsxFileName(path) ? NewXlsxWorkbook(path)
-                                                                       : NewXlsWorkbook(path),
+            checkRowLimit(path, count + (options.includeHeaders ? 1 : 0));
+            sink = std::make_unique<WorkbookSink>(isXlsxFileName(path) ? newXlsxWorkbook(path)
+                                                                       : newXlsWorkbook(path),
                                                   options.listSeparator);
         } else {
             sink = std::make_unique<TextFileSink>(path);
         }
-        WriteLines(*sink, options, count, recordAt, progress);
+        writeLines(*sink, options, count, recordAt, progress);
         return ExportResult{ExportResult::Written, QString()};
     } catch (const ExportError& e) {
         return ExportResult{ExportResult::Failed, e.message()};
@@ -183,7 +183,7 @@ ExportResult ExportToFile(const QString& path, const ExportOptions& options, qsi
     }
 }
 
-ExportRecordAt RecordsOf(const ResultList& list)
+ExportRecordAt recordsOf(const ResultList& list)
 {
     return [&list](qsizetype i) { return list.at(i); };
 }

@@ -39,8 +39,8 @@ using ExportRecordAt = std::function<TMyRecord(qsizetype)>;
 // made, "Cannot write file "<path>". <reason>" when writing fails, and the
 // workbook's own messages (a list longer than the workbook holds is refused
 // before anything is written).
-ExportResult ExportToFile(const QString& path, const ExportOptions& options, qsizetype count,
+ExportResult exportToFile(const QString& path, const ExportOptions& options, qsizetype count,
                           const ExportRecordAt& recordAt, ExportProgress* progress = nullptr);
 
 // The records of a result list, read one at a time.
-ExportRecordAt RecordsOf(const ResultList& list);
+ExportRecordAt recordsOf(const ResultList& list);

@@ -69,7 +69,7 @@ QStringList SplitDelimitedLine(QStringView line, QChar separator)
     return fields;
 }
 
-QString HtmlEscaped(QStringView value)
+QString htmlEscaped(QStringView value)
 {
     QString out;
     out.reserve(value.size());

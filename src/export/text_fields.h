@@ -23,4 +23,4 @@ QStringList SplitDelimitedLine(QStringView line, QChar separator);
 
 // The value with "&", "<", ">" and '"' written as character references, so
 // that a name is shown as text and never read as markup.
-QString HtmlEscaped(QStringView value);
+QString htmlEscaped(QStringView value);

@@ -28,7 +28,7 @@ inline constexpr qsizetype kXlsxMaxRows = 1048576;
 inline constexpr qsizetype kMaxCellText = 32767;
 
 // Throws when a field of row `row` (counted from 0) is longer than a cell holds.
-inline void CheckCellText(const QString& field, qint64 row)
+inline void checkCellText(const QString& field, qint64 row)
 {
     if (field.size() > kMaxCellText)
         throw ExportError(QStringLiteral("Row %1 holds a text of %2 characters, more "
@@ -39,6 +39,6 @@ inline void CheckCellText(const QString& field, qint64 row)
 }
 
 // An Excel 97-2003 workbook (BIFF8 records in a compound file).
-std::unique_ptr<WorkbookWriter> NewXlsWorkbook(const QString& path);
+std::unique_ptr<WorkbookWriter> newXlsWorkbook(const QString& path);
 // An Office Open XML workbook.
-std::unique_ptr<WorkbookWriter> NewXlsxWorkbook(const QString& path);
+std::unique_ptr<WorkbookWriter> newXlsxWorkbook(const QString& path);

@@ -62,7 +62,7 @@ public:
 };
 
 // A sheet or font name: length, option byte, 8-bit characters.
-void ShortLatin1(Bytes& b, const char* text)
+void shortLatin1(Bytes& b, const char* text)
 {
     const size_t n = std::strlen(text);
     b.u8(unsigned(n));
@@ -89,7 +89,7 @@ private:
 
 // True when every character fits one byte, so the text is stored with the
 // 8-bit option.
-bool IsLatin1(const QString& text)
+bool isLatin1(const QString& text)
 {
     for (const QChar c : text) {
         if (c.unicode() > 0xFF)
@@ -100,7 +100,7 @@ bool IsLatin1(const QString& text)
 
 // The text with each lone surrogate (an undecodable byte of a name) as
 // U+FFFD, so the workbook holds valid Unicode.
-QString ValidUnicode(const QString& text)
+QString validUnicode(const QString& text)
 {
     QString out = text;
     const qsizetype n = out.size();
@@ -156,7 +156,7 @@ public:
         };
         for (size_t s = 0; s < strings_.size(); ++s) {
             const QString& text = strings_[s];
-            const bool latin1 = IsLatin1(text);
+            const bool latin1 = isLatin1(text);
             const size_t charSize = latin1 ? 1 : 2;
             if (rec.data.size() + 3 + charSize > kMaxRecordData)
                 flush();
@@ -201,7 +201,7 @@ struct Cell {
     qint64 sst; // -1: an empty cell
 };
 
-void WriteGlobals(Stream& s, size_t& boundsheetPosPatch, const SharedStrings& strings)
+void writeGlobals(Stream& s, size_t& boundsheetPosPatch, const SharedStrings& strings)
 {
     Bytes bof;
     bof.u16(0x0600);
@@ -232,7 +232,7 @@ void WriteGlobals(Stream& s, size_t& boundsheetPosPatch, const SharedStrings& st
         font.u8(0);
         font.u8(0);
         font.u8(0);
-        ShortLatin1(font, "Arial");
+        shortLatin1(font, "Arial");
         s.record(kFont, font);
     }
 
@@ -266,14 +266,14 @@ void WriteGlobals(Stream& s, size_t& boundsheetPosPatch, const SharedStrings& st
     sheet.u32(0); // stream position of the sheet's BOF, patched later
     sheet.u8(0);
     sheet.u8(0);
-    ShortLatin1(sheet, "Sheet1");
+    shortLatin1(sheet, "Sheet1");
     s.record(kBoundsheet, sheet);
 
     strings.write(s);
     s.record(kEof);
 }
 
-void WriteSheet(Stream& s, const std::vector<Cell>& cells, quint32 rows, int columns,
+void writeSheet(Stream& s, const std::vector<Cell>& cells, quint32 rows, int columns,
                 int usedColumns, int width)
 {
     Bytes bof;
@@ -331,7 +331,7 @@ void WriteSheet(Stream& s, const std::vector<Cell>& cells, quint32 rows, int col
 }
 
 // The compound file that holds the stream, built in memory.
-QByteArray CompoundFile(const std::vector<char>& workbook)
+QByteArray compoundFile(const std::vector<char>& workbook)
 {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
@@ -375,8 +375,8 @@ public:
             throw ExportError(QStringLiteral("An XLS workbook holds at most 256 columns."));
         quint16 col = 0;
         for (const QString& field : fields) {
-            CheckCellText(field, qint64(rows_));
-            const qint64 sst = field.isEmpty() ? -1 : qint64(strings_.add(ValidUnicode(field)));
+            checkCellText(field, qint64(rows_));
+            const qint64 sst = field.isEmpty() ? -1 : qint64(strings_.add(validUnicode(field)));
             cells_.push_back(Cell{quint16(rows_), col++, sst});
         }
         usedColumns_ = std::max(usedColumns_, int(fields.size()));
@@ -393,12 +393,12 @@ public:
     {
         Stream stream;
         size_t patch = 0;
-        WriteGlobals(stream, patch, strings_);
+        writeGlobals(stream, patch, strings_);
         const quint32 sheetPos = quint32(stream.size());
         for (int i = 0; i < 4; ++i)
             stream.data()[patch + size_t(i)] = char((sheetPos >> (8 * i)) & 0xFF);
-        WriteSheet(stream, cells_, rows_, widthColumns_, usedColumns_, width_);
-        const QByteArray bytes = CompoundFile(stream.data());
+        writeSheet(stream, cells_, rows_, widthColumns_, usedColumns_, width_);
+        const QByteArray bytes = compoundFile(stream.data());
         if (bytes.isEmpty())
             throw ExportError(
                 QStringLiteral("Cannot write the workbook \"%1\": the container could not be made.")
@@ -423,7 +423,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<WorkbookWriter> NewXlsWorkbook(const QString& path)
+std::unique_ptr<WorkbookWriter> newXlsWorkbook(const QString& path)
 {
     return std::make_unique<XlsWorkbook>(path);
 }

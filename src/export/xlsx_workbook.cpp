@@ -47,7 +47,7 @@ public:
     {
         lxw_col_t col = 0;
         for (const QString& field : fields) {
-            CheckCellText(field, qint64(row_));
+            checkCellText(field, qint64(row_));
             const QByteArray utf8 = platform::toValidUtf8(field);
             const lxw_error e = field.isEmpty() ? worksheet_write_blank(sheet_, row_, col, text_)
                                                 : worksheet_write_string(sheet_, row_, col,
@@ -100,7 +100,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<WorkbookWriter> NewXlsxWorkbook(const QString& path)
+std::unique_ptr<WorkbookWriter> newXlsxWorkbook(const QString& path)
 {
     return std::make_unique<XlsxWorkbook>(path);
 }

@@ -122,7 +122,7 @@ std::vector<qsizetype> sortTexts(const std::vector<QString>& texts, bool descend
     return sortedOrder(keys, descending, [](const TextKey& a, const TextKey& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix ? -1 : 1;
-        return CompareNames(a.key, b.key);
+        return compareNames(a.key, b.key);
     });
 }
 
@@ -147,17 +147,17 @@ std::vector<NumberKey> dateKeys(const std::vector<QString>& texts,
 
 } // namespace
 
-int CompareNames(QStringView left, QStringView right)
+int compareNames(QStringView left, QStringView right)
 {
     return sign(left.compare(right, Qt::CaseSensitive));
 }
 
-int CompareTypes(QStringView left, QStringView right)
+int compareTypes(QStringView left, QStringView right)
 {
     return sign(left.compare(right, Qt::CaseSensitive));
 }
 
-int CompareSizes(qint64 left, qint64 right)
+int compareSizes(qint64 left, qint64 right)
 {
     return compareNumbers(left, right);
 }
@@ -176,7 +176,7 @@ int CompareLengthTexts(QStringView left, QStringView right, QChar thousandSepara
     return compareNumbers(l, r);
 }
 
-std::vector<qsizetype> ComputeSortOrder(const ResultList& list, int column, bool descending,
+std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool descending,
                                         const platform::DateTextFormat& dateFormat,
                                         QChar thousandSeparator)
 {
@@ -221,8 +221,8 @@ std::vector<qsizetype> ComputeSortOrder(const ResultList& list, int column, bool
     }
 }
 
-void SortResultListByColumn(ResultList& list, int column, bool descending,
+void sortResultListByColumn(ResultList& list, int column, bool descending,
                             const platform::DateTextFormat& dateFormat, QChar thousandSeparator)
 {
-    list.reorderPrefix(ComputeSortOrder(list, column, descending, dateFormat, thousandSeparator));
+    list.reorderPrefix(computeSortOrder(list, column, descending, dateFormat, thousandSeparator));
 }

@@ -26,10 +26,10 @@ struct ColumnSortState {
 // The ascending comparisons of the five columns; each returns -1, 0 or 1.
 // Names and types: ordinal, UTF-16 code unit by code unit ("B" < "a",
 // "File" < "Folder", a text before every longer text that begins with it).
-int CompareNames(QStringView left, QStringView right);
-int CompareTypes(QStringView left, QStringView right);
+int compareNames(QStringView left, QStringView right);
+int compareTypes(QStringView left, QStringView right);
 // Sizes as signed 64-bit numbers: -1 (unknown) before 0.
-int CompareSizes(qint64 left, qint64 right);
+int compareSizes(qint64 left, qint64 right);
 // Dates read with the formats that wrote them, compared in time. An empty
 // text (a date that could not be read) comes before every date; a text that
 // is present but not a valid date and time throws
@@ -53,11 +53,11 @@ int CompareLengthTexts(QStringView left, QStringView right, QChar thousandSepara
 // read all before sorting; an unreadable one throws SearchError (see
 // CompareDateTexts) with the first such text in list order, and nothing has
 // been changed. A column outside 0..4 gives the order as it stands.
-std::vector<qsizetype> ComputeSortOrder(const ResultList& list, int column, bool descending,
+std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool descending,
                                         const platform::DateTextFormat& dateFormat,
                                         QChar thousandSeparator);
 
-// ComputeSortOrder, then the list is reordered in place. On an error the
+// computeSortOrder, then the list is reordered in place. On an error the
 // list stays as it was.
-void SortResultListByColumn(ResultList& list, int column, bool descending,
+void sortResultListByColumn(ResultList& list, int column, bool descending,
                             const platform::DateTextFormat& dateFormat, QChar thousandSeparator);

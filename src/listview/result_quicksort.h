@@ -25,7 +25,7 @@
 // number and must be a consistent order (the scans rely on the pivot
 // comparing equal to itself to stop).
 template <typename T, typename Compare>
-void SortResultListRange(T* items, qsizetype L, qsizetype R, Compare& compare)
+void sortResultListRange(T* items, qsizetype L, qsizetype R, Compare& compare)
 {
     while (L < R) {
         if (R - L == 1) {
@@ -50,11 +50,11 @@ void SortResultListRange(T* items, qsizetype L, qsizetype R, Compare& compare)
         } while (I <= J);
         if (J - L > R - I) {
             if (I < R)
-                SortResultListRange(items, I, R, compare);
+                sortResultListRange(items, I, R, compare);
             R = J;
         } else {
             if (L < J)
-                SortResultListRange(items, L, J, compare);
+                sortResultListRange(items, L, J, compare);
             L = I;
         }
     }
@@ -64,5 +64,5 @@ template <typename T, typename Compare> void SortResultList(std::vector<T>& item
 {
     if (items.size() < 2)
         return;
-    SortResultListRange(items.data(), 0, qsizetype(items.size()) - 1, compare);
+    sortResultListRange(items.data(), 0, qsizetype(items.size()) - 1, compare);
 }

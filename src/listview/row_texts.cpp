@@ -5,7 +5,7 @@
 #include "search/grouped_number.h"
 #include "search/result_list.h"
 
-QString ColumnCaption(int column)
+QString columnCaption(int column)
 {
     switch (column) {
     case 0:
@@ -23,7 +23,7 @@ QString ColumnCaption(int column)
     }
 }
 
-QString RemoveExtension(const QString& text)
+QString removeExtension(const QString& text)
 {
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
         const QChar c = text.at(i);
@@ -61,10 +61,10 @@ QString Sutun1NeOlacak(bool HideInitialPath, bool HideFileExtension, const QStri
 {
     const bool folder = FType == folderTypeText();
     if (!HideInitialPath)
-        return HideFileExtension ? RemoveExtension(Fullname) : Fullname;
+        return HideFileExtension ? removeExtension(Fullname) : Fullname;
     if (folder)
         return withoutInitialPath(Fullname, SourceDirectory);
-    return HideFileExtension ? RemoveExtension(FName) : FName;
+    return HideFileExtension ? removeExtension(FName) : FName;
 }
 
 namespace {
@@ -79,14 +79,14 @@ std::string utf8(const QString& text)
 
 } // namespace
 
-QString SizeText(qint64 size, const platform::ProcessFormatSettings& formats)
+QString sizeText(qint64 size, const platform::ProcessFormatSettings& formats)
 {
     if (size == -1)
         return QString::fromLatin1(kUnknownSizeText);
     return GroupedNumberText(size, formats);
 }
 
-QString ColumnText(const TMyRecord& record, int column, const RowTextOptions& options,
+QString columnText(const TMyRecord& record, int column, const RowTextOptions& options,
                    const platform::ProcessFormatSettings& formats)
 {
     switch (column) {
@@ -99,7 +99,7 @@ QString ColumnText(const TMyRecord& record, int column, const RowTextOptions& op
     case 2:
         return record.FType;
     case 3:
-        return SizeText(record.FSize, formats);
+        return sizeText(record.FSize, formats);
     case 4:
         return record.FLength;
     default:
@@ -107,12 +107,12 @@ QString ColumnText(const TMyRecord& record, int column, const RowTextOptions& op
     }
 }
 
-RowTexts MakeRowTexts(const TMyRecord& record, const RowTextOptions& options,
+RowTexts makeRowTexts(const TMyRecord& record, const RowTextOptions& options,
                       const platform::ProcessFormatSettings& formats)
 {
     RowTexts texts;
     for (int column = 0; column < kColumnCount; ++column)
-        texts[size_t(column)] = ColumnText(record, column, options, formats);
+        texts[size_t(column)] = columnText(record, column, options, formats);
     return texts;
 }
 
@@ -145,10 +145,10 @@ void RowTextBytes::append(std::string& out, const ResultList::RawView& r)
     if (r.size == -1)
         out.append(kUnknownSizeText);
     else
-        ForEachGroupedDigit(r.size, digit, [this, &out] { out.append(thousandSeparator_); });
+        forEachGroupedDigit(r.size, digit, [this, &out] { out.append(thousandSeparator_); });
     out.push_back('\t');
     // FLength: plain digits.
-    ForEachGroupedDigit(int64_t(r.length16), digit, [] {});
+    forEachGroupedDigit(int64_t(r.length16), digit, [] {});
 }
 
 std::optional<qint32> RowPictureSlot(bool isFolder, bool showIcons, qint32 imageIndex)

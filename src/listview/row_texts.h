@@ -19,12 +19,12 @@ inline constexpr int kColumnCount = 5;
 
 // "Filename & Foldername", "Date Modified", "Type", "Size (bytes)", "Length";
 // an empty text for an index outside 0..4.
-QString ColumnCaption(int column);
+QString columnCaption(int column);
 
 // Cuts the extension: finds the last "." or "/"; when it is a ".", the text
 // is cut from it on, otherwise it stays as it is. "archive.tar.gz" gives
 // "archive.tar", ".gitignore" an empty text, "/data/my.dir/readme" stays.
-QString RemoveExtension(const QString& text);
+QString removeExtension(const QString& text);
 
 // The name text of a record under "Hide Initial Path" and "Hide File
 // Extension". SourceDirectory is the text of the directory label; Fullname,
@@ -49,20 +49,20 @@ struct RowTextOptions {
 };
 
 // Size column: "-" for -1 (unknown), otherwise the grouped number.
-QString SizeText(qint64 size, const platform::ProcessFormatSettings& formats);
+QString sizeText(qint64 size, const platform::ProcessFormatSettings& formats);
 
 // The text of one column (0..4) of a record: the name text, FDate, FType,
 // the size text, FLength; an empty text for another index.
-QString ColumnText(const TMyRecord& record, int column, const RowTextOptions& options,
+QString columnText(const TMyRecord& record, int column, const RowTextOptions& options,
                    const platform::ProcessFormatSettings& formats);
 
 // All five column texts of a record, in column order.
 using RowTexts = std::array<QString, kColumnCount>;
-RowTexts MakeRowTexts(const TMyRecord& record, const RowTextOptions& options,
+RowTexts makeRowTexts(const TMyRecord& record, const RowTextOptions& options,
                       const platform::ProcessFormatSettings& formats);
 
 // The row texts of stored records as UTF-8 bytes, for writing many records
-// at once (the command-line lister): the five texts that MakeRowTexts gives
+// at once (the command-line lister): the five texts that makeRowTexts gives
 // with the default options (the full path in column 0), each column by the
 // same rule, without decoding the record. Column 0 holds the path bytes as
 // they are, so a name that is not UTF-8 comes out as the name itself. One

@@ -146,7 +146,7 @@ QString FileResult::errorText() const
     return className_ + QStringLiteral(" error raised, with message : ") + message_;
 }
 
-bool FileOrLinkExists(const QString& path)
+bool fileOrLinkExists(const QString& path)
 {
     const PathAnchor anchor(encodePathWithoutTrailingSlash(path));
     if (!anchor.ok())
@@ -154,7 +154,7 @@ bool FileOrLinkExists(const QString& path)
     return examineAt(anchor.dirFd(), anchor.leaf()).kind == EntryKind::File;
 }
 
-FileResult RenameNoReplace(const QString& oldPath, const QString& newPath)
+FileResult renameNoReplace(const QString& oldPath, const QString& newPath)
 {
     const PathAnchor from(encodePath(oldPath));
     if (!from.ok())
@@ -179,7 +179,7 @@ FileResult RenameNoReplace(const QString& oldPath, const QString& newPath)
     return FileResult::success();
 }
 
-FileResult DeleteSingleFile(const QString& path)
+FileResult deleteSingleFile(const QString& path)
 {
     const PathAnchor anchor(encodePath(path));
     if (!anchor.ok())

@@ -37,15 +37,15 @@ private:
 // True when the path names an item that is not a folder, without following
 // links: a file, a link to a file, a dangling link. A link to a folder
 // counts as a folder (false).
-bool FileOrLinkExists(const QString& path);
+bool fileOrLinkExists(const QString& path);
 
 // Renames (moves) oldPath to newPath. Never replaces an existing item: when
 // newPath exists (or names oldPath itself) it fails with EEXIST and both
 // items stay as they were.
-FileResult RenameNoReplace(const QString& oldPath, const QString& newPath);
+FileResult renameNoReplace(const QString& oldPath, const QString& newPath);
 
 // Deletes one file (a link: the link itself). A folder is not deleted.
-FileResult DeleteSingleFile(const QString& path);
+FileResult deleteSingleFile(const QString& path);
 
 // Deletes a folder with everything below it. Links are unlinked, never
 // followed, and mounted file systems below the folder are not entered, so

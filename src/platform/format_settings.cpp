@@ -97,8 +97,8 @@ ProcessFormatSettings readProcessFormatSettings()
         // A 12-hour clock needs two markers that tell its halves apart.
         const bool markers = !f.amText.trimmed().isEmpty() && !f.pmText.trimmed().isEmpty() &&
                              f.amText.compare(f.pmText, Qt::CaseInsensitive) != 0;
-        f.shortDateFormat = ListDateFormat(langInfo(D_FMT));
-        f.shortTimeFormat = ListTimeFormat(langInfo(T_FMT), langInfo(T_FMT_AMPM), markers);
+        f.shortDateFormat = listDateFormat(langInfo(D_FMT));
+        f.shortTimeFormat = listTimeFormat(langInfo(T_FMT), langInfo(T_FMT_AMPM), markers);
         f.shortMonthNames = langInfoList(ABMON_1, 12);
         f.longMonthNames = langInfoList(MON_1, 12);
         f.shortDayNames = langInfoList(ABDAY_1, 7);

@@ -179,7 +179,7 @@ QString text(const Pieces& pieces)
 
 } // namespace
 
-QString ListDateFormat(const QString& dateFormat)
+QString listDateFormat(const QString& dateFormat)
 {
     Pieces pieces = parse(dateFormat);
     dropUnused(pieces, QLatin1String("HkIlMpP"));
@@ -189,7 +189,7 @@ QString ListDateFormat(const QString& dateFormat)
     return complete ? out : QStringLiteral("%Y-%m-%d");
 }
 
-QString ListTimeFormat(const QString& timeFormat, const QString& ampmFormat, bool hasAmPmMarkers)
+QString listTimeFormat(const QString& timeFormat, const QString& ampmFormat, bool hasAmPmMarkers)
 {
     Pieces pieces = parse(timeFormat, ampmFormat);
     for (qsizetype i = 0; i < qsizetype(pieces.size());) {

@@ -16,7 +16,7 @@ namespace platform {
 // remain, with the "-" flag where it was given.
 
 // The date format; "%Y-%m-%d" when nothing usable is left.
-QString ListDateFormat(const QString& dateFormat);
+QString listDateFormat(const QString& dateFormat);
 
 // The time format with hours and minutes only. %S goes together with the
 // unit text written right after it ("%M分%S秒" gives "%M分", "%M분 %S초"
@@ -25,6 +25,6 @@ QString ListDateFormat(const QString& dateFormat);
 // first). Without two distinct AM/PM markers (hasAmPmMarkers false) a 12-hour
 // format becomes a 24-hour one, since its hours could not be read back.
 // "%H:%M" when no hour and minute are left.
-QString ListTimeFormat(const QString& timeFormat, const QString& ampmFormat, bool hasAmPmMarkers);
+QString listTimeFormat(const QString& timeFormat, const QString& ampmFormat, bool hasAmPmMarkers);
 
 } // namespace platform

@@ -38,7 +38,7 @@ mode_t currentUmask()
 
 } // namespace
 
-QString SystemErrorText(int errnoValue)
+QString systemErrorText(int errnoValue)
 {
     char buffer[256];
     return QString::fromLocal8Bit(strerror_r(errnoValue, buffer, sizeof buffer));
@@ -51,7 +51,7 @@ SaveFile::~SaveFile()
 
 bool SaveFile::fail(int errnoValue)
 {
-    error_ = SystemErrorText(errnoValue);
+    error_ = systemErrorText(errnoValue);
     return false;
 }
 

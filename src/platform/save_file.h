@@ -55,6 +55,6 @@ private:
 };
 
 // The system's text for an errno value ("Permission denied").
-QString SystemErrorText(int errnoValue);
+QString systemErrorText(int errnoValue);
 
 } // namespace platform

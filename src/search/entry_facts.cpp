@@ -43,7 +43,7 @@ bool FolderExists(const QString& path)
     return info.kind == platform::EntryKind::Folder;
 }
 
-bool FileExists(const QString& path)
+bool fileExists(const QString& path)
 {
     return examinePath(path, true).kind == platform::EntryKind::File;
 }

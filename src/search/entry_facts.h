@@ -21,7 +21,7 @@ QString LongPath(const QString& path);
 bool FolderExists(const QString& path);
 
 // True when the path names something that is not a folder (links followed).
-bool FileExists(const QString& path);
+bool fileExists(const QString& path);
 
 // The date text of a file's modification time (a link's target's time, or
 // the link's own time when it has no target);

@@ -93,9 +93,9 @@ struct FileSearcher::Impl {
     void prepare()
     {
         options = host.searchOptions();
-        options.filterText = SearchFilterText(options.filterText, options.caseSensitive);
+        options.filterText = searchFilterText(options.filterText, options.caseSensitive);
         const QString text =
-            options.caseSensitive ? options.filterText : LowerAsciiLetters(options.filterText);
+            options.caseSensitive ? options.filterText : lowerAsciiLetters(options.filterText);
         filter = std::make_unique<NameFilter>(text, options.caseSensitive);
         // An invalid item ends the search before it lists anything.
         filter->checkItems();
@@ -117,7 +117,7 @@ struct FileSearcher::Impl {
 
     QString elapsedText() const
     {
-        return ElapsedSecondsText(double(stopwatch.nsecsElapsed()) / 1e9, formats);
+        return elapsedSecondsText(double(stopwatch.nsecsElapsed()) / 1e9, formats);
     }
 
     bool stopSeen()

@@ -7,7 +7,7 @@
 // every group of three digits counted from the right. Shared by the texts
 // of the list (GroupedNumberText) and the bytes of bulk output.
 template <typename Digit, typename Separator>
-void ForEachGroupedDigit(int64_t value, Digit digit, Separator separator)
+void forEachGroupedDigit(int64_t value, Digit digit, Separator separator)
 {
     char digits[20];
     int n = 0;

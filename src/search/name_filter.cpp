@@ -70,7 +70,7 @@ struct Token {
 
 } // namespace
 
-QStringList SplitFilterItems(const QString& filterText)
+QStringList splitFilterItems(const QString& filterText)
 {
     QStringList items;
     const auto* s = reinterpret_cast<const char16_t*>(filterText.constData());
@@ -114,7 +114,7 @@ QStringList SplitFilterItems(const QString& filterText)
     return items;
 }
 
-QString LowerAsciiLetters(const QString& text)
+QString lowerAsciiLetters(const QString& text)
 {
     QString lowered = text;
     char16_t* s = nullptr;
@@ -363,7 +363,7 @@ NameFilter::NameFilter(const QString& filterText, bool caseSensitive)
     : impl_(std::make_unique<Impl>())
 {
     impl_->caseSensitive = caseSensitive;
-    const QStringList texts = SplitFilterItems(filterText);
+    const QStringList texts = splitFilterItems(filterText);
     impl_->items.reserve(texts.size());
     for (const QString& text : texts) {
         FilterItem item;
@@ -421,18 +421,18 @@ void NameFilter::checkItems() const
         item.validMask();
 }
 
-QString SearchFilterText(const QString& filterText, bool caseSensitive)
+QString searchFilterText(const QString& filterText, bool caseSensitive)
 {
     if (filterText.isEmpty() && !caseSensitive)
         return QStringLiteral("*");
     return filterText;
 }
 
-std::optional<SearchError> SearchFilterError(const QString& filterText, bool caseSensitive)
+std::optional<SearchError> searchFilterError(const QString& filterText, bool caseSensitive)
 {
-    const QString text = SearchFilterText(filterText, caseSensitive);
+    const QString text = searchFilterText(filterText, caseSensitive);
     try {
-        NameFilter(caseSensitive ? text : LowerAsciiLetters(text), caseSensitive).checkItems();
+        NameFilter(caseSensitive ? text : lowerAsciiLetters(text), caseSensitive).checkItems();
     } catch (const SearchError& e) {
         return e;
     }

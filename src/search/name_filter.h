@@ -20,10 +20,10 @@
 // So "a;b", "a b" and "a ; b" give a and b; "a;" gives a and an empty item;
 // "a;;b" gives a, an empty item and b; an empty or blank text gives no items.
 // NUL counts as a blank, so no text can stall the scan.
-QStringList SplitFilterItems(const QString& filterText);
+QStringList splitFilterItems(const QString& filterText);
 
 // Letters A to Z become a to z; every other character stays.
-QString LowerAsciiLetters(const QString& text);
+QString lowerAsciiLetters(const QString& text);
 
 // One mask of the wildcard language, compiled. The whole name must match:
 //  "*"      any run of characters, also none; several in a row are one run,
@@ -68,7 +68,7 @@ private:
 };
 
 // A filter for one search, used by one thread. With caseSensitive off the
-// caller passes the text already lowered (LowerAsciiLetters), as the walks do,
+// caller passes the text already lowered (lowerAsciiLetters), as the walks do,
 // so the messages quote the items lowered. Each item is compiled when it is
 // first tested and kept for every later name.
 class NameFilter {
@@ -105,13 +105,13 @@ private:
 
 // The filter text a search runs with: an empty text becomes "*" unless the
 // search is case-sensitive (where an empty filter accepts every name anyway).
-QString SearchFilterText(const QString& filterText, bool caseSensitive);
+QString searchFilterText(const QString& filterText, bool caseSensitive);
 
 // Checks every item of a search's filter before the search starts, so that
 // an invalid filter never starts one: nothing when all items are valid,
 // otherwise the error of the first invalid item ("'<item>' is an invalid mask
 // at (<n>)", the item lowered when the search is not case-sensitive).
-std::optional<SearchError> SearchFilterError(const QString& filterText, bool caseSensitive);
+std::optional<SearchError> searchFilterError(const QString& filterText, bool caseSensitive);
 
 // MatchesFilter(name, filter text): compiles the filter and tests one name.
 bool MatchesFilter(const QString& name, const QString& filterText, bool caseSensitive);

@@ -173,7 +173,7 @@ void ResultList::RemoveRecordAt(qsizetype index)
     publish();
 }
 
-void ResultList::removeRecordsAt(std::vector<qsizetype> indexes)
+void ResultList::removeRecordsAtIndexes(std::vector<qsizetype> indexes)
 {
     std::sort(indexes.begin(), indexes.end());
     ShortLock lock(*this);
@@ -332,20 +332,20 @@ QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& f
 {
     QString out;
     out.reserve(26);
-    ForEachGroupedDigit(
+    forEachGroupedDigit(
         value, [&out](char c) { out.append(QLatin1Char(c)); },
         [&out, &formats] { out.append(formats.thousandSeparator); });
     return out;
 }
 
-QString ItemCountText(qsizetype count, const platform::ProcessFormatSettings& formats)
+QString itemCountText(qsizetype count, const platform::ProcessFormatSettings& formats)
 {
     if (count <= 1)
         return QString::number(count) + QStringLiteral(" item");
     return GroupedNumberText(count, formats) + QStringLiteral(" items");
 }
 
-QString ElapsedSecondsText(double seconds, const platform::ProcessFormatSettings& formats)
+QString elapsedSecondsText(double seconds, const platform::ProcessFormatSettings& formats)
 {
     QString text = QString::number(seconds, 'f', 3);
     text.replace(QLatin1Char('.'), formats.decimalSeparator);

@@ -63,7 +63,7 @@ public:
     void RemoveRecordAt(qsizetype index);
     // Removes the records at the given indexes (any order, duplicates
     // allowed) in one pass; the others keep their order.
-    void removeRecordsAt(std::vector<qsizetype> indexes);
+    void removeRecordsAtIndexes(std::vector<qsizetype> indexes);
     // RemoveRecordsByPath: removes every record whose FFullName equals the
     // path exactly; returns how many were removed.
     qsizetype RemoveRecordsByPath(const QString& path);
@@ -184,7 +184,7 @@ public:
 QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats);
 
 // The item count text: "0 item", "1 item", "2 items", "12,345 items".
-QString ItemCountText(qsizetype count, const platform::ProcessFormatSettings& formats);
+QString itemCountText(qsizetype count, const platform::ProcessFormatSettings& formats);
 
 // Seconds in the pattern "0.000" with the locale's decimal separator.
-QString ElapsedSecondsText(double seconds, const platform::ProcessFormatSettings& formats);
+QString elapsedSecondsText(double seconds, const platform::ProcessFormatSettings& formats);

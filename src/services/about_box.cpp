@@ -108,7 +108,8 @@ QFont rainFont()
 
 TAboutBox::TAboutBox(const AppIdentity& identity, const QString& programFolder, QWidget* parent,
                      std::unique_ptr<RainRandom> random)
-    : QDialog(parent), licenseFolders(LicenseFolders(programFolder)), random_(std::move(random))
+    : QDialog(parent), licenseFolders(licenseSearchFolders(programFolder)),
+      random_(std::move(random))
 {
     initAboutPictures();
     if (!random_)
@@ -249,12 +250,12 @@ void TAboutBox::FormCreate(const AppIdentity& identity)
 void TAboutBox::HighDPIImageYukle()
 {
     const qreal dpr = devicePixelRatioF();
-    Image2->setPicture(RenderScalablePicture(QStringLiteral(":/about/logo.svg"), LogoSize, dpr));
-    ImageEgg->setPicture(RenderScalablePicture(QStringLiteral(":/about/cat.svg"), CatSize, dpr));
+    Image2->setPicture(renderScalablePicture(QStringLiteral(":/about/logo.svg"), LogoSize, dpr));
+    ImageEgg->setPicture(renderScalablePicture(QStringLiteral(":/about/cat.svg"), CatSize, dpr));
     BitBtn2->setIcon(
-        QIcon(RenderScalablePicture(QStringLiteral(":/about/arrow.svg"), ArrowSize, dpr)));
+        QIcon(renderScalablePicture(QStringLiteral(":/about/arrow.svg"), ArrowSize, dpr)));
     const int iconPixels = qRound(IconSize.width() * dpr);
-    QPixmap icon = QPixmap::fromImage(AppIconPicture(iconPixels));
+    QPixmap icon = QPixmap::fromImage(appIconPicture(iconPixels));
     icon.setDevicePixelRatio(dpr);
     Image1->setPicture(icon);
 }
@@ -392,7 +393,7 @@ void TAboutBox::Howtouninstall1Click()
 
 void TAboutBox::LicensePrivacyPolicy1Click()
 {
-    const QString license = FindLicenseFile(licenseFolders);
+    const QString license = findLicenseFile(licenseFolders);
     if (license.isEmpty()) {
         ShowMessageDialog(QStringLiteral("File not found!"), MessageKind::Error, mbOK,
                           QStringLiteral("License"));

@@ -5,7 +5,7 @@
 #include <QSvgRenderer>
 #include <QtMath>
 
-QPixmap RenderScalablePicture(const QString& source, QSize logicalSize, qreal devicePixelRatio)
+QPixmap renderScalablePicture(const QString& source, QSize logicalSize, qreal devicePixelRatio)
 {
     QSvgRenderer renderer(source);
     if (!renderer.isValid() || logicalSize.isEmpty())

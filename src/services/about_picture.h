@@ -9,7 +9,7 @@
 // device pixel ratio: the pixmap has size * ratio pixels and carries the
 // ratio, so it shows sharp on high-resolution screens. A null pixmap when
 // the picture cannot be read.
-QPixmap RenderScalablePicture(const QString& source, QSize logicalSize, qreal devicePixelRatio);
+QPixmap renderScalablePicture(const QString& source, QSize logicalSize, qreal devicePixelRatio);
 
 // A picture stretched over the whole widget, with a transparent background.
 // Mouse presses pass on to the parent; a double-click is reported.

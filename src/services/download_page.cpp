@@ -23,7 +23,7 @@ bool isSafeWebAddress(const QString& page)
 
 } // namespace
 
-QUrl DownloadPageUrl(const QString& page)
+QUrl downloadPageUrl(const QString& page)
 {
     if (isSafeWebAddress(page))
         return QUrl(page, QUrl::StrictMode);

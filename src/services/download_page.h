@@ -8,4 +8,4 @@
 // with a host and without blanks or control characters; otherwise (empty, a
 // file path, "file:", another scheme, a malformed text) "http://" +
 // VendorHost().
-QUrl DownloadPageUrl(const QString& page);
+QUrl downloadPageUrl(const QString& page);

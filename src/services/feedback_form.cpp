@@ -171,21 +171,21 @@ void TFeedbackForm::BitBtn1Click()
     const FeedbackMark mark = Panel4->isMarked()   ? FeedbackMark::Like
                               : Panel5->isMarked() ? FeedbackMark::Dislike
                                                    : FeedbackMark::None;
-    const QString comment = FeedbackComment(Memo1->toPlainText());
+    const QString comment = feedbackComment(Memo1->toPlainText());
     if (comment.isEmpty()) {
         Memo1->setFocus();
         QApplication::beep();
         return;
     }
-    const QString email = TrimBlanksAndControls(Edit1->text());
+    const QString email = trimBlanksAndControls(Edit1->text());
     if (!email.isEmpty() && !IsValidEmail(email)) {
         Edit1->setFocus();
         ShowMessageDialog(QStringLiteral("Invalid e-mail address!"), MessageKind::Error, mbOK,
                           QStringLiteral("Failure"));
         return;
     }
-    const QStringList fields = FeedbackFields(identity_.AppDisplayName, identity_.AppVersion,
-                                              FeedbackText(mark, comment), email);
+    const QStringList fields = feedbackFields(identity_.AppDisplayName, identity_.AppVersion,
+                                              feedbackText(mark, comment), email);
 
     stopWorker();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -194,7 +194,7 @@ void TFeedbackForm::BitBtn1Click()
     postDone_ = false;
     cancel_.store(false);
     worker_ = std::thread([this, fields] {
-        std::optional<QString> reply = PostToVendor(QStringLiteral("/php/feedback.php"), fields,
+        std::optional<QString> reply = postToVendor(QStringLiteral("/php/feedback.php"), fields,
                                                     kFeedbackPostTimeoutMs, &cancel_);
         // Delivered to the window's thread; dropped if the window is gone.
         QMetaObject::invokeMethod(
@@ -212,7 +212,7 @@ void TFeedbackForm::finishPost(std::optional<QString> reply)
         busyCursor_ = false;
     }
     BitBtn1->setEnabled(true);
-    const bool delivered = reply && IsFeedbackDelivered(*reply);
+    const bool delivered = reply && isFeedbackDelivered(*reply);
     if (delivered) {
         ShowMessageDialog(QStringLiteral("Your feedback is received.") + QStringLiteral("\r\r") +
                               QStringLiteral("Thank you!"),

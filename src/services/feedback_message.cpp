@@ -2,7 +2,7 @@
 
 #include "services/update_reply.h"
 
-QString TrimBlanksAndControls(const QString& text)
+QString trimBlanksAndControls(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -13,12 +13,12 @@ QString TrimBlanksAndControls(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString FeedbackComment(const QString& memoText)
+QString feedbackComment(const QString& memoText)
 {
-    return TrimBlanksAndControls(ReplyLines(memoText).join(QStringLiteral("\r\n")));
+    return trimBlanksAndControls(replyLines(memoText).join(QStringLiteral("\r\n")));
 }
 
-QString FeedbackText(FeedbackMark mark, const QString& comment)
+QString feedbackText(FeedbackMark mark, const QString& comment)
 {
     switch (mark) {
     case FeedbackMark::Like:
@@ -31,7 +31,7 @@ QString FeedbackText(FeedbackMark mark, const QString& comment)
     return comment;
 }
 
-QStringList FeedbackFields(const QString& appDisplayName, const QString& appVersion,
+QStringList feedbackFields(const QString& appDisplayName, const QString& appVersion,
                            const QString& feedbackText, const QString& email)
 {
     QStringList fields{QStringLiteral("cmd=feedback"), QStringLiteral("appname=") + appDisplayName,
@@ -42,7 +42,7 @@ QStringList FeedbackFields(const QString& appDisplayName, const QString& appVers
     return fields;
 }
 
-bool IsFeedbackDelivered(const QString& reply)
+bool isFeedbackDelivered(const QString& reply)
 {
-    return FeedbackComment(reply) == QLatin1StringView("OK");
+    return feedbackComment(reply) == QLatin1StringView("OK");
 }

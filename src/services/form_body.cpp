@@ -11,7 +11,7 @@ QByteArray encodePart(QStringView text)
 
 } // namespace
 
-QByteArray FormBody(const QStringList& fields)
+QByteArray formBody(const QStringList& fields)
 {
     QByteArray body;
     for (const QString& field : fields) {

@@ -9,4 +9,4 @@
 // with an empty value). Name and value are percent-encoded from their UTF-8
 // bytes, letters, digits and "-", ".", "_", "~" kept, a blank written as
 // "+"; the pairs name "=" value are joined with "&" in the order given.
-QByteArray FormBody(const QStringList& fields);
+QByteArray formBody(const QStringList& fields);

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList LicenseFolders(const QString& programFolder)
+QStringList licenseSearchFolders(const QString& programFolder)
 {
     QStringList folders{programFolder};
     if (!programFolder.isEmpty())
@@ -15,7 +15,7 @@ QStringList LicenseFolders(const QString& programFolder)
     return folders;
 }
 
-QString FindLicenseFile(const QStringList& folders)
+QString findLicenseFile(const QStringList& folders)
 {
     for (const QString& folder : folders) {
         if (folder.isEmpty())

@@ -7,8 +7,8 @@
 // (a copy unpacked anywhere), the documentation folder beside an installed
 // program (<bin>/../share/doc/tindrel, whatever prefix it was installed to),
 // then the documentation folder of the configured prefix.
-QStringList LicenseFolders(const QString& programFolder);
+QStringList licenseSearchFolders(const QString& programFolder);
 
 // The full path of the first "license.txt" that exists as a file in the
 // folders, or an empty text when there is none.
-QString FindLicenseFile(const QStringList& folders);
+QString findLicenseFile(const QStringList& folders);

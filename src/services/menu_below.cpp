@@ -62,7 +62,7 @@ void ShowMenuBelow(QWidget* button, QMenu* menu)
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-void SetMenuClockForTesting(std::function<qint64()> clock)
+void setMenuClockForTesting(std::function<qint64()> clock)
 {
     testClock() = std::move(clock);
 }

@@ -33,4 +33,4 @@ private:
 void ShowMenuBelow(QWidget* button, QMenu* menu);
 
 // Replaces the monotonic clock of ShowMenuBelow (nullptr: the real one).
-void SetMenuClockForTesting(std::function<qint64()> clock);
+void setMenuClockForTesting(std::function<qint64()> clock);

@@ -106,7 +106,7 @@ TNewVer::TNewVer(const QString& productName, const QString& newVersion, const QS
 
 void TNewVer::FormCreate()
 {
-    Image1->setPixmap(QPixmap::fromImage(AppIconPicture(48)));
+    Image1->setPixmap(QPixmap::fromImage(appIconPicture(48)));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         move(g.x() + g.width() - kWidth - 5, g.y() + 5);
@@ -162,7 +162,7 @@ void TNewVer::TimerLinkTimer()
 
 void TNewVer::Label2Click()
 {
-    platform::launcher().openUrl(DownloadPageUrl(downloadPage_));
+    platform::launcher().openUrl(downloadPageUrl(downloadPage_));
     close();
 }
 

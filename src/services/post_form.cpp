@@ -82,7 +82,7 @@ QString PostForm(const QString& address, const QStringList& fields, const PostFo
         fail(PostFailure::Other, QStringLiteral("Cannot create an HTTP client."));
 
     const QByteArray target = address.toUtf8();
-    const QByteArray body = FormBody(fields);
+    const QByteArray body = formBody(fields);
     const QByteArray caFile = options.caFile.toLocal8Bit();
     Transfer transfer;
     transfer.cancel = options.cancel;

@@ -41,7 +41,7 @@ struct PostFormOptions {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// One HTTP POST of the fields as a form (FormBody), returning the reply body
+// One HTTP POST of the fields as a form (formBody), returning the reply body
 // read as UTF-8. Blocks the calling thread; any thread may call it, each call
 // uses its own connection.
 //

@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <exception>
 
-QString ShortDateText(const platform::ProcessFormatSettings& formats, QDate date)
+QString shortDateText(const platform::ProcessFormatSettings& formats, QDate date)
 {
     // The date text format writes date, blank, time: with no time format
     // the text ends in that blank.
@@ -22,7 +22,7 @@ QString ShortDateText(const platform::ProcessFormatSettings& formats, QDate date
     return text;
 }
 
-QStringList UpdateRequestFields(const UpdateCheckInput& input)
+QStringList updateRequestFields(const UpdateCheckInput& input)
 {
     return {
         QStringLiteral("cmd=check"),
@@ -43,7 +43,7 @@ UpdateCheckResult CheckNow(UpdateStore& store, const UpdateCheckInput& input,
     const QString currentUrl = store.CurrentURL();
     result.ShowUpdate = store.ShowUpdate();
     if (!currentUrl.isEmpty())
-        result.DownloadPage = UnscrambleUrl(currentUrl);
+        result.DownloadPage = unscrambleUrl(currentUrl);
 
     if (result.ShowUpdate == 0)
         return result;
@@ -55,26 +55,26 @@ UpdateCheckResult CheckNow(UpdateStore& store, const UpdateCheckInput& input,
 
     QStringList fields;
     try {
-        fields = UpdateRequestFields(input);
+        fields = updateRequestFields(input);
     } catch (const std::exception&) {
         return result;
     }
     result.RequestSent = true;
     const std::optional<QString> reply =
-        PostToVendor(QStringLiteral("/php/check2.php"), fields, kUpdateCheckPostTimeoutMs, cancel);
+        postToVendor(QStringLiteral("/php/check2.php"), fields, kUpdateCheckPostTimeoutMs, cancel);
     if (!reply)
         return result;
-    const UpdateReply parsed = ParseUpdateReply(*reply);
+    const UpdateReply parsed = parseUpdateReply(*reply);
     if (parsed.error)
         return result;
     if (parsed.version)
         result.NewVersion = *parsed.version;
     if (parsed.url) {
         result.DownloadPage = *parsed.url;
-        store.writeCurrentURL(ScrambleUrl(result.DownloadPage));
+        store.writeCurrentURL(scrambleUrl(result.DownloadPage));
     }
     result.AnnounceUpdate = result.NewVersion != input.AppVersion &&
-                            VersionReadsAsInteger(result.NewVersion) && result.ShowUpdate == 1 &&
+                            versionReadsAsInteger(result.NewVersion) && result.ShowUpdate == 1 &&
                             (!sameDay || count <= 3);
     return result;
 }

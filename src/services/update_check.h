@@ -26,11 +26,11 @@ struct UpdateCheckResult {
 };
 
 // The date as the user's short date format writes it.
-QString ShortDateText(const platform::ProcessFormatSettings& formats, QDate date);
+QString shortDateText(const platform::ProcessFormatSettings& formats, QDate date);
 
 // The field lines of the update request: cmd, appname, version, os, local,
 // guid. Raises when a value cannot be gathered.
-QStringList UpdateRequestFields(const UpdateCheckInput& input);
+QStringList updateRequestFields(const UpdateCheckInput& input);
 
 // The check, run once per start: reads the store, asks the vendor's web site
 // at most five times a day ("/php/check2.php", secure then plain, 10000 ms),

@@ -1,6 +1,6 @@
 #include "services/update_reply.h"
 
-QStringList ReplyLines(const QString& reply)
+QStringList replyLines(const QString& reply)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -21,7 +21,7 @@ QStringList ReplyLines(const QString& reply)
     return lines;
 }
 
-QString TagValue(const QString& line, const QString& name)
+QString tagValue(const QString& line, const QString& name)
 {
     const QString open = QLatin1Char('<') + name + QLatin1Char('>');
     const QString close = QStringLiteral("</") + name + QLatin1Char('>');
@@ -30,22 +30,22 @@ QString TagValue(const QString& line, const QString& name)
     return line.mid(open.size(), line.size() - open.size() - close.size());
 }
 
-UpdateReply ParseUpdateReply(const QString& reply)
+UpdateReply parseUpdateReply(const QString& reply)
 {
     UpdateReply parsed;
     if (reply.startsWith(QLatin1StringView("ERROR"))) {
         parsed.error = true;
         return parsed;
     }
-    const QStringList lines = ReplyLines(reply);
+    const QStringList lines = replyLines(reply);
     if (lines.size() >= 1)
-        parsed.version = TagValue(lines[0], QStringLiteral("version"));
+        parsed.version = tagValue(lines[0], QStringLiteral("version"));
     if (lines.size() >= 2)
-        parsed.url = TagValue(lines[1], QStringLiteral("url"));
+        parsed.url = tagValue(lines[1], QStringLiteral("url"));
     return parsed;
 }
 
-std::optional<int> StrictInteger(const QString& text)
+std::optional<int> strictInteger(const QString& text)
 {
     qsizetype i = 0;
     if (!text.isEmpty() && (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')))
@@ -63,9 +63,9 @@ std::optional<int> StrictInteger(const QString& text)
     return value;
 }
 
-bool VersionReadsAsInteger(const QString& version)
+bool versionReadsAsInteger(const QString& version)
 {
     QString digits = version;
     digits.remove(QLatin1Char('.'));
-    return StrictInteger(digits).has_value();
+    return strictInteger(digits).has_value();
 }

@@ -9,12 +9,12 @@
 // The reply's lines: split at CR LF, LF or CR; a line break at the very end
 // ends the last line and opens no new one, so "" has no line and "a\r\n"
 // has one.
-QStringList ReplyLines(const QString& reply);
+QStringList replyLines(const QString& reply);
 
 // The text between "<name>" and "</name>" when the line begins exactly with
 // the first and ends exactly with the second (case-sensitive, nothing before
 // or after); an empty text for a line of any other form.
-QString TagValue(const QString& line, const QString& name);
+QString tagValue(const QString& line, const QString& name);
 
 struct UpdateReply {
     bool error = false;             // the reply begins with "ERROR": nothing else is read
@@ -22,13 +22,13 @@ struct UpdateReply {
     std::optional<QString> url;     // the second line's "url" value, when there is a second line
 };
 
-UpdateReply ParseUpdateReply(const QString& reply);
+UpdateReply parseUpdateReply(const QString& reply);
 
 // The text as a 32-bit decimal integer when it is an optional sign followed
 // by ASCII digits only; nothing otherwise.
-std::optional<int> StrictInteger(const QString& text);
+std::optional<int> strictInteger(const QString& text);
 
 // True when the text with every "." removed is a decimal integer of 32 bits
 // (an optional sign, then digits only): "5.3" and "10" are, "", "beta" and
 // "5.2a" are not.
-bool VersionReadsAsInteger(const QString& version);
+bool versionReadsAsInteger(const QString& version);

@@ -31,7 +31,7 @@ UpdateStore::UpdateStore(QString filePath) : ini_(std::move(filePath))
 
 int UpdateStore::readInteger(const QString& key, int defaultValue) const
 {
-    return StrictInteger(ini_.readString(kSection, key)).value_or(defaultValue);
+    return strictInteger(ini_.readString(kSection, key)).value_or(defaultValue);
 }
 
 int UpdateStore::ShowUpdate() const

@@ -26,7 +26,7 @@ int hexDigit(QChar c)
 
 } // namespace
 
-QString ScrambleUrl(const QString& text)
+QString scrambleUrl(const QString& text)
 {
     static const char digits[] = "0123456789ABCDEF";
     const QByteArray bytes = text.toUtf8();
@@ -42,7 +42,7 @@ QString ScrambleUrl(const QString& text)
     return out;
 }
 
-QString UnscrambleUrl(const QString& stored)
+QString unscrambleUrl(const QString& stored)
 {
     const QString upper = stored.toUpper();
     if (upper.size() % 2 != 0)

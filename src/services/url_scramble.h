@@ -6,9 +6,9 @@
 // with the high byte of a 16-bit key that advances with every written byte,
 // stored as two upper-case hexadecimal digits per byte. It keeps the address
 // from being read or edited at a glance; it is no encryption.
-QString ScrambleUrl(const QString& text);
+QString scrambleUrl(const QString& text);
 
-// The inverse of ScrambleUrl; digits of either case are read. A text that is
+// The inverse of scrambleUrl; digits of either case are read. A text that is
 // not made of hexadecimal digit pairs (a stray character, an odd count)
 // gives an empty text.
-QString UnscrambleUrl(const QString& stored);
+QString unscrambleUrl(const QString& stored);

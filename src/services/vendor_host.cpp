@@ -19,12 +19,12 @@ QString VendorHost()
     return endpoint().host;
 }
 
-const VendorEndpoint& CurrentVendorEndpoint()
+const VendorEndpoint& currentVendorEndpoint()
 {
     return endpoint();
 }
 
-QString VendorAddress(bool secure, const QString& path)
+QString vendorAddress(bool secure, const QString& path)
 {
     const VendorEndpoint& e = endpoint();
     const int port = secure ? e.httpsPort : e.httpPort;

@@ -19,11 +19,11 @@ struct VendorEndpoint {
 
 // The endpoint in use. Read from any thread; replaced only by tests, before
 // any request starts.
-const VendorEndpoint& CurrentVendorEndpoint();
+const VendorEndpoint& currentVendorEndpoint();
 
 // scheme + "://" + host (+ ":" + port when one is set) + path, scheme being
 // "https" or "http".
-QString VendorAddress(bool secure, const QString& path);
+QString vendorAddress(bool secure, const QString& path);
 
 // Puts an endpoint in place of the build's for the guard's lifetime.
 class ScopedVendorEndpointForTesting {

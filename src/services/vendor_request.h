@@ -16,5 +16,5 @@
 // text to whoever presented it) or because it was cancelled.
 //
 // Nothing when the request failed.
-std::optional<QString> PostToVendor(const QString& path, const QStringList& fields, int timeoutMs,
+std::optional<QString> postToVendor(const QString& path, const QStringList& fields, int timeoutMs,
                                     const std::atomic<bool>* cancel = nullptr);

@@ -20,7 +20,7 @@ TEXEVersionData GetEXEVersionData()
     return data;
 }
 
-AppIdentity ReadAppIdentity()
+AppIdentity readAppIdentity()
 {
     const TEXEVersionData data = GetEXEVersionData();
     AppIdentity identity;

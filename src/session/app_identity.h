@@ -31,4 +31,4 @@ struct AppIdentity {
     QString AppVersion;     // major.minor of the file version: "5.2"
 };
 
-AppIdentity ReadAppIdentity();
+AppIdentity readAppIdentity();

@@ -23,7 +23,7 @@ QByteArray filePathPart(const QByteArray& uri)
 
 } // namespace
 
-QList<QString> DroppedNames(const QByteArray& uriList)
+QList<QString> droppedNames(const QByteArray& uriList)
 {
     QList<QString> names;
     for (QByteArray line : uriList.split('\n')) {
@@ -43,7 +43,7 @@ QList<QString> DroppedNames(const QByteArray& uriList)
     return names;
 }
 
-QString FolderOfPath(const QString& path)
+QString folderOfPath(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)

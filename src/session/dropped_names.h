@@ -9,8 +9,8 @@
 // percent-decoded to the raw bytes and decoded losslessly, so names that
 // are not UTF-8 survive; any other URI is kept as its text. Comment lines
 // ("#...") and empty lines are skipped.
-QList<QString> DroppedNames(const QByteArray& uriList);
+QList<QString> droppedNames(const QByteArray& uriList);
 
 // The folder of a dropped file: the path before its last "/", the root "/"
 // for a file directly in the root.
-QString FolderOfPath(const QString& path);
+QString folderOfPath(const QString& path);

@@ -15,7 +15,7 @@ QString withTrailingSlash(const QString& folder)
 
 } // namespace
 
-QString ChooseSettingsFolder(const QString& programFolder, const QString& configFolder,
+QString chooseSettingsFolder(const QString& programFolder, const QString& configFolder,
                              const QString& companyName, const QString& productName)
 {
     if (!programFolder.isEmpty() &&

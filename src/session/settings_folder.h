@@ -12,5 +12,5 @@
 // then the product folder. Failures are ignored (a later write of the
 // settings reports its own failure). Nothing is written into the program's
 // folder.
-QString ChooseSettingsFolder(const QString& programFolder, const QString& configFolder,
+QString chooseSettingsFolder(const QString& programFolder, const QString& configFolder,
                              const QString& companyName, const QString& productName);

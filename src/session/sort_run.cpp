@@ -46,7 +46,7 @@ bool SortRun::start(int column, bool descending, Done done)
     thread_ = std::thread([this, column, descending, generation, done = std::move(done)]() mutable {
         try {
             reachWorkerPoint(WorkerPoint::BeforeSort);
-            sorted_ = results_.gatherOrder(ComputeSortOrder(
+            sorted_ = results_.gatherOrder(computeSortOrder(
                 results_, column, descending, results_.dateFormat(), thousandSeparator_));
         } catch (const SearchError& e) {
             error_ = e;

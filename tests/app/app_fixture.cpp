@@ -13,7 +13,7 @@
 AppFixture::AppFixture()
 {
     QStandardPaths::setTestModeEnabled(true);
-    SetMessageDialogHook([this](const MessageDialogRequest& request) {
+    setMessageDialogHook([this](const MessageDialogRequest& request) {
         messages.append(request);
         return answer ? answer(request) : request.escapeResult;
     });
@@ -21,7 +21,7 @@ AppFixture::AppFixture()
 
 AppFixture::~AppFixture()
 {
-    SetMessageDialogHook({});
+    setMessageDialogHook({});
 }
 
 AppEnvironment AppFixture::environment()

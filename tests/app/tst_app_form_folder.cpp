@@ -52,8 +52,8 @@ QByteArray uriOf(const std::string& bytes)
 class TestAppFormFolder : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void droppedNames_data();
-    void droppedNames();
+    void droppedNamesCases_data();
+    void droppedNamesCases();
     void dialogChoice();
     void cancelledDialogChangesNothing();
     void blankPathChangesNothing();
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void dropOnChildWidgets();
 };
 
-void TestAppFormFolder::droppedNames_data()
+void TestAppFormFolder::droppedNamesCases_data()
 {
     QTest::addColumn<QByteArray>("uriList");
     QTest::addColumn<QStringList>("names");
@@ -76,11 +76,11 @@ void TestAppFormFolder::droppedNames_data()
     QTest::newRow("UTF-8") << QByteArray("file:///srv/%C3%A9t%C3%A9") << QStringList{"/srv/été"};
 }
 
-void TestAppFormFolder::droppedNames()
+void TestAppFormFolder::droppedNamesCases()
 {
     QFETCH(QByteArray, uriList);
     QFETCH(QStringList, names);
-    QCOMPARE(DroppedNames(uriList), names);
+    QCOMPARE(droppedNames(uriList), names);
 }
 
 void TestAppFormFolder::dialogChoice()

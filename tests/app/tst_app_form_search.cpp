@@ -292,7 +292,7 @@ void TestAppFormSearch::stopKeepsRecordsFound()
              qPrintable(form->StatusPanel1->text()));
     const qsizetype found = form->resultList.count();
     QVERIFY(found <= 1 + 40 * 2 + 40 * 100);
-    QCOMPARE(form->StatusPanel2->text(), ItemCountText(found, form->formats));
+    QCOMPARE(form->StatusPanel2->text(), itemCountText(found, form->formats));
     QCOMPARE(form->listModel()->rowCount(), int(found));
     QVERIFY(optionsEnabled(*form, true));
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);

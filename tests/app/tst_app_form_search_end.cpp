@@ -75,7 +75,7 @@ void verifyFinished(TAppForm& form, qsizetype items)
 {
     QVERIFY2(finishedText.match(form.StatusPanel1->text()).hasMatch(),
              qPrintable(form.StatusPanel1->text()));
-    QCOMPARE(form.StatusPanel2->text(), ItemCountText(items, form.formats));
+    QCOMPARE(form.StatusPanel2->text(), itemCountText(items, form.formats));
     QCOMPARE(form.Button1->text(), QStringLiteral("Start"));
     QVERIFY(form.Button2->isEnabled());
     QVERIFY(form.CheckBox1->isEnabled());

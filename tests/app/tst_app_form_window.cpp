@@ -299,11 +299,11 @@ void TestAppFormWindow::messageDialogButtons()
     QFETCH(int, defaultResult);
     QFETCH(int, escapeResult);
     const MessageDialogRequest request =
-        MakeMessageDialogRequest(QStringLiteral("Line 1\r\rLine 3"), MessageKind::Warning, buttons,
+        makeMessageDialogRequest(QStringLiteral("Line 1\r\rLine 3"), MessageKind::Warning, buttons,
                                  QStringLiteral("Warning"), captions);
     QCOMPARE(request.defaultResult, defaultResult);
     QCOMPARE(request.escapeResult, escapeResult);
-    auto box = CreateMessageBox(request);
+    auto box = createMessageBox(request);
     QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
     QCOMPARE(box->text(), QStringLiteral("Line 1\n\nLine 3"));
     QCOMPARE(box->icon(), QMessageBox::Warning);

@@ -46,12 +46,12 @@ QByteArray readFile(const QString& path)
 struct SaveDialogs {
     SaveDialogs()
     {
-        SetSaveDialogHook([this](const SaveDialogRequest& r) {
+        setSaveDialogHook([this](const SaveDialogRequest& r) {
             requests << r;
             return answers.isEmpty() ? QString() : answers.takeFirst();
         });
     }
-    ~SaveDialogs() { SetSaveDialogHook(nullptr); }
+    ~SaveDialogs() { setSaveDialogHook(nullptr); }
     QList<SaveDialogRequest> requests;
     QStringList answers;
 };

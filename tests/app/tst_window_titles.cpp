@@ -50,8 +50,8 @@ using WindowMaker = std::function<std::unique_ptr<QWidget>(QWidget* mainWindow)>
 
 std::unique_ptr<QWidget> messageBox(MessageKind kind, const QString& caption)
 {
-    return CreateMessageBox(
-        MakeMessageDialogRequest(QStringLiteral("Text"), kind, mbOK, caption, {}));
+    return createMessageBox(
+        makeMessageDialogRequest(QStringLiteral("Text"), kind, mbOK, caption, {}));
 }
 
 } // namespace
@@ -102,7 +102,7 @@ void TestWindowTitles::titles_data()
         return std::make_unique<TFindDialog>(main);
     }) << "Find";
     QTest::newRow("folder dialog")
-        << WindowMaker([](QWidget* main) { return CreateFolderDialog(main, QString()); })
+        << WindowMaker([](QWidget* main) { return createFolderDialog(main, QString()); })
         << "Select folder:";
 }
 
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
-    SetApplicationIdentity();
+    setApplicationIdentity();
     TestWindowTitles test;
     return QTest::qExec(&test, argc, argv);
 }

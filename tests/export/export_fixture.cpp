@@ -6,7 +6,7 @@
 
 namespace {
 
-TMyRecord MakeRecord(const QString& fullName, const QString& date, qint64 size, bool folder)
+TMyRecord makeRecord(const QString& fullName, const QString& date, qint64 size, bool folder)
 {
     TMyRecord r;
     QString trimmed = fullName;
@@ -24,17 +24,17 @@ TMyRecord MakeRecord(const QString& fullName, const QString& date, qint64 size, 
 
 } // namespace
 
-TMyRecord FileRecord(const QString& fullName, const QString& date, qint64 size)
+TMyRecord fileRecord(const QString& fullName, const QString& date, qint64 size)
 {
-    return MakeRecord(fullName, date, size, false);
+    return makeRecord(fullName, date, size, false);
 }
 
-TMyRecord FolderRecord(const QString& fullName, const QString& date, qint64 size)
+TMyRecord folderRecord(const QString& fullName, const QString& date, qint64 size)
 {
-    return MakeRecord(fullName, date, size, true);
+    return makeRecord(fullName, date, size, true);
 }
 
-ExportOptions DialogOptions(ExportType type)
+ExportOptions dialogOptions(ExportType type)
 {
     ExportOptions o;
     o.type = type;
@@ -44,15 +44,15 @@ ExportOptions DialogOptions(ExportType type)
     return o;
 }
 
-ExportResult Export(const QString& path, const ExportOptions& options,
-                    const std::vector<TMyRecord>& records, ExportProgress* progress)
+ExportResult exportRecords(const QString& path, const ExportOptions& options,
+                           const std::vector<TMyRecord>& records, ExportProgress* progress)
 {
-    return ExportToFile(
+    return exportToFile(
         path, options, qsizetype(records.size()),
         [&records](qsizetype i) { return records[size_t(i)]; }, progress);
 }
 
-QByteArray FileBytes(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -60,9 +60,9 @@ QByteArray FileBytes(const QString& path)
     return f.readAll();
 }
 
-QStringList FileLines(const QString& path)
+QStringList fileLines(const QString& path)
 {
-    QByteArray bytes = FileBytes(path);
+    QByteArray bytes = fileBytes(path);
     if (!bytes.startsWith("\xEF\xBB\xBF"))
         return {QStringLiteral("<no byte-order mark>")};
     bytes.remove(0, 3);
@@ -74,7 +74,7 @@ QStringList FileLines(const QString& path)
     return lines;
 }
 
-PythonResult RunPython(const QString& script, const QStringList& args)
+PythonResult runPython(const QString& script, const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);

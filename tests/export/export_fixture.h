@@ -10,20 +10,21 @@
 #include <vector>
 
 // A record as a search under the folder /data lists it.
-TMyRecord FileRecord(const QString& fullName, const QString& date = QString(), qint64 size = 0);
-TMyRecord FolderRecord(const QString& fullName, const QString& date = QString(), qint64 size = 0);
+TMyRecord fileRecord(const QString& fullName, const QString& date = QString(), qint64 size = 0);
+TMyRecord folderRecord(const QString& fullName, const QString& date = QString(), qint64 size = 0);
 
 // Options of a fresh export dialog for the given type, the label /data.
-ExportOptions DialogOptions(ExportType type);
+ExportOptions dialogOptions(ExportType type);
 
 // Writes the records to path; fails the test on an error.
-ExportResult Export(const QString& path, const ExportOptions& options,
-                    const std::vector<TMyRecord>& records, ExportProgress* progress = nullptr);
+ExportResult exportRecords(const QString& path, const ExportOptions& options,
+                           const std::vector<TMyRecord>& records,
+                           ExportProgress* progress = nullptr);
 
 // A file's bytes; its lines after the byte-order mark split at CR LF (the
 // text after the last CR LF, empty for a well-ended file, is dropped).
-QByteArray FileBytes(const QString& path);
-QStringList FileLines(const QString& path);
+QByteArray fileBytes(const QString& path);
+QStringList fileLines(const QString& path);
 
 // Runs a Python script with Debian's interpreter (python3-openpyxl,
 // python3-xlrd) and returns its standard output; fails on an error.
@@ -32,4 +33,4 @@ struct PythonResult {
     QByteArray out;
     QByteArray err;
 };
-PythonResult RunPython(const QString& script, const QStringList& args);
+PythonResult runPython(const QString& script, const QStringList& args);

@@ -34,9 +34,9 @@ private Q_SLOTS:
         QTest::addColumn<std::vector<TMyRecord>>("records");
         QTest::addColumn<QStringList>("lines");
 
-        const std::vector<TMyRecord> two{FileRecord("/data/a.txt"), FileRecord("/data/b.txt")};
+        const std::vector<TMyRecord> two{fileRecord("/data/a.txt"), fileRecord("/data/b.txt")};
         QTest::newRow("HTML, dialog's first choices")
-            << DialogOptions(ExportType::Html) << two
+            << dialogOptions(ExportType::Html) << two
             << kHtmlHead + QStringList{"<table>",
                                        "<tr><th>Name</th></tr>",
                                        "<tr><td>/data/a.txt</td></tr>",
@@ -45,7 +45,7 @@ private Q_SLOTS:
                                        "</body>",
                                        "</html>"};
 
-        ExportOptions all = DialogOptions(ExportType::Html);
+        ExportOptions all = dialogOptions(ExportType::Html);
         all.columns = Columns{true, true, true, true, true};
         QTest::newRow("HTML, empty list with headers")
             << all << std::vector<TMyRecord>{}
@@ -53,7 +53,7 @@ private Q_SLOTS:
                                        "<th>Length</th></tr>",
                                        "</body>", "</html>"};
 
-        ExportOptions noHeader = DialogOptions(ExportType::Html);
+        ExportOptions noHeader = dialogOptions(ExportType::Html);
         noHeader.includeHeaders = false;
         QTest::newRow("HTML, empty list without headers")
             << noHeader << std::vector<TMyRecord>{}
@@ -64,7 +64,7 @@ private Q_SLOTS:
         escaped.columns = Columns{true, true, true, true, false};
         escaped.nameOptions.HideInitialPath = true;
         QTest::newRow("HTML escapes values and the title")
-            << escaped << std::vector<TMyRecord>{FileRecord("/data/<i>&\"x.txt", "", 7)}
+            << escaped << std::vector<TMyRecord>{fileRecord("/data/<i>&\"x.txt", "", 7)}
             << QStringList{"<html>",
                            "<head>",
                            "<title>A &amp; &lt;B&gt;</title>",
@@ -79,12 +79,12 @@ private Q_SLOTS:
                            "</body>",
                            "</html>"};
 
-        ExportOptions htmlTree = DialogOptions(ExportType::Html);
+        ExportOptions htmlTree = dialogOptions(ExportType::Html);
         htmlTree.treeview = true;
         htmlTree.includeHeaders = false;
         QTest::newRow("HTML tree, two levels below the first record")
             << htmlTree
-            << std::vector<TMyRecord>{FileRecord("/data/a.txt"), FileRecord("/data/s/t/<b>.txt")}
+            << std::vector<TMyRecord>{fileRecord("/data/a.txt"), fileRecord("/data/s/t/<b>.txt")}
             << kHtmlHead + QStringList{"<table>",
                                        "<tr><td>/data/a.txt</td></tr>",
                                        "<tr><td>" + QString("&nbsp;").repeated(8) +
@@ -93,32 +93,32 @@ private Q_SLOTS:
                                        "</body>",
                                        "</html>"};
 
-        ExportOptions txtNone = DialogOptions(ExportType::Txt);
+        ExportOptions txtNone = dialogOptions(ExportType::Txt);
         txtNone.columns = Columns{};
         QTest::newRow("TXT, no column") << txtNone << two << QStringList{"", "", ""};
 
-        ExportOptions dateSize = DialogOptions(ExportType::Txt);
+        ExportOptions dateSize = dialogOptions(ExportType::Txt);
         dateSize.columns = Columns{false, true, false, true, false};
         QTest::newRow("TXT, date and size, unknown size")
             << dateSize
-            << std::vector<TMyRecord>{FileRecord("/data/a", "14.03.2024 14:05", -1),
-                                      FolderRecord("/data/f/", "", 1048576)}
+            << std::vector<TMyRecord>{fileRecord("/data/a", "14.03.2024 14:05", -1),
+                                      folderRecord("/data/f/", "", 1048576)}
             << QStringList{"Date\tSize", "14.03.2024 14:05\t-1", "\t1048576"};
 
-        ExportOptions txtAll = DialogOptions(ExportType::Txt);
+        ExportOptions txtAll = dialogOptions(ExportType::Txt);
         txtAll.columns = Columns{true, true, true, true, true};
         txtAll.includeHeaders = false;
         QTest::newRow("TXT writes values as they are")
-            << txtAll << std::vector<TMyRecord>{FileRecord("/data/a;\"b", "d", 3)}
+            << txtAll << std::vector<TMyRecord>{fileRecord("/data/a;\"b", "d", 3)}
             << QStringList{"/data/a;\"b\td\tFile\t3\t10"};
 
-        ExportOptions semicolon = DialogOptions(ExportType::Csv);
+        ExportOptions semicolon = dialogOptions(ExportType::Csv);
         semicolon.listSeparator = QLatin1Char(';');
         semicolon.columns = Columns{true, false, true, false, false};
         semicolon.nameOptions.HideInitialPath = true;
-        const std::vector<TMyRecord> awkward{FileRecord("/data/a;b.txt"),
-                                             FileRecord("/data/q\"uote,x"),
-                                             FileRecord("/data/two\nlines")};
+        const std::vector<TMyRecord> awkward{fileRecord("/data/a;b.txt"),
+                                             fileRecord("/data/q\"uote,x"),
+                                             fileRecord("/data/two\nlines")};
         QTest::newRow("CSV with ;") << semicolon << awkward
                                     << QStringList{"Name;Type", "\"a;b.txt\";File",
                                                    "\"q\"\"uote,x\";File", "\"two\nlines\";File"};
@@ -128,54 +128,54 @@ private Q_SLOTS:
                                     << QStringList{"Name,Type", "a;b.txt,File",
                                                    "\"q\"\"uote,x\",File", "\"two\nlines\",File"};
 
-        ExportOptions hideExt = DialogOptions(ExportType::Csv);
+        ExportOptions hideExt = dialogOptions(ExportType::Csv);
         hideExt.columns = Columns{true, false, true, false, false};
         hideExt.includeHeaders = false;
         hideExt.nameOptions.HideInitialPath = true;
         hideExt.nameOptions.HideFileExtension = true;
         QTest::newRow("CSV, hidden extension of .profile keeps an empty first field")
-            << hideExt << std::vector<TMyRecord>{FileRecord("/data/.profile")}
+            << hideExt << std::vector<TMyRecord>{fileRecord("/data/.profile")}
             << QStringList{",File"};
 
-        ExportOptions treeFull = DialogOptions(ExportType::Txt);
+        ExportOptions treeFull = dialogOptions(ExportType::Txt);
         treeFull.treeview = true;
         treeFull.includeHeaders = false;
         QTest::newRow("TXT tree, full paths, base from the first record")
             << treeFull
-            << std::vector<TMyRecord>{FileRecord("/data/a.txt"), FolderRecord("/data/sub/"),
-                                      FileRecord("/data/sub/b.txt"),
-                                      FileRecord("/data/sub/deep/c.txt"), FileRecord("/x")}
+            << std::vector<TMyRecord>{fileRecord("/data/a.txt"), folderRecord("/data/sub/"),
+                                      fileRecord("/data/sub/b.txt"),
+                                      fileRecord("/data/sub/deep/c.txt"), fileRecord("/x")}
             << QStringList{"/data/a.txt", "    /data/sub/", "    /data/sub/b.txt",
                            "        /data/sub/deep/c.txt", "/x"};
 
-        ExportOptions treeHidden = DialogOptions(ExportType::Csv);
+        ExportOptions treeHidden = dialogOptions(ExportType::Csv);
         treeHidden.treeview = true;
         treeHidden.includeHeaders = false;
         treeHidden.nameOptions.HideInitialPath = true;
         QTest::newRow("CSV tree, hidden path, folder first")
             << treeHidden
-            << std::vector<TMyRecord>{FolderRecord("/data/sub"), FolderRecord("/data/sub/deep"),
-                                      FileRecord("/data/sub/a.txt")}
+            << std::vector<TMyRecord>{folderRecord("/data/sub"), folderRecord("/data/sub/deep"),
+                                      fileRecord("/data/sub/a.txt")}
             << QStringList{"/sub", "    /sub/deep", "a.txt"};
         QTest::newRow("CSV tree, hidden path, file first")
             << treeHidden
-            << std::vector<TMyRecord>{FileRecord("/data/a.txt"), FolderRecord("/data/sub"),
-                                      FolderRecord("/data/sub/deep")}
+            << std::vector<TMyRecord>{fileRecord("/data/a.txt"), folderRecord("/data/sub"),
+                                      folderRecord("/data/sub/deep")}
             << QStringList{"a.txt", "    /sub", "        /sub/deep"};
 
-        ExportOptions noName = DialogOptions(ExportType::Txt);
+        ExportOptions noName = dialogOptions(ExportType::Txt);
         noName.treeview = true;
         noName.includeHeaders = false;
         noName.columns = Columns{false, false, true, false, true};
         QTest::newRow("tree without the name column indents nothing")
-            << noName << std::vector<TMyRecord>{FileRecord("/data/a"), FileRecord("/data/s/b")}
+            << noName << std::vector<TMyRecord>{fileRecord("/data/a"), fileRecord("/data/s/b")}
             << QStringList{"File\t7", "File\t9"};
 
-        ExportOptions undecodable = DialogOptions(ExportType::Txt);
+        ExportOptions undecodable = dialogOptions(ExportType::Txt);
         undecodable.includeHeaders = false;
         QTest::newRow("undecodable byte becomes U+FFFD")
             << undecodable
-            << std::vector<TMyRecord>{FileRecord(QStringView(u"/data/a\xDCFF.txt").toString())}
+            << std::vector<TMyRecord>{fileRecord(QStringView(u"/data/a\xDCFF.txt").toString())}
             << QStringList{QStringView(u"/data/a\xFFFD.txt").toString()};
     }
     void layouts()
@@ -185,23 +185,23 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QTemporaryDir dir;
         const QString path = dir.filePath("out");
-        const ExportResult r = Export(path, options, records);
+        const ExportResult r = exportRecords(path, options, records);
         QVERIFY2(r.ok(), qPrintable(r.message));
-        QCOMPARE(FileLines(path), lines);
+        QCOMPARE(fileLines(path), lines);
     }
 
     // A new export takes a new base: the order of the list decides it.
     void treeBaseFollowsTheOrder()
     {
         QTemporaryDir dir;
-        ExportOptions o = DialogOptions(ExportType::Txt);
+        ExportOptions o = dialogOptions(ExportType::Txt);
         o.treeview = true;
         o.includeHeaders = false;
         const QString path = dir.filePath("t.txt");
-        QVERIFY(Export(path, o, {FileRecord("/data/s/a"), FileRecord("/data/b")}).ok());
-        QCOMPARE(FileLines(path), (QStringList{"/data/s/a", "/data/b"}));
-        QVERIFY(Export(path, o, {FileRecord("/data/b"), FileRecord("/data/s/a")}).ok());
-        QCOMPARE(FileLines(path), (QStringList{"/data/b", "    /data/s/a"}));
+        QVERIFY(exportRecords(path, o, {fileRecord("/data/s/a"), fileRecord("/data/b")}).ok());
+        QCOMPARE(fileLines(path), (QStringList{"/data/s/a", "/data/b"}));
+        QVERIFY(exportRecords(path, o, {fileRecord("/data/b"), fileRecord("/data/s/a")}).ok());
+        QCOMPARE(fileLines(path), (QStringList{"/data/b", "    /data/s/a"}));
     }
 
     void failures_data()
@@ -222,43 +222,44 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("keep me");
         }
-        ExportOptions o = DialogOptions(ExportType(type));
-        std::vector<TMyRecord> many(5000, FileRecord("/data/a"));
+        ExportOptions o = dialogOptions(ExportType(type));
+        std::vector<TMyRecord> many(5000, fileRecord("/data/a"));
 
         ExportProgress cancelled;
         cancelled.cancelRequested = true;
-        QCOMPARE(Export(path, o, many, &cancelled).status, ExportResult::Cancelled);
-        QCOMPARE(FileBytes(path), QByteArray("keep me"));
+        QCOMPARE(exportRecords(path, o, many, &cancelled).status, ExportResult::Cancelled);
+        QCOMPARE(fileBytes(path), QByteArray("keep me"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(path).fileName()});
 
         // Over the limit of an XLS workbook, or into a full device.
         if (type == int(ExportType::Spreadsheet)) {
-            std::vector<TMyRecord> tooMany(65536, FileRecord("/data/a"));
-            const ExportResult r = Export(path, o, tooMany);
+            std::vector<TMyRecord> tooMany(65536, fileRecord("/data/a"));
+            const ExportResult r = exportRecords(path, o, tooMany);
             QCOMPARE(r.status, ExportResult::Failed);
             QVERIFY2(r.message.contains("65,537 rows") && r.message.contains("at most 65,536"),
                      qPrintable(r.message));
             o.includeHeaders = false;
-            QVERIFY(Export(dir.filePath("fits.xls"), o, tooMany).ok());
+            QVERIFY(exportRecords(dir.filePath("fits.xls"), o, tooMany).ok());
         } else {
-            const ExportResult r = Export("/dev/full", o, many);
+            const ExportResult r = exportRecords("/dev/full", o, many);
             QCOMPARE(r.status, ExportResult::Failed);
             QCOMPARE(r.message,
                      QString("Cannot write file \"/dev/full\". No space left on device"));
         }
-        QCOMPARE(FileBytes(path), QByteArray("keep me"));
+        QCOMPARE(fileBytes(path), QByteArray("keep me"));
     }
 
     void cannotCreate()
     {
-        const ExportResult r = Export("/no/such/folder/x.csv", DialogOptions(ExportType::Csv), {});
+        const ExportResult r =
+            exportRecords("/no/such/folder/x.csv", dialogOptions(ExportType::Csv), {});
         QCOMPARE(r.status, ExportResult::Failed);
         QCOMPARE(
             r.message,
             QString("Cannot create file \"/no/such/folder/x.csv\". No such file or directory"));
         QTemporaryDir dir;
-        const ExportResult d = Export(dir.path(), DialogOptions(ExportType::Csv), {});
+        const ExportResult d = exportRecords(dir.path(), dialogOptions(ExportType::Csv), {});
         QCOMPARE(d.message, QString("Cannot create file \"%1\". Is a directory").arg(dir.path()));
     }
 
@@ -271,10 +272,10 @@ private Q_SLOTS:
         tree.chmod("target.txt", 0640);
         tree.symlink("link.txt", "target.txt");
         const QString link = tree.text("link.txt");
-        ExportOptions o = DialogOptions(ExportType::Txt);
+        ExportOptions o = dialogOptions(ExportType::Txt);
         o.includeHeaders = false;
-        QVERIFY(Export(link, o, {FileRecord("/data/x")}).ok());
-        QCOMPARE(FileLines(tree.text("target.txt")), QStringList{"/data/x"});
+        QVERIFY(exportRecords(link, o, {fileRecord("/data/x")}).ok());
+        QCOMPARE(fileLines(tree.text("target.txt")), QStringList{"/data/x"});
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFile::permissions(tree.text("target.txt")),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |

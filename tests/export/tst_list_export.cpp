@@ -9,7 +9,7 @@
 
 namespace {
 
-ProcessResult List(const QStringList& args)
+ProcessResult runLister(const QStringList& args)
 {
     return runProgram(QStringLiteral(TINDREL_LIST_PATH), args);
 }
@@ -43,10 +43,10 @@ private Q_SLOTS:
         TempTree tree;
         tree.file("a.txt");
         const QString out = tree.text("") + "/" + file;
-        const ProcessResult r = List(QStringList{tree.root(), "--export", out} + options);
+        const ProcessResult r = runLister(QStringList{tree.root(), "--export", out} + options);
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QVERIFY(r.out.isEmpty());
-        QVERIFY(FileBytes(out).startsWith(begins));
+        QVERIFY(fileBytes(out).startsWith(begins));
     }
 
     // The columns, the name options and the sort reach the file; --sort
@@ -59,13 +59,13 @@ private Q_SLOTS:
         tree.file("sub/c.txt", 7);
         QTemporaryDir outDir;
         const QString out = outDir.filePath("out.csv");
-        const ProcessResult r =
-            List({tree.root(), "--list", "files", "--export", out, "--columns", "name,size",
-                  "--hide-initial-path", "--hide-extension", "--no-header", "--sort", "size:desc"});
+        const ProcessResult r = runLister(
+            {tree.root(), "--list", "files", "--export", out, "--columns", "name,size",
+             "--hide-initial-path", "--hide-extension", "--no-header", "--sort", "size:desc"});
         QVERIFY2(r.exitCode == 0, r.err.constData());
-        QCOMPARE(FileLines(out), (QStringList{"a,30", "c,7", "b,5"}));
+        QCOMPARE(fileLines(out), (QStringList{"a,30", "c,7", "b,5"}));
 
-        const ProcessResult printed = List({tree.root(), "--list", "files", "--sort", "name"});
+        const ProcessResult printed = runLister({tree.root(), "--list", "files", "--sort", "name"});
         QCOMPARE(printed.exitCode, 0);
         QStringList names;
         for (const QByteArray& line : printed.out.trimmed().split('\n'))
@@ -79,11 +79,11 @@ private Q_SLOTS:
         t.file("a.txt");
         t.file("s/b.txt");
         const QString out = t.text("") + "/tree.txt";
-        const ProcessResult r = List({t.root(), "--list", "files", "--export", out, "--tree",
-                                      "--no-header", "--sort", "name", "--hide-initial-path"});
+        const ProcessResult r = runLister({t.root(), "--list", "files", "--export", out, "--tree",
+                                           "--no-header", "--sort", "name", "--hide-initial-path"});
         QVERIFY2(r.exitCode == 0, r.err.constData());
         // Files show bare names under a hidden path: no depth at all.
-        QCOMPARE(FileLines(out), (QStringList{"a.txt", "b.txt"}));
+        QCOMPARE(fileLines(out), (QStringList{"a.txt", "b.txt"}));
     }
 
     void failures_data()
@@ -154,7 +154,8 @@ private Q_SLOTS:
     {
         TempTree tree;
         tree.file("a.txt");
-        const ProcessResult r = List({tree.root(), "--export", "/dev/full", "--format", "txt"});
+        const ProcessResult r =
+            runLister({tree.root(), "--export", "/dev/full", "--format", "txt"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("Cannot write file \"/dev/full\". No space left on device"),
                  r.err.constData());

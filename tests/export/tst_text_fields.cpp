@@ -78,11 +78,11 @@ private Q_SLOTS:
         QCOMPARE(SplitDelimitedLine(fields.join(QLatin1Char(';')), QLatin1Char(';')), values);
     }
 
-    void htmlEscaped()
+    void htmlEscapedCases()
     {
-        QCOMPARE(HtmlEscaped(u"<script>alert(\"&\")</script>"),
+        QCOMPARE(htmlEscaped(u"<script>alert(\"&\")</script>"),
                  QStringLiteral("&lt;script&gt;alert(&quot;&amp;&quot;)&lt;/script&gt;"));
-        QCOMPARE(HtmlEscaped(u"it's plain"), QStringLiteral("it's plain"));
+        QCOMPARE(htmlEscaped(u"it's plain"), QStringLiteral("it's plain"));
     }
 
     void kacTaneSlashVar_data()

@@ -50,10 +50,10 @@ struct Workbook {
     QMap<int, double> widths; // column widths in characters
 };
 
-Workbook Read(const QString& path)
+Workbook readWorkbook(const QString& path)
 {
     const bool xlsx = path.endsWith(".xlsx", Qt::CaseInsensitive);
-    const PythonResult r = RunPython(xlsx ? kReadXlsx : kReadXls, {path});
+    const PythonResult r = runPython(xlsx ? kReadXlsx : kReadXls, {path});
     if (!r.ok) {
         qWarning("%s", r.err.constData());
         return {};
@@ -81,13 +81,13 @@ Workbook Read(const QString& path)
     return w;
 }
 
-std::vector<TMyRecord> Records()
+std::vector<TMyRecord> sampleRecords()
 {
-    return {FileRecord("/data/a;b\"c.txt", "14.03.2024 14:05", 1048576),
-            FileRecord("/data/0001234", "", -1),
-            FileRecord(QStringView(u"/data/\x65E5\x672C\x8A9E \xDC80.txt").toString(),
+    return {fileRecord("/data/a;b\"c.txt", "14.03.2024 14:05", 1048576),
+            fileRecord("/data/0001234", "", -1),
+            fileRecord(QStringView(u"/data/\x65E5\x672C\x8A9E \xDC80.txt").toString(),
                        "01.01.2020 00:00", 0),
-            FileRecord("/data/=SUM(1)", "", 5)};
+            fileRecord("/data/=SUM(1)", "", 5)};
 }
 
 } // namespace
@@ -98,7 +98,7 @@ class TestWorkbooks : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!RunPython("import openpyxl, xlrd", {}).ok)
+        if (!runPython("import openpyxl, xlrd", {}).ok)
             QFAIL("python3-openpyxl and python3-xlrd are needed (scripts/install-deps.sh)");
     }
 
@@ -115,20 +115,20 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        ExportOptions o = dialogOptions(ExportType::Spreadsheet);
         o.listSeparator = QLatin1Char(';');
         o.columns = {true, true, true, true, true};
         o.nameOptions.HideInitialPath = true;
-        const ExportResult r = Export(path, o, Records());
+        const ExportResult r = exportRecords(path, o, sampleRecords());
         QVERIFY2(r.ok(), qPrintable(r.message));
 
         // The kind follows the name: a compound file or a zip archive.
         const bool xlsx = name.endsWith(".xlsx", Qt::CaseInsensitive);
-        QCOMPARE(FileBytes(path).startsWith("PK\x03\x04"), xlsx);
+        QCOMPARE(fileBytes(path).startsWith("PK\x03\x04"), xlsx);
         const QString readable = dir.filePath(xlsx ? "copy.xlsx" : "copy.xls");
         QVERIFY(QFile::copy(path, readable));
 
-        const Workbook w = Read(readable);
+        const Workbook w = readWorkbook(readable);
         const QList<QStringList> expected{
             {"Name", "Date", "Type", "Size", "Length"},
             {"a;b\"c.txt", "14.03.2024 14:05", "File", "1048576", "15"},
@@ -157,18 +157,18 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        ExportOptions o = dialogOptions(ExportType::Spreadsheet);
         o.includeHeaders = false;
         o.treeview = true;
-        QVERIFY(Export(path, o, {FileRecord("/data/a"), FileRecord("/data/s/b")}).ok());
-        Workbook w = Read(path);
+        QVERIFY(exportRecords(path, o, {fileRecord("/data/a"), fileRecord("/data/s/b")}).ok());
+        Workbook w = readWorkbook(path);
         QCOMPARE(w.texts, (QList<QStringList>{{"/data/a"}, {"    /data/s/b"}}));
         QCOMPARE(w.widths.keys(), QList<int>{0});
 
         o.columns = {};
         o.includeHeaders = true;
-        QVERIFY(Export(path, o, {FileRecord("/data/a")}).ok());
-        w = Read(path);
+        QVERIFY(exportRecords(path, o, {fileRecord("/data/a")}).ok());
+        w = readWorkbook(path);
         QVERIFY(w.texts.isEmpty() || w.texts == (QList<QStringList>{{}, {}}));
         QVERIFY(w.widths.isEmpty());
     }
@@ -177,9 +177,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("big.xlsx");
-        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        ExportOptions o = dialogOptions(ExportType::Spreadsheet);
         const ExportResult r =
-            ExportToFile(path, o, 1048576, [](qsizetype) { return FileRecord("/data/a"); });
+            exportToFile(path, o, 1048576, [](qsizetype) { return fileRecord("/data/a"); });
         QCOMPARE(r.status, ExportResult::Failed);
         QVERIFY2(r.message.contains("1,048,577 rows") && r.message.contains("XLSX"),
                  qPrintable(r.message));
@@ -196,9 +196,10 @@ private Q_SLOTS:
             QSKIP("soffice is not installed (libreoffice-calc-nogui): LibreOffice check skipped");
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        ExportOptions o = DialogOptions(ExportType::Spreadsheet);
+        ExportOptions o = dialogOptions(ExportType::Spreadsheet);
         o.columns = {true, false, true, true, false};
-        QVERIFY(Export(path, o, {FileRecord("/data/a,b.txt", "", 12), FileRecord("/data/c")}).ok());
+        QVERIFY(exportRecords(path, o, {fileRecord("/data/a,b.txt", "", 12), fileRecord("/data/c")})
+                    .ok());
         QProcess p;
         p.setWorkingDirectory(dir.path());
         // A profile of its own, so the test neither uses nor changes the user's.

@@ -88,16 +88,16 @@ private:
         int c = 0;
         switch (column_) {
         case 0:
-            c = CompareNames(left.FName, right.FName);
+            c = compareNames(left.FName, right.FName);
             break;
         case 1:
             c = CompareDateTexts(left.FDate, right.FDate, dates_);
             break;
         case 2:
-            c = CompareTypes(left.FType, right.FType);
+            c = compareTypes(left.FType, right.FType);
             break;
         case 3:
-            c = CompareSizes(left.FSize, right.FSize);
+            c = compareSizes(left.FSize, right.FSize);
             break;
         case 4:
             c = CompareLengthTexts(left.FLength, right.FLength, QLatin1Char(','));
@@ -240,21 +240,21 @@ void TestColumnSort::headerClicks()
 
 void TestColumnSort::comparisons()
 {
-    QCOMPARE(CompareNames(u"B", u"a"), -1);
-    QCOMPARE(CompareNames(u"a", u"B"), 1);
-    QCOMPARE(CompareNames(u"Ab", u"B"), -1);
-    QCOMPARE(CompareNames(u"a", u"ab"), -1);
-    QCOMPARE(CompareNames(u"same", u"same"), 0);
-    QCOMPARE(CompareNames(u"", u"a"), -1);
+    QCOMPARE(compareNames(u"B", u"a"), -1);
+    QCOMPARE(compareNames(u"a", u"B"), 1);
+    QCOMPARE(compareNames(u"Ab", u"B"), -1);
+    QCOMPARE(compareNames(u"a", u"ab"), -1);
+    QCOMPARE(compareNames(u"same", u"same"), 0);
+    QCOMPARE(compareNames(u"", u"a"), -1);
     // Code units, not code points: U+FFFF comes after the surrogates of U+10000.
-    QCOMPARE(CompareNames(u"\uFFFF", u"\U00010000"), 1);
-    QCOMPARE(CompareTypes(u"File", u"Folder"), -1);
-    QCOMPARE(CompareTypes(u"Folder", u"Folder"), 0);
+    QCOMPARE(compareNames(u"\uFFFF", u"\U00010000"), 1);
+    QCOMPARE(compareTypes(u"File", u"Folder"), -1);
+    QCOMPARE(compareTypes(u"Folder", u"Folder"), 0);
 
-    QCOMPARE(CompareSizes(-1, 0), -1);
-    QCOMPARE(CompareSizes(7, 7), 0);
-    QCOMPARE(CompareSizes(LLONG_MAX, LLONG_MIN), 1);
-    QCOMPARE(CompareSizes(LLONG_MIN, LLONG_MAX), -1);
+    QCOMPARE(compareSizes(-1, 0), -1);
+    QCOMPARE(compareSizes(7, 7), 0);
+    QCOMPARE(compareSizes(LLONG_MAX, LLONG_MIN), 1);
+    QCOMPARE(compareSizes(LLONG_MIN, LLONG_MAX), -1);
 
     QCOMPARE(CompareLengthTexts(u"9", u"10", QLatin1Char(',')), -1);
     QCOMPARE(CompareLengthTexts(u"100", u"99", QLatin1Char(',')), 1);
@@ -414,7 +414,7 @@ void TestColumnSort::sortsByColumn()
         row.minute = minuteOf(2024, 3, 14, 14, 5);
         append(list, row);
     }
-    SortResultListByColumn(list, column, descending, list.dateFormat(), QLatin1Char(','));
+    sortResultListByColumn(list, column, descending, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(paths(list), expected);
 }
 
@@ -453,7 +453,7 @@ void TestColumnSort::equalKeysFollowTheQuicksort()
         expected.push_back(results.at(i));
     ReferenceSort(column, descending, results.dateFormat()).sort(expected);
 
-    SortResultListByColumn(results, column, descending, results.dateFormat(), QLatin1Char(','));
+    sortResultListByColumn(results, column, descending, results.dateFormat(), QLatin1Char(','));
     QCOMPARE(results.count(), qsizetype(expected.size()));
     for (qsizetype i = 0; i < results.count(); ++i) {
         const TMyRecord got = results.at(i);
@@ -470,16 +470,16 @@ void TestColumnSort::unknownAndUnreadableDates()
     append(list, Row{"/r/a.txt", false, 1, minuteOf(1999, 1, 1, 0, 0)});
 
     // An unknown (empty) date sorts before every date, and last descending.
-    SortResultListByColumn(list, 1, false, list.dateFormat(), QLatin1Char(','));
+    sortResultListByColumn(list, 1, false, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(paths(list), (QStringList{"/r/lost/", "/r/a.txt", "/r/b.txt"}));
-    SortResultListByColumn(list, 1, true, list.dateFormat(), QLatin1Char(','));
+    sortResultListByColumn(list, 1, true, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(paths(list), (QStringList{"/r/b.txt", "/r/a.txt", "/r/lost/"}));
 
     // A text that is present but cannot be read (written under other formats
     // than the reader's) stops the sort and leaves the list as it was.
     const QStringList before = paths(list);
     try {
-        SortResultListByColumn(list, 1, false,
+        sortResultListByColumn(list, 1, false,
                                platform::DateTextFormat(platform::ProcessFormatSettings::german()),
                                QLatin1Char(','));
         QFAIL("no error raised");
@@ -496,10 +496,10 @@ void TestColumnSort::shortListsNeedNoKeys()
     // Fewer than two records are never compared, so an unreadable date is
     // not met.
     ResultList list(usFormats());
-    SortResultListByColumn(list, 1, false, list.dateFormat(), QLatin1Char(','));
+    sortResultListByColumn(list, 1, false, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(list.count(), 0);
     append(list, Row{"/r/lost/", true, -1, platform::kNoLocalMinute});
-    SortResultListByColumn(list, 1, true, list.dateFormat(), QLatin1Char(','));
+    sortResultListByColumn(list, 1, true, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(paths(list), QStringList{"/r/lost/"});
 }
 
@@ -508,7 +508,7 @@ void TestColumnSort::recordsAppendedMeanwhileStayBehind()
     ResultList list(usFormats());
     fill(list, {{"/r/c"}, {"/r/a"}, {"/r/b"}});
     const std::vector<qsizetype> order =
-        ComputeSortOrder(list, 0, false, list.dateFormat(), QLatin1Char(','));
+        computeSortOrder(list, 0, false, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(order, (std::vector<qsizetype>{1, 2, 0}));
     append(list, Row{"/r/0"});
     list.reorderPrefix(order);

@@ -6,8 +6,8 @@ class TestRowTexts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void removeExtension_data();
-    void removeExtension();
+    void removeExtensionCases_data();
+    void removeExtensionCases();
     void nameText_data();
     void nameText();
     void columnTexts();
@@ -15,7 +15,7 @@ private Q_SLOTS:
     void pictureSlot();
 };
 
-void TestRowTexts::removeExtension_data()
+void TestRowTexts::removeExtensionCases_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -42,11 +42,11 @@ void TestRowTexts::removeExtension_data()
                            << "";
 }
 
-void TestRowTexts::removeExtension()
+void TestRowTexts::removeExtensionCases()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(RemoveExtension(text), expected);
+    QCOMPARE(removeExtension(text), expected);
 }
 
 void TestRowTexts::nameText_data()
@@ -149,15 +149,15 @@ void TestRowTexts::columnTexts()
     const RowTexts expected = {QStringLiteral("a.txt"), QStringLiteral("03/14/2024 02:05 PM"),
                                QStringLiteral("File"), QStringLiteral("1,048,576"),
                                QStringLiteral("1234")};
-    QCOMPARE(MakeRowTexts(r, options, us), expected);
-    QCOMPARE(ColumnText(r, 3, options, german), QStringLiteral("1.048.576"));
+    QCOMPARE(makeRowTexts(r, options, us), expected);
+    QCOMPARE(columnText(r, 3, options, german), QStringLiteral("1.048.576"));
 
     r.FSize = -1;
-    QCOMPARE(ColumnText(r, 3, options, us), QStringLiteral("-"));
+    QCOMPARE(columnText(r, 3, options, us), QStringLiteral("-"));
     r.FSize = 0;
-    QCOMPARE(ColumnText(r, 3, options, us), QStringLiteral("0"));
+    QCOMPARE(columnText(r, 3, options, us), QStringLiteral("0"));
     r.FDate.clear();
-    QCOMPARE(ColumnText(r, 1, options, us), QString());
+    QCOMPARE(columnText(r, 1, options, us), QString());
 }
 
 void TestRowTexts::pictureSlot_data()

@@ -70,10 +70,10 @@ private Q_SLOTS:
     void otherPatterns();
     void rejectsInvalidTexts_data();
     void rejectsInvalidTexts();
-    void listTimeFormat_data();
-    void listTimeFormat();
-    void listDateFormat_data();
-    void listDateFormat();
+    void listTimeFormatCases_data();
+    void listTimeFormatCases();
+    void listDateFormatCases_data();
+    void listDateFormatCases();
     void realLocales_data();
     void realLocales();
     void initTestCase();
@@ -236,7 +236,7 @@ void TestDateText::rejectsInvalidTexts()
     QCOMPARE(format.parse(text), std::optional<int64_t>());
 }
 
-void TestDateText::listTimeFormat_data()
+void TestDateText::listTimeFormatCases_data()
 {
     QTest::addColumn<QString>("timeFormat");
     QTest::addColumn<QString>("ampmFormat");
@@ -284,16 +284,16 @@ void TestDateText::listTimeFormat_data()
                            << "" << false << "%H:%M";
 }
 
-void TestDateText::listTimeFormat()
+void TestDateText::listTimeFormatCases()
 {
     QFETCH(QString, timeFormat);
     QFETCH(QString, ampmFormat);
     QFETCH(bool, markers);
     QFETCH(QString, expected);
-    QCOMPARE(platform::ListTimeFormat(timeFormat, ampmFormat, markers), expected);
+    QCOMPARE(platform::listTimeFormat(timeFormat, ampmFormat, markers), expected);
 }
 
-void TestDateText::listDateFormat_data()
+void TestDateText::listDateFormatCases_data()
 {
     QTest::addColumn<QString>("dateFormat");
     QTest::addColumn<QString>("expected");
@@ -320,11 +320,11 @@ void TestDateText::listDateFormat_data()
                            << "%Y-%m-%d";
 }
 
-void TestDateText::listDateFormat()
+void TestDateText::listDateFormatCases()
 {
     QFETCH(QString, dateFormat);
     QFETCH(QString, expected);
-    QCOMPARE(platform::ListDateFormat(dateFormat), expected);
+    QCOMPARE(platform::listDateFormat(dateFormat), expected);
 }
 
 void TestDateText::realLocales_data()

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 using platform::DeleteFolderTree;
-using platform::DeleteSingleFile;
+using platform::deleteSingleFile;
 using platform::FileResult;
-using platform::RenameNoReplace;
+using platform::renameNoReplace;
 
 namespace {
 
@@ -40,8 +40,8 @@ private Q_SLOTS:
     void rename_data();
     void rename();
     void errorText();
-    void deleteSingleFile_data();
-    void deleteSingleFile();
+    void deleteSingleFileCases_data();
+    void deleteSingleFileCases();
     void deleteFolderTree();
     void deleteFolderTreeUnlinksLinks();
     void deleteFolderTreeOnALink();
@@ -84,7 +84,7 @@ void TestFileOperations::rename()
         tree.file(to.toStdString(), 7);
 
     const FileResult result =
-        RenameNoReplace(tree.text(from.toStdString()), tree.text(to.toStdString()));
+        renameNoReplace(tree.text(from.toStdString()), tree.text(to.toStdString()));
 
     QCOMPARE(result.code(), expectedErrno);
     QCOMPARE(result.ok(), expectedErrno == 0);
@@ -105,7 +105,7 @@ void TestFileOperations::errorText()
     TempTree tree;
     tree.file("notes.txt");
     tree.file("plan.txt");
-    const FileResult failed = RenameNoReplace(tree.text("notes.txt"), tree.text("plan.txt"));
+    const FileResult failed = renameNoReplace(tree.text("notes.txt"), tree.text("plan.txt"));
     QCOMPARE(failed.errorText(),
              QStringLiteral("FileSystemError error raised, with message : File exists"));
     QVERIFY(FileResult::success().errorText().isEmpty());
@@ -113,7 +113,7 @@ void TestFileOperations::errorText()
              QStringLiteral("GIOError error raised, with message : No such file"));
 }
 
-void TestFileOperations::deleteSingleFile_data()
+void TestFileOperations::deleteSingleFileCases_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("expectedErrno");
@@ -125,7 +125,7 @@ void TestFileOperations::deleteSingleFile_data()
     QTest::newRow("missing") << QByteArray("missing.txt") << ENOENT;
 }
 
-void TestFileOperations::deleteSingleFile()
+void TestFileOperations::deleteSingleFileCases()
 {
     QFETCH(QByteArray, name);
     QFETCH(int, expectedErrno);
@@ -137,7 +137,7 @@ void TestFileOperations::deleteSingleFile()
     tree.symlink("link-to-file", tree.path("notes.txt"));
     tree.symlink("link-to-folder", tree.path("folder"));
 
-    const FileResult result = DeleteSingleFile(tree.text(name.toStdString()));
+    const FileResult result = deleteSingleFile(tree.text(name.toStdString()));
 
     QCOMPARE(result.code(), expectedErrno);
     if (expectedErrno == 0)
@@ -252,10 +252,10 @@ void TestFileOperations::deletePathsLongerThanPathMax()
     ::close(fd);
     QVERIFY(tree.path(relative).size() > PATH_MAX);
 
-    QVERIFY(RenameNoReplace(tree.text(relative + "/notes.txt"), tree.text(relative + "/plan.txt"))
+    QVERIFY(renameNoReplace(tree.text(relative + "/notes.txt"), tree.text(relative + "/plan.txt"))
                 .ok());
-    QVERIFY(DeleteSingleFile(tree.text(relative + "/gone.txt")).ok());
-    QCOMPARE(DeleteSingleFile(tree.text(relative + "/gone.txt")).code(), ENOENT);
+    QVERIFY(deleteSingleFile(tree.text(relative + "/gone.txt")).ok());
+    QCOMPARE(deleteSingleFile(tree.text(relative + "/gone.txt")).code(), ENOENT);
     QVERIFY(DeleteFolderTree(tree.text("deep")).ok());
     QVERIFY(!pathExists(tree.path("deep")));
 }

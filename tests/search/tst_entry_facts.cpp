@@ -80,8 +80,8 @@ private Q_SLOTS:
         QVERIFY(!FolderExists(tree.text("dangling")));
         QVERIFY(!FolderExists(tree.text("file/below")));
         QVERIFY(!FolderExists(tree.text("missing")));
-        QVERIFY(FileExists(tree.text("to file")));
-        QVERIFY(!FileExists(tree.text("dir")));
+        QVERIFY(fileExists(tree.text("to file")));
+        QVERIFY(!fileExists(tree.text("dir")));
         QCOMPARE(LongPath(QStringLiteral("/data")), QStringLiteral("/data"));
     }
 

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(qsizetype(lines.size() - 1), results.count());
         for (qsizetype i = 0; i < results.count(); ++i) {
             const TMyRecord record = results.at(i);
-            const RowTexts texts = MakeRowTexts(record, RowTextOptions(), formats);
+            const RowTexts texts = makeRowTexts(record, RowTextOptions(), formats);
             QStringList columns(texts.begin(), texts.end());
             QCOMPARE(QString::fromUtf8(lines[i]), columns.join(QLatin1Char('\t')));
             if (record.FName == QLatin1String("big.txt"))

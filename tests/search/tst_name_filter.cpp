@@ -103,15 +103,15 @@ void TestNameFilter::splitsItems()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, items);
-    QCOMPARE(SplitFilterItems(text), items);
+    QCOMPARE(splitFilterItems(text), items);
 }
 
 void TestNameFilter::lowersOnlyAsciiLetters()
 {
-    QCOMPARE(LowerAsciiLetters(QString::fromUtf8("Report ÄÉ.TXT [A-Z]")),
+    QCOMPARE(lowerAsciiLetters(QString::fromUtf8("Report ÄÉ.TXT [A-Z]")),
              QString::fromUtf8("report ÄÉ.txt [a-z]"));
     const QString unchanged = "already lower 123";
-    QCOMPARE(LowerAsciiLetters(unchanged), unchanged);
+    QCOMPARE(lowerAsciiLetters(unchanged), unchanged);
 }
 
 void TestNameFilter::matchesMasks_data()
@@ -335,7 +335,7 @@ void TestNameFilter::filtersNames_data()
     QTest::addColumn<bool>("accepts");
 
     // Without case sensitivity the walks pass the filter lowered.
-    QTest::newRow("lowered mask") << LowerAsciiLetters("*.TXT") << false << "report.txt" << true;
+    QTest::newRow("lowered mask") << lowerAsciiLetters("*.TXT") << false << "report.txt" << true;
     QTest::newRow("second item") << "*.txt;*.doc" << false << "x.doc" << true;
     QTest::newRow("no item") << "*.txt;*.doc" << false << "x.xls" << false;
     QTest::newRow("blank separated") << "*.txt *.doc" << false << "x.doc" << true;
@@ -473,8 +473,8 @@ void TestNameFilter::checksEveryItemBeforeASearch()
     QFETCH(bool, caseSensitive);
     QFETCH(QString, runsAs);
     QFETCH(QString, error);
-    QCOMPARE(SearchFilterText(filter, caseSensitive), runsAs);
-    const std::optional<SearchError> found = SearchFilterError(filter, caseSensitive);
+    QCOMPARE(searchFilterText(filter, caseSensitive), runsAs);
+    const std::optional<SearchError> found = searchFilterError(filter, caseSensitive);
     QCOMPARE(found ? found->message() : QString(), error);
 }
 

@@ -74,7 +74,7 @@ private Q_SLOTS:
         list.RemoveRecordAt(0);
         QCOMPARE(fullNames(list), (QStringList{"/B", "/c"}));
         appendPath(list, "/d");
-        list.removeRecordsAt({2, 0, 2});
+        list.removeRecordsAtIndexes({2, 0, 2});
         QCOMPARE(fullNames(list), (QStringList{"/c"}));
         list.clear();
         QCOMPARE(list.count(), 0);
@@ -121,13 +121,13 @@ private Q_SLOTS:
         QFETCH(QString, items);
         QCOMPARE(GroupedNumberText(value, us), grouped);
         if (!items.isEmpty())
-            QCOMPARE(ItemCountText(value, us), items);
+            QCOMPARE(itemCountText(value, us), items);
     }
 
     void elapsedTexts()
     {
-        QCOMPARE(ElapsedSecondsText(2.5, us), QStringLiteral("2.500"));
-        QCOMPARE(ElapsedSecondsText(12.3456, platform::ProcessFormatSettings::german()),
+        QCOMPARE(elapsedSecondsText(2.5, us), QStringLiteral("2.500"));
+        QCOMPARE(elapsedSecondsText(12.3456, platform::ProcessFormatSettings::german()),
                  QStringLiteral("12,346"));
         QCOMPARE(GroupedNumberText(1234567, platform::ProcessFormatSettings::german()),
                  QStringLiteral("1.234.567"));

@@ -264,7 +264,7 @@ private Q_SLOTS:
             for (int k = 0; k < 5; ++k)
                 indexes.push_back(qsizetype(any()));
             indexes.push_back(indexes.front());
-            list.removeRecordsAt(indexes);
+            list.removeRecordsAtIndexes(indexes);
             std::sort(indexes.begin(), indexes.end());
             for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
                 if (it == indexes.rbegin() || *it != *(it - 1))

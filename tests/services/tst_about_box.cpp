@@ -50,14 +50,14 @@ class AboutFixture {
 public:
     AboutFixture() : useLauncher_(launcher)
     {
-        SetMessageDialogHook([this](const MessageDialogRequest& r) {
+        setMessageDialogHook([this](const MessageDialogRequest& r) {
             messages.append(r);
             return mrOK;
         });
         box = std::make_unique<TAboutBox>(tindrel(), programDir.path(), nullptr,
                                           std::make_unique<SeededRainRandom>(11));
     }
-    ~AboutFixture() { SetMessageDialogHook(nullptr); }
+    ~AboutFixture() { setMessageDialogHook(nullptr); }
 
     QTemporaryDir programDir;
     RecordingLauncher launcher;
@@ -125,12 +125,12 @@ private:
 void TestAboutBox::init()
 {
     clock_ = 10000;
-    SetMenuClockForTesting([this] { return clock_; });
+    setMenuClockForTesting([this] { return clock_; });
 }
 
 void TestAboutBox::cleanup()
 {
-    SetMenuClockForTesting(nullptr);
+    setMenuClockForTesting(nullptr);
 }
 
 void TestAboutBox::window_showsItsTextsAndControls()
@@ -199,7 +199,7 @@ void TestAboutBox::pictures_areDrawnForThePixelRatio()
     QFETCH(QSize, pixels);
 
     AboutFixture f; // makes the pictures' resources available
-    const QPixmap p = RenderScalablePicture(source, logical, ratio);
+    const QPixmap p = renderScalablePicture(source, logical, ratio);
     QCOMPARE(p.size(), pixels);
     if (p.isNull())
         return;
@@ -399,14 +399,14 @@ void TestAboutBox::license()
 
 void TestAboutBox::license_installedFolderIsSearchedAfterTheProgramFolder()
 {
-    const QStringList folders = LicenseFolders(QStringLiteral("/opt/tindrel/bin"));
+    const QStringList folders = licenseSearchFolders(QStringLiteral("/opt/tindrel/bin"));
     QVERIFY2(folders.size() >= 2, qPrintable(folders.join(u',')));
     QCOMPARE(folders.at(0), QStringLiteral("/opt/tindrel/bin"));
     // Beside the installed program, whatever prefix it went to.
     QCOMPARE(folders.at(1), QStringLiteral("/opt/tindrel/share/doc/tindrel"));
     QVERIFY2(folders.last().endsWith(QStringLiteral("/share/doc/tindrel")),
              qPrintable(folders.last()));
-    QVERIFY(FindLicenseFile({QString(), QStringLiteral("/nonexistent-folder")}).isEmpty());
+    QVERIFY(findLicenseFile({QString(), QStringLiteral("/nonexistent-folder")}).isEmpty());
 }
 
 void TestAboutBox::hiddenPicture_slidesOutAndBack()

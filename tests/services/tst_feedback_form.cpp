@@ -42,13 +42,13 @@ private:
 
 void TestFeedbackForm::initTestCase()
 {
-    ClearProxyEnvironment();
+    clearProxyEnvironment();
 }
 
 void TestFeedbackForm::init()
 {
     boxes_.clear();
-    SetMessageDialogHook([this](const MessageDialogRequest& r) {
+    setMessageDialogHook([this](const MessageDialogRequest& r) {
         boxes_.push_back(r);
         return mrOK;
     });
@@ -56,7 +56,7 @@ void TestFeedbackForm::init()
 
 void TestFeedbackForm::cleanup()
 {
-    SetMessageDialogHook(nullptr);
+    setMessageDialogHook(nullptr);
 }
 
 void TestFeedbackForm::isValidEmail_data()
@@ -99,7 +99,7 @@ void TestFeedbackForm::delivered()
 {
     QFETCH(QString, reply);
     QFETCH(bool, ok);
-    QCOMPARE(IsFeedbackDelivered(reply), ok);
+    QCOMPARE(isFeedbackDelivered(reply), ok);
 }
 
 void TestFeedbackForm::texts()

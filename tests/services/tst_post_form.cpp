@@ -31,8 +31,8 @@ class TestPostForm : public QObject {
 private Q_SLOTS:
     void initTestCase();
 
-    void formBody_data();
-    void formBody();
+    void formBodyCases_data();
+    void formBodyCases();
 
     void sendsTheBodyAndHeaders_data();
     void sendsTheBodyAndHeaders();
@@ -55,10 +55,10 @@ private Q_SLOTS:
 
 void TestPostForm::initTestCase()
 {
-    ClearProxyEnvironment();
+    clearProxyEnvironment();
 }
 
-void TestPostForm::formBody_data()
+void TestPostForm::formBodyCases_data()
 {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QByteArray>("body");
@@ -78,11 +78,11 @@ void TestPostForm::formBody_data()
         << QStringList{"k=A-z_0.9~"} << QByteArray("k=A-z_0.9~");
 }
 
-void TestPostForm::formBody()
+void TestPostForm::formBodyCases()
 {
     QFETCH(QStringList, fields);
     QFETCH(QByteArray, body);
-    QCOMPARE(FormBody(fields), body);
+    QCOMPARE(formBody(fields), body);
 }
 
 void TestPostForm::sendsTheBodyAndHeaders_data()
@@ -282,7 +282,7 @@ void TestPostForm::secureThenPlain()
     ScopedVendorEndpointForTesting scoped(endpoint);
 
     const std::optional<QString> got =
-        PostToVendor(QStringLiteral("/php/feedback.php"), {"cmd=feedback"}, 3000);
+        postToVendor(QStringLiteral("/php/feedback.php"), {"cmd=feedback"}, 3000);
     QCOMPARE(got.value_or(QStringLiteral("<none>")), reply);
     // On the plain-http row the secure attempt's TLS greeting also reached
     // the plain server, as a request it could not read.
@@ -304,9 +304,9 @@ void TestPostForm::certificateFailureEndsTheRequest()
     QFETCH(QString, presented);
     QTemporaryDir dir;
     const TestCertificate other = presented == QLatin1StringView("untrusted")
-                                      ? MakeTestCertificate(dir.path(), QStringLiteral("other"),
+                                      ? makeTestCertificate(dir.path(), QStringLiteral("other"),
                                                             QStringLiteral("IP:127.0.0.1"))
-                                      : MakeTestCertificate(dir.path(), QStringLiteral("other"),
+                                      : makeTestCertificate(dir.path(), QStringLiteral("other"),
                                                             QStringLiteral("DNS:vendor.test"));
     TestVendorServer server(&other);
     VendorEndpoint endpoint = server.endpoint();
@@ -318,13 +318,13 @@ void TestPostForm::certificateFailureEndsTheRequest()
     PostFormOptions options;
     options.caFile = endpoint.caFile;
     try {
-        PostForm(VendorAddress(true, QStringLiteral("/php/feedback.php")), {"cmd=feedback"},
+        PostForm(vendorAddress(true, QStringLiteral("/php/feedback.php")), {"cmd=feedback"},
                  options);
         QFAIL("the certificate was accepted");
     } catch (const PostFormError& error) {
         QCOMPARE(error.failure(), PostFailure::Certificate);
     }
-    QVERIFY(!PostToVendor(QStringLiteral("/php/feedback.php"), {"cmd=feedback", "email=a@b.org"},
+    QVERIFY(!postToVendor(QStringLiteral("/php/feedback.php"), {"cmd=feedback", "email=a@b.org"},
                           3000));
     QVERIFY(server.requests(false).empty());
 }

@@ -29,15 +29,15 @@ private Q_SLOTS:
 
     void parseReply_data();
     void parseReply();
-    void versionReadsAsInteger_data();
-    void versionReadsAsInteger();
+    void versionReadsAsIntegerCases_data();
+    void versionReadsAsIntegerCases();
     void scrambleRoundTrip_data();
     void scrambleRoundTrip();
     void unscrambleRejectsWhatIsNotHex_data();
     void unscrambleRejectsWhatIsNotHex();
-    void downloadPageUrl_data();
-    void downloadPageUrl();
-    void shortDateText();
+    void downloadPageUrlCases_data();
+    void downloadPageUrlCases();
+    void shortDateTextCases();
     void systemFacts();
 
     void storeReadsDefaultsAndWrites();
@@ -50,7 +50,7 @@ private Q_SLOTS:
 
 void TestUpdateCheck::initTestCase()
 {
-    ClearProxyEnvironment();
+    clearProxyEnvironment();
 }
 
 void TestUpdateCheck::parseReply_data()
@@ -93,13 +93,13 @@ void TestUpdateCheck::parseReply()
     QFETCH(bool, error);
     QFETCH(QString, version);
     QFETCH(QString, url);
-    const UpdateReply parsed = ParseUpdateReply(reply);
+    const UpdateReply parsed = parseUpdateReply(reply);
     QCOMPARE(parsed.error, error);
     QCOMPARE(parsed.version.value_or(QStringLiteral("<none>")), version);
     QCOMPARE(parsed.url.value_or(QStringLiteral("<none>")), url);
 }
 
-void TestUpdateCheck::versionReadsAsInteger_data()
+void TestUpdateCheck::versionReadsAsIntegerCases_data()
 {
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("integer");
@@ -114,11 +114,11 @@ void TestUpdateCheck::versionReadsAsInteger_data()
     QTest::newRow("too large") << "99999999999" << false;
 }
 
-void TestUpdateCheck::versionReadsAsInteger()
+void TestUpdateCheck::versionReadsAsIntegerCases()
 {
     QFETCH(QString, version);
     QFETCH(bool, integer);
-    QCOMPARE(VersionReadsAsInteger(version), integer);
+    QCOMPARE(versionReadsAsInteger(version), integer);
 }
 
 void TestUpdateCheck::scrambleRoundTrip_data()
@@ -134,31 +134,31 @@ void TestUpdateCheck::scrambleRoundTrip_data()
 void TestUpdateCheck::scrambleRoundTrip()
 {
     QFETCH(QString, text);
-    const QString stored = ScrambleUrl(text);
+    const QString stored = scrambleUrl(text);
     QCOMPARE(stored.size(), text.toUtf8().size() * 2);
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]*$")).match(stored).hasMatch());
     if (!text.isEmpty())
         QVERIFY(!stored.contains(QString::fromLatin1(text.toUtf8().toHex().toUpper())));
-    QCOMPARE(UnscrambleUrl(stored), text);
-    QCOMPARE(UnscrambleUrl(stored.toLower()), text);
+    QCOMPARE(unscrambleUrl(stored), text);
+    QCOMPARE(unscrambleUrl(stored.toLower()), text);
 }
 
 void TestUpdateCheck::unscrambleRejectsWhatIsNotHex_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::newRow("plain address") << "https://x.org";
-    QTest::newRow("odd count") << ScrambleUrl(QStringLiteral("abc")).chopped(1);
-    QTest::newRow("one bad pair") << ScrambleUrl(QStringLiteral("abc")) + QStringLiteral("G0");
+    QTest::newRow("odd count") << scrambleUrl(QStringLiteral("abc")).chopped(1);
+    QTest::newRow("one bad pair") << scrambleUrl(QStringLiteral("abc")) + QStringLiteral("G0");
     QTest::newRow("blank") << "A1 B2";
 }
 
 void TestUpdateCheck::unscrambleRejectsWhatIsNotHex()
 {
     QFETCH(QString, stored);
-    QCOMPARE(UnscrambleUrl(stored), QString());
+    QCOMPARE(unscrambleUrl(stored), QString());
 }
 
-void TestUpdateCheck::downloadPageUrl_data()
+void TestUpdateCheck::downloadPageUrlCases_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("opened");
@@ -178,20 +178,20 @@ void TestUpdateCheck::downloadPageUrl_data()
     QTest::newRow("leading blank") << " https://x.org/" << fallback;
 }
 
-void TestUpdateCheck::downloadPageUrl()
+void TestUpdateCheck::downloadPageUrlCases()
 {
     QFETCH(QString, page);
     QFETCH(QString, opened);
-    QCOMPARE(DownloadPageUrl(page).toString(), opened);
+    QCOMPARE(downloadPageUrl(page).toString(), opened);
 }
 
-void TestUpdateCheck::shortDateText()
+void TestUpdateCheck::shortDateTextCases()
 {
     const QDate date(2026, 3, 4);
-    QCOMPARE(ShortDateText(platform::ProcessFormatSettings{}, date), QStringLiteral("2026-03-04"));
-    QCOMPARE(ShortDateText(platform::ProcessFormatSettings::unitedStatesEnglish(), date),
+    QCOMPARE(shortDateText(platform::ProcessFormatSettings{}, date), QStringLiteral("2026-03-04"));
+    QCOMPARE(shortDateText(platform::ProcessFormatSettings::unitedStatesEnglish(), date),
              QStringLiteral("03/04/2026"));
-    QCOMPARE(ShortDateText(platform::ProcessFormatSettings::german(), date),
+    QCOMPARE(shortDateText(platform::ProcessFormatSettings::german(), date),
              QStringLiteral("04.03.2026"));
 }
 
@@ -352,7 +352,7 @@ void TestUpdateCheck::checkNow()
         if (!storedPage.isEmpty())
             QVERIFY(seed.writeCurrentURL(storedPage == QLatin1StringView("<bad>")
                                              ? QStringLiteral("https://x.org")
-                                             : ScrambleUrl(storedPage)));
+                                             : scrambleUrl(storedPage)));
     }
     if (showUpdate != QLatin1StringView("<none>")) {
         QFile file(path);
@@ -377,7 +377,7 @@ void TestUpdateCheck::checkNow()
     QCOMPARE(after.LastUpdateCheckCount(), countAfter);
     QCOMPARE(after.LastUpdateCheck(), requestSent ? kToday : lastCheck);
     if (!downloadPage.isEmpty() || storedPage.isEmpty())
-        QCOMPARE(UnscrambleUrl(after.CurrentURL()), downloadPage);
+        QCOMPARE(unscrambleUrl(after.CurrentURL()), downloadPage);
 }
 
 void TestUpdateCheck::requestCarriesTheFieldsInOrder()

@@ -56,7 +56,7 @@ private Q_SLOTS:
 
 void TestUpdatePopup::initTestCase()
 {
-    ClearProxyEnvironment();
+    clearProxyEnvironment();
     QStandardPaths::setTestModeEnabled(true);
 }
 

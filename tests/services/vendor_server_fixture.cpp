@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TestCertificate MakeTestCertificate(const QString& folder, const QString& baseName,
+TestCertificate makeTestCertificate(const QString& folder, const QString& baseName,
                                     const QString& subjectAltName)
 {
     TestCertificate c{folder + QLatin1Char('/') + baseName + QStringLiteral(".crt"),
@@ -43,7 +43,7 @@ TestVendorServer::TestVendorServer(const TestCertificate* certificate)
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder");
-    ca_ = MakeTestCertificate(dir_.path(), QStringLiteral("local"), QStringLiteral("IP:127.0.0.1"));
+    ca_ = makeTestCertificate(dir_.path(), QStringLiteral("local"), QStringLiteral("IP:127.0.0.1"));
     const TestCertificate& presented = certificate ? *certificate : ca_;
     https_ = std::make_unique<httplib::SSLServer>(presented.certFile.toLocal8Bit().constData(),
                                                   presented.keyFile.toLocal8Bit().constData());
@@ -148,7 +148,7 @@ RefusingPort::~RefusingPort()
         ::close(fd_);
 }
 
-void ClearProxyEnvironment()
+void clearProxyEnvironment()
 {
     for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
                              "ALL_PROXY", "no_proxy", "NO_PROXY"})

@@ -26,7 +26,7 @@ struct TestCertificate {
     QString certFile;
     QString keyFile;
 };
-TestCertificate MakeTestCertificate(const QString& folder, const QString& baseName,
+TestCertificate makeTestCertificate(const QString& folder, const QString& baseName,
                                     const QString& subjectAltName);
 
 // One request the test server received.
@@ -103,4 +103,4 @@ private:
 
 // Removes the proxy variables of the environment, so that requests to
 // 127.0.0.1 go there directly.
-void ClearProxyEnvironment();
+void clearProxyEnvironment();

@@ -114,7 +114,7 @@ void TestAppSettings::caseSensitiveRoundTrip()
 
 void TestAppSettings::identityValues()
 {
-    const AppIdentity identity = ReadAppIdentity();
+    const AppIdentity identity = readAppIdentity();
     QCOMPARE(identity.AppCompanyName, QStringLiteral("Kestrab"));
     QCOMPARE(identity.AppProductName, QStringLiteral("Tindrel"));
     QCOMPARE(identity.AppDisplayName, QStringLiteral("Kestrab - Tindrel"));

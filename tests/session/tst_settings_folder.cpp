@@ -58,7 +58,7 @@ void TestSettingsFolder::portableCopyInProgramFolder()
     TempTree program;
     TempTree config;
     program.file("settings.ini");
-    QCOMPARE(ChooseSettingsFolder(program.root() + suffix, config.root(), QStringLiteral("Kestrab"),
+    QCOMPARE(chooseSettingsFolder(program.root() + suffix, config.root(), QStringLiteral("Kestrab"),
                                   QStringLiteral("Tindrel")),
              program.root() + '/');
     QVERIFY(!QFileInfo::exists(config.text("Kestrab")));
@@ -82,7 +82,7 @@ void TestSettingsFolder::configFolderOtherwise()
     const QString expected = config + QStringLiteral("/Kestrab/Tindrel/");
     // The first time creates the folders, the second finds them.
     for (int round = 0; round < 2; ++round) {
-        QCOMPARE(ChooseSettingsFolder(program.root(), config, QStringLiteral("Kestrab"),
+        QCOMPARE(chooseSettingsFolder(program.root(), config, QStringLiteral("Kestrab"),
                                       QStringLiteral("Tindrel")),
                  expected);
         QVERIFY(QFileInfo(expected).isDir());
@@ -94,7 +94,7 @@ void TestSettingsFolder::configFolderOtherwise()
 void TestSettingsFolder::standardConfigFolderWhenNoneIsGiven()
 {
     TempTree program;
-    QCOMPARE(ChooseSettingsFolder(program.root(), QString(), QStringLiteral("Kestrab"),
+    QCOMPARE(chooseSettingsFolder(program.root(), QString(), QStringLiteral("Kestrab"),
                                   QStringLiteral("Tindrel")),
              standardConfigFolder() + QStringLiteral("/Kestrab/Tindrel/"));
     QVERIFY(QDir(standardConfigFolder()).removeRecursively());
@@ -105,7 +105,7 @@ void TestSettingsFolder::configFolderFailuresAreIgnored()
     TempTree program;
     TempTree config;
     config.file("Kestrab");
-    QCOMPARE(ChooseSettingsFolder(program.root(), config.root(), QStringLiteral("Kestrab"),
+    QCOMPARE(chooseSettingsFolder(program.root(), config.root(), QStringLiteral("Kestrab"),
                                   QStringLiteral("Tindrel")),
              config.root() + QStringLiteral("/Kestrab/Tindrel/"));
     QVERIFY(QFileInfo(config.text("Kestrab")).isFile());

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     for (qsizetype i = 2; i < args.size(); ++i) {
         const int size = args[i].toInt();
         const QString dir = QStringLiteral("%1/%2x%2").arg(args[1]).arg(size);
-        if (!QDir().mkpath(dir) || !AppIconPicture(size).save(dir + QStringLiteral("/tindrel.png")))
+        if (!QDir().mkpath(dir) || !appIconPicture(size).save(dir + QStringLiteral("/tindrel.png")))
             return 1;
     }
     return 0;
