@@ -54,8 +54,7 @@ const char kHelp[] =
     "  --json                   print one JSON object per record (JSON Lines)\n"
     "  -0, --null               print each path followed by a NUL byte\n"
     "  --quiet                  do not report unreadable folders (the exit status still does)\n"
-    "  --threads N              read folders on N threads (1: all on one; default: enough\n"
-    "                           to keep a disk busy)\n";
+    "  --threads N              read folders on N threads (default: enough for the disk)\n";
 
 const char kHelpEnd[] = "  -h, --help               show this help and exit\n";
 
