@@ -67,6 +67,30 @@ void holdAt(SearchRun::WorkerPoint at, std::function<void()> then)
 // joins); the pause makes the late order, in which the worker hands over its
 // end after the interface thread stopped serving, the usual one. The test
 // holds in either order.
+// Holds the worker after its finish step until the test has stopped serving
+// the channel, so that its end is not served along with that step; then
+// tells when the end has been handed over and waits in the channel.
+void holdEndUnserved(WorkerGate& afterFinish, WorkerGate& ended)
+{
+    SearchRun::setWorkerHook([&afterFinish, &ended](SearchRun::WorkerPoint point) {
+        if (point == SearchRun::WorkerPoint::AfterFinish)
+            afterFinish.arriveAndWait();
+        else if (point == SearchRun::WorkerPoint::Ended)
+            ended.arrive();
+    });
+}
+
+// Serves the channel until the finish step has run, then lets the worker
+// hand its end over without serving it.
+bool leaveEndPending(SearchRunFixture& fx, WorkerGate& afterFinish, WorkerGate& ended)
+{
+    fx.channel.serveUntil([&] { return fx.finished > 0; });
+    if (!afterFinish.waitArrived())
+        return false;
+    afterFinish.release();
+    return ended.waitArrived();
+}
+
 std::thread releaseSoon(WorkerGate& gate)
 {
     return std::thread([&gate] {
@@ -140,11 +164,10 @@ void TestSearchRun::stopWhileWorkerWaitsForStep()
 void TestSearchRun::stopWhileEndPending()
 {
     SearchRunFixture fx;
-    WorkerGate gate;
-    holdAt(SearchRun::WorkerPoint::Ended, [&gate] { gate.arrive(); });
+    WorkerGate afterFinish, ended;
+    holdEndUnserved(afterFinish, ended);
     QVERIFY(fx.start());
-    fx.channel.serveUntil([&] { return fx.finished > 0; });
-    QVERIFY(gate.waitArrived());
+    QVERIFY(leaveEndPending(fx, afterFinish, ended));
     // The end of the worker waits in the channel; stopAndWait joins the
     // worker itself and leaves out the terminated step.
     fx.run->stopAndWait();
@@ -165,11 +188,10 @@ void TestSearchRun::stopWhileEndPending()
 void TestSearchRun::startWhileEndPending()
 {
     SearchRunFixture fx;
-    WorkerGate gate;
-    holdAt(SearchRun::WorkerPoint::Ended, [&gate] { gate.arrive(); });
+    WorkerGate afterFinish, ended;
+    holdEndUnserved(afterFinish, ended);
     QVERIFY(fx.start());
-    fx.channel.serveUntil([&] { return fx.finished > 0; });
-    QVERIFY(gate.waitArrived());
+    QVERIFY(leaveEndPending(fx, afterFinish, ended));
     // Not joined yet: no second worker.
     QVERIFY(fx.run->isRunning());
     QVERIFY(!fx.start());
