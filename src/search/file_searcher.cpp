@@ -491,14 +491,12 @@ struct FileSearcher::Impl {
             walk(root, asFound);
             return;
         }
-        readAhead = std::make_unique<ReadAhead>(
-            stop, threads, heldEntriesLimit ? heldEntriesLimit : ReadAhead::kHeldEntries,
-            openFoldersLimit ? openFoldersLimit : ReadAhead::kOpenFolders);
-        readAhead->beforeOpen = beforeReadAheadOpen;
-        readAhead->maxDepth = options.maxDepth;
+        ReadAhead::Rules rules;
+        rules.beforeOpen = beforeReadAheadOpen;
+        rules.maxDepth = options.maxDepth;
         if (!excludes.empty()) {
             // On the read-ahead threads: the masks are only read.
-            readAhead->excluded = [this](std::string_view name) {
+            rules.excluded = [this](std::string_view name) {
                 const QString text = platform::decodePath(name);
                 for (const Mask& mask : excludes)
                     if (mask.matches(text))
@@ -506,7 +504,11 @@ struct FileSearcher::Impl {
                 return false;
             };
         }
-        readAhead->onStopped = onReadAheadStopped;
+        rules.onStopped = onReadAheadStopped;
+        readAhead = std::make_unique<ReadAhead>(
+            stop, threads, std::move(rules),
+            heldEntriesLimit ? heldEntriesLimit : ReadAhead::kHeldEntries,
+            openFoldersLimit ? openFoldersLimit : ReadAhead::kOpenFolders);
         totals.setReadAhead(readAhead.get());
         struct Done {
             Impl& impl;

@@ -58,9 +58,10 @@ bool ReadAhead::ByPosition::operator()(const Node* a, const Node* b) const
     return a < b;
 }
 
-ReadAhead::ReadAhead(const std::atomic<bool>& stopRequested, int threads, size_t entryBudget,
-                     size_t descriptorBudget)
-    : stop_(stopRequested), entryBudget_(entryBudget), descriptorBudget_(descriptorBudget)
+ReadAhead::ReadAhead(const std::atomic<bool>& stopRequested, int threads, Rules rules,
+                     size_t entryBudget, size_t descriptorBudget)
+    : stop_(stopRequested), rules_(std::move(rules)), entryBudget_(entryBudget),
+      descriptorBudget_(descriptorBudget)
 {
     threads = std::max(1, threads);
     threads_.reserve(size_t(threads));
@@ -264,8 +265,8 @@ void ReadAhead::work()
         }
         lock.unlock();
         if (node->parent) {
-            if (beforeOpen)
-                beforeOpen(node->name);
+            if (rules_.beforeOpen)
+                rules_.beforeOpen(node->name);
             fd = platform::openFolderAt(node->parent->fd.get(), node->name.c_str());
         }
         const int openError = fd.valid() ? 0 : errno;
@@ -279,7 +280,7 @@ void ReadAhead::work()
                     continue;
                 if (stopped())
                     break;
-                if (excluded && excluded(name))
+                if (rules_.excluded && rules_.excluded(name))
                     continue;
                 scratch.add(name, platform::examineListed(fd.get(), name.data(), reader.type()));
             }
@@ -294,9 +295,9 @@ void ReadAhead::work()
         }
         finish(node, std::move(fd), std::move(listing));
     }
-    if (stopped() && onStopped) {
+    if (stopped() && rules_.onStopped) {
         lock.unlock();
-        onStopped();
+        rules_.onStopped();
     }
 }
 
@@ -313,7 +314,7 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
             const platform::EntryInfo info = listing.infoOf(e);
             const FolderId id = idOf(info);
             if (!node->enterSubfolders || info.listedOnly ||
-                (maxDepth >= 0 && node->depth >= maxDepth) || node->onChain(id)) {
+                (rules_.maxDepth >= 0 && node->depth >= rules_.maxDepth) || node->onChain(id)) {
                 node->children.push_back(nullptr);
                 continue;
             }

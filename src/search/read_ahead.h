@@ -42,7 +42,23 @@ public:
     static constexpr size_t kHeldEntries = size_t(1) << 18;
     static constexpr size_t kOpenFolders = 512;
 
-    ReadAhead(const std::atomic<bool>& stopRequested, int threads,
+    // Limits of the walk and test hooks, fixed before the threads start:
+    // entries whose name `excluded` accepts are neither examined nor listed
+    // (it is called on the read-ahead threads); folders deeper than maxDepth
+    // (-1: no limit) below the start folder of the walk are not read.
+    // `beforeOpen` is called on a read-ahead thread just before it opens a
+    // folder below a started one, with the folder's name (lets a test change
+    // the tree there); `onStopped` when a read-ahead thread leaves because of
+    // the stop request (lets a test see that the request reached every
+    // thread).
+    struct Rules {
+        std::function<bool(std::string_view name)> excluded;
+        int maxDepth = -1;
+        std::function<void(const std::string& name)> beforeOpen;
+        std::function<void()> onStopped;
+    };
+
+    ReadAhead(const std::atomic<bool>& stopRequested, int threads, Rules rules,
               size_t entryBudget = kHeldEntries, size_t descriptorBudget = kOpenFolders);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -68,20 +84,6 @@ public:
     // A null ticket is ignored.
     void skip(Ticket ticket);
 
-    // Limits of the walk, set before the first start and not changed after:
-    // entries whose name `excluded` accepts are neither examined nor listed
-    // (it is called on the read-ahead threads); folders deeper than maxDepth
-    // (-1: no limit) below the start folder of the walk are not read.
-    std::function<bool(std::string_view name)> excluded;
-    int maxDepth = -1;
-
-    // Called on a read-ahead thread just before it opens a folder below a
-    // started one, with the folder's name: lets a test change the tree there.
-    std::function<void(const std::string& name)> beforeOpen;
-    // Called on a read-ahead thread when it leaves because of the stop
-    // request: lets a test see that the request reached every thread.
-    std::function<void()> onStopped;
-
 private:
     struct ByPosition {
         bool operator()(const Node* a, const Node* b) const;
@@ -99,6 +101,7 @@ private:
     bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 
     const std::atomic<bool>& stop_;
+    const Rules rules_;
     const size_t entryBudget_;
     const size_t descriptorBudget_;
 
