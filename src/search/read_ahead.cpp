@@ -118,9 +118,13 @@ ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector
     std::unique_lock<std::mutex> lock(mutex_);
     if (ticket->state == Node::State::OnRequest)
         queue(ticket);
+    // Not begun yet: the walk reads it itself rather than wait for a thread.
+    if (ticket->state == Node::State::Queued && !stopped()) {
+        if (!walkTools_)
+            walkTools_ = std::make_unique<ReaderTools>();
+        read(ticket, lock, *walkTools_);
+    }
     awaited_ = ticket;
-    if (ticket->state == Node::State::Queued)
-        workAvailable_.notify_one(); // whichever thread wakes reads it first
     while (ticket->state != Node::State::Ready && !stopped())
         listingReady_.wait_for(lock, kStopPoll);
     awaited_ = nullptr;
@@ -245,55 +249,22 @@ ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
     }
 }
 
-void ReadAhead::work()
-{
+// What a reading thread needs for its listings.
+struct ReadAhead::ReaderTools {
     platform::DirReader reader;
     ListingArena arena;
     FolderListing scratch; // built here, sealed into the arena
+};
+
+void ReadAhead::work()
+{
+    ReaderTools tools;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         Node* node = nextToRead(lock);
         if (!node)
             break;
-        queue_.erase(node);
-        node->state = Node::State::Reading;
-        ++node->references;
-        platform::UniqueFd fd;
-        if (node->fd.valid()) { // a started folder's own
-            fd = std::move(node->fd);
-            --openFolders_;
-        }
-        lock.unlock();
-        if (node->parent) {
-            if (rules_.beforeOpen)
-                rules_.beforeOpen(node->name);
-            fd = platform::openFolderAt(node->parent->fd.get(), node->name.c_str());
-        }
-        const int openError = fd.valid() ? 0 : errno;
-        FolderListing listing;
-        scratch.clear();
-        if (fd.valid()) {
-            reader.borrow(fd.get());
-            std::string_view name;
-            while (reader.next(name)) {
-                if (name == "." || name == "..")
-                    continue;
-                if (stopped())
-                    break;
-                if (rules_.excluded && rules_.excluded(name))
-                    continue;
-                scratch.add(name, platform::examineListed(fd.get(), name.data(), reader.type()));
-            }
-            const int readError = reader.error();
-            reader.close();
-            listing = scratch.sealed(arena);
-            lock.lock();
-            node->error = readError;
-        } else {
-            lock.lock();
-            node->error = openError;
-        }
-        finish(node, std::move(fd), std::move(listing));
+        read(node, lock, tools);
     }
     if (stopped() && rules_.onStopped) {
         lock.unlock();
@@ -301,44 +272,104 @@ void ReadAhead::work()
     }
 }
 
-void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listing)
+void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools& tools)
+{
+    queue_.erase(node);
+    node->state = Node::State::Reading;
+    ++node->references;
+    platform::UniqueFd fd;
+    if (node->fd.valid()) { // a started folder's own
+        fd = std::move(node->fd);
+        --openFolders_;
+    }
+    lock.unlock();
+    if (node->parent) {
+        if (rules_.beforeOpen)
+            rules_.beforeOpen(node->name);
+        fd = platform::openFolderAt(node->parent->fd.get(), node->name.c_str());
+    }
+    const int openError = fd.valid() ? 0 : errno;
+    FolderListing listing;
+    int error = openError;
+    if (fd.valid()) {
+        tools.scratch.clear();
+        tools.reader.borrow(fd.get());
+        std::string_view name;
+        while (tools.reader.next(name)) {
+            if (name == "." || name == "..")
+                continue;
+            if (stopped())
+                break;
+            if (rules_.excluded && rules_.excluded(name))
+                continue;
+            tools.scratch.add(name,
+                              platform::examineListed(fd.get(), name.data(), tools.reader.type()));
+        }
+        error = tools.reader.error();
+        tools.reader.close();
+        listing = tools.scratch.sealed(tools.arena);
+    }
+    // Made before the lock is taken again: what they are made from stays
+    // fixed while the node is read.
+    std::vector<Node*> children = childrenOf(node, listing);
+    lock.lock();
+    node->error = error;
+    finish(node, std::move(fd), std::move(listing), std::move(children));
+}
+
+std::vector<ReadAhead::Node*> ReadAhead::childrenOf(Node* node, const FolderListing& listing) const
+{
+    std::vector<Node*> children;
+    for (const FolderListing::Entry& e : listing.entries()) {
+        if (!listing.isFolder(e))
+            continue;
+        const platform::EntryInfo info = listing.infoOf(e);
+        const FolderId id = idOf(info);
+        if (!node->enterSubfolders || info.listedOnly ||
+            (rules_.maxDepth >= 0 && node->depth >= rules_.maxDepth) || node->onChain(id)) {
+            children.push_back(nullptr);
+            continue;
+        }
+        auto* child = new Node;
+        child->parent = node;
+        child->name.assign(listing.nameOf(e));
+        child->id = id;
+        child->depth = node->depth + 1;
+        child->position.reserve(node->position.size() + 1);
+        child->position = node->position;
+        child->position.push_back(uint32_t(&e - listing.entries().data()));
+        // A link may lead to a folder the walk has seen: read on request.
+        child->state = info.isLink ? Node::State::OnRequest : Node::State::Queued;
+        children.push_back(child);
+    }
+    return children;
+}
+
+void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listing,
+                       std::vector<Node*>&& children)
 {
     if (node->parent && --node->parent->unopenedChildren == 0)
         closeFolder(node->parent);
-    bool queued = false;
-    if (node->state != Node::State::Dropped) {
+    int queued = 0;
+    if (node->state == Node::State::Dropped) {
+        for (Node* child : children)
+            delete child;
+    } else {
         node->unreadable = !fd.valid();
-        for (const FolderListing::Entry& e : listing.entries()) {
-            if (!listing.isFolder(e))
+        for (Node* child : children) {
+            if (!child)
                 continue;
-            const platform::EntryInfo info = listing.infoOf(e);
-            const FolderId id = idOf(info);
-            if (!node->enterSubfolders || info.listedOnly ||
-                (rules_.maxDepth >= 0 && node->depth >= rules_.maxDepth) || node->onChain(id)) {
-                node->children.push_back(nullptr);
-                continue;
-            }
-            auto* child = new Node;
-            child->parent = node;
-            child->name.assign(listing.nameOf(e));
-            child->id = id;
-            child->depth = node->depth + 1;
-            child->position.reserve(node->position.size() + 1);
-            child->position = node->position;
-            child->position.push_back(uint32_t(&e - listing.entries().data()));
             child->nextLive = nodes_;
             nodes_->previousLive = child;
             nodes_ = child;
             ++node->references;
             ++node->unopenedChildren;
-            if (info.isLink) {
-                child->state = Node::State::OnRequest;
-            } else {
-                queue(child);
-                queued = true;
+            if (child->state == Node::State::Queued) {
+                queue_.insert(child);
+                ++queued;
             }
-            node->children.push_back(child);
         }
+        node->children = std::move(children);
         if (node->unopenedChildren > 0) {
             node->fd = std::move(fd);
             ++openFolders_;
@@ -348,8 +379,12 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
         heldEntries_ += node->listing.size();
         node->state = Node::State::Ready;
     }
+    const bool awaited = node == awaited_;
     release(node);
-    listingReady_.notify_all();
-    if (queued && !full_)
+    if (awaited)
+        listingReady_.notify_all();
+    if (queued > 1 && !full_)
         workAvailable_.notify_all();
+    else if (queued == 1 && !full_)
+        workAvailable_.notify_one();
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -43,14 +44,15 @@ public:
     static constexpr size_t kOpenFolders = 512;
 
     // Limits of the walk and test hooks, fixed before the threads start:
-    // entries whose name `excluded` accepts are neither examined nor listed
-    // (it is called on the read-ahead threads); folders deeper than maxDepth
-    // (-1: no limit) below the start folder of the walk are not read.
-    // `beforeOpen` is called on a read-ahead thread just before it opens a
-    // folder below a started one, with the folder's name (lets a test change
-    // the tree there); `onStopped` when a read-ahead thread leaves because of
-    // the stop request (lets a test see that the request reached every
-    // thread).
+    // entries whose name `excluded` accepts are neither examined nor listed;
+    // folders deeper than maxDepth (-1: no limit) below the start folder of
+    // the walk are not read. `excluded` and `beforeOpen` are called on the
+    // thread that reads a folder: a read-ahead thread, or the walk's own when
+    // it reads the folder it awaits. `beforeOpen` comes just before a folder
+    // below a started one is opened, with the folder's name (lets a test
+    // change the tree there); `onStopped` when a read-ahead thread leaves
+    // because of the stop request (lets a test see that the request reached
+    // every thread).
     struct Rules {
         std::function<bool(std::string_view name)> excluded;
         int maxDepth = -1;
@@ -89,9 +91,17 @@ private:
         bool operator()(const Node* a, const Node* b) const;
     };
 
+    struct ReaderTools;
     void work();
+    // Reads a queued node; the lock is held on entry and on return and
+    // released while the folder is read.
+    void read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools& tools);
     Node* nextToRead(std::unique_lock<std::mutex>& lock);
-    void finish(Node* node, platform::UniqueFd fd, FolderListing&& listing);
+    // The nodes of the subfolders to be read below a node being read, one
+    // for each folder entry of its listing (null: not read); needs no lock.
+    std::vector<Node*> childrenOf(Node* node, const FolderListing& listing) const;
+    void finish(Node* node, platform::UniqueFd fd, FolderListing&& listing,
+                std::vector<Node*>&& children);
     void queue(Node* node);
     void drop(Node* node);
     void release(Node* node);
@@ -116,5 +126,6 @@ private:
     bool full_ = false; // reading ahead rests: too many entries not taken
     uint32_t started_ = 0;
     bool shuttingDown_ = false;
+    std::unique_ptr<ReaderTools> walkTools_; // of the walk's thread, which reads what it awaits
     std::vector<std::thread> threads_;
 };
