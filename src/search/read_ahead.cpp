@@ -144,6 +144,8 @@ ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector
     ticket->state = Node::State::Taken;
     release(ticket);
     const bool resume = roomAgain();
+    const std::vector<platform::UniqueFd> closing = std::move(closing_);
+    closing_.clear();
     lock.unlock();
     if (resume)
         workAvailable_.notify_all();
@@ -155,10 +157,13 @@ void ReadAhead::skip(Ticket ticket)
     if (!ticket)
         return;
     bool resume = false;
+    std::vector<platform::UniqueFd> closing; // closed after the lock is left
     {
         std::lock_guard<std::mutex> lock(mutex_);
         drop(ticket);
         resume = roomAgain();
+        closing = std::move(closing_);
+        closing_.clear();
     }
     if (resume)
         workAvailable_.notify_all();
@@ -182,7 +187,9 @@ void ReadAhead::closeFolder(Node* node)
 {
     if (!node->fd.valid())
         return;
-    node->fd.reset();
+    // Closed by whoever leaves the lock next: a system call is too slow to
+    // make while every thread waits for the lock.
+    closing_.push_back(std::move(node->fd));
     --openFolders_;
 }
 
@@ -282,7 +289,10 @@ void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools
         fd = std::move(node->fd);
         --openFolders_;
     }
+    std::vector<platform::UniqueFd> closing = std::move(closing_);
+    closing_.clear();
     lock.unlock();
+    closing.clear();
     if (node->parent) {
         if (rules_.beforeOpen)
             rules_.beforeOpen(node->name);

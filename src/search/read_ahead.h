@@ -126,6 +126,7 @@ private:
     bool full_ = false; // reading ahead rests: too many entries not taken
     uint32_t started_ = 0;
     bool shuttingDown_ = false;
-    std::unique_ptr<ReaderTools> walkTools_; // of the walk's thread, which reads what it awaits
+    std::vector<platform::UniqueFd> closing_; // folders done with, closed outside the lock
+    std::unique_ptr<ReaderTools> walkTools_;  // of the walk's thread, which reads what it awaits
     std::vector<std::thread> threads_;
 };
