@@ -2,10 +2,9 @@
 // record, the five column texts of the list separated by TAB, made by the
 // same code as the window's rows; or JSON Lines, or NUL-terminated paths.
 
-#include "cli/json_lines.h"
 #include "cli/list_export.h"
 #include "cli/list_host.h"
-#include "listview/row_texts.h"
+#include "cli/record_printer.h"
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
 #include "platform/path_codec.h"
@@ -25,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -63,55 +63,6 @@ int usage(const char* message)
     std::fprintf(stderr, "tindrel-list: %s\n%s%s", message, kUsage, kExportUsage);
     return 2;
 }
-
-enum class OutputForm { Rows, Json, Null };
-
-// Buffered output of the records in one of the three forms.
-class Printer {
-public:
-    Printer(OutputForm form, const platform::ProcessFormatSettings& formats,
-            const ResultList& results, const CommandLineHost& host)
-        : form_(form), row_(results.dateFormat(), formats), host_(host)
-    {
-        buffer_.reserve(kFlushAt + 4096);
-    }
-    ~Printer() { flush(); }
-
-    void print(const ResultList::RawView& r)
-    {
-        switch (form_) {
-        case OutputForm::Rows:
-            row_.append(buffer_, r);
-            buffer_.push_back('\n');
-            break;
-        case OutputForm::Json:
-            json_.append(buffer_, r, host_.timeOf(index_), host_.completeAt(index_));
-            break;
-        case OutputForm::Null:
-            buffer_.append(r.fullPath);
-            buffer_.push_back('\0');
-            break;
-        }
-        ++index_;
-        if (buffer_.size() >= kFlushAt)
-            flush();
-    }
-
-    void flush()
-    {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
-    }
-
-private:
-    static constexpr size_t kFlushAt = 1 << 20;
-    OutputForm form_;
-    RowTextBytes row_;
-    JsonLineWriter json_;
-    const CommandLineHost& host_;
-    qsizetype index_ = 0;
-    std::string buffer_;
-};
 
 // A depth: decimal digits only; a value beyond INT_MAX means no limit.
 bool readDepth(const std::string& text, int& depth)
@@ -248,6 +199,15 @@ int main(int argc, char** argv)
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
     searcher.setThreads(threads);
+    // Rows and paths in the order found are printed while the search goes on.
+    const bool printWhileSearching =
+        form != OutputForm::Json && !exportRequest.sortColumn && exportRequest.exportFile.isEmpty();
+    std::optional<RecordPrinter> printer;
+    std::optional<FollowingPrinter> following;
+    if (printWhileSearching) {
+        printer.emplace(form, formats, results, host);
+        following.emplace(*printer, results);
+    }
     int status = 0;
     try {
         searcher.FileSearchNow(folder, showAsFound);
@@ -255,6 +215,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tindrel-list: %s\n", platform::toValidUtf8(e.message()).constData());
         status = 1;
     }
+    if (following)
+        following->finish();
     if (host.skippedAny())
         status = 1;
     std::vector<qsizetype> order;
@@ -266,9 +228,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
             return 1;
         }
-    } else {
+    } else if (!printWhileSearching) {
         host.reorder(order);
-        Printer printer(form, formats, results, host);
+        RecordPrinter printer(form, formats, results, host);
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
     }
     std::fflush(stdout);

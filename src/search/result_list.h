@@ -6,8 +6,10 @@
 #include "search/stored_paths.h"
 
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -112,9 +114,17 @@ public:
     // visit must not call back into the list.
     template <typename Visit> void forEachRaw(Visit&& visit) const
     {
+        forEachRaw(0, std::numeric_limits<qsizetype>::max(), visit);
+    }
+    // The same for the records from `from` up to `to` (both clamped to the
+    // count): a caller that follows a list growing on another thread takes
+    // the lock for one batch at a time.
+    template <typename Visit> void forEachRaw(qsizetype from, qsizetype to, Visit&& visit) const
+    {
         std::lock_guard lock(mutex_);
         std::string path;
-        for (size_t i = 0; i < records_.size(); ++i)
+        const size_t end = std::min(records_.size(), size_t(std::max<qsizetype>(to, 0)));
+        for (size_t i = size_t(std::max<qsizetype>(from, 0)); i < end; ++i)
             visit(rawView(records_[i], path));
     }
 

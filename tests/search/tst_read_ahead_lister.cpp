@@ -5,7 +5,10 @@
 #include "temp_tree.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
+#include <csignal>
+#include <string>
 
 class TestReadAheadLister : public QObject {
     Q_OBJECT
@@ -47,6 +50,38 @@ private Q_SLOTS:
                 QCOMPARE(many.err, one.err);
                 QCOMPARE(many.exitCode, one.exitCode);
             }
+        }
+    }
+
+    // Ctrl+C while the list is printed as it is found: what was printed is
+    // the beginning of the whole list, in whole lines, and the lister says
+    // it was interrupted.
+    void interruptedListIsABeginningOfTheWholeList()
+    {
+        TempTree tree;
+        randomTree(tree, 11, 300);
+        for (int folder = 0; folder < 40; ++folder)
+            for (int file = 0; file < 500; ++file)
+                tree.file("wide/f" + std::to_string(folder) + "/file" + std::to_string(file), file);
+        const QString lister = QStringLiteral(TINDREL_LIST_PATH);
+        for (const QStringList& options :
+             {QStringList{tree.root()}, QStringList{tree.root(), "--no-sizes"}}) {
+            const ProcessResult whole = runProgram(lister, options);
+            QCOMPARE(whole.exitCode, 0);
+            QProcess process;
+            process.start(lister, options);
+            QVERIFY(process.waitForStarted());
+            // The first line out means the search has found records.
+            QVERIFY(process.waitForReadyRead(30000));
+            ::kill(pid_t(process.processId()), SIGINT);
+            QVERIFY(process.waitForFinished(30000));
+            const QByteArray out = process.readAllStandardOutput();
+            QCOMPARE(process.exitCode(), 130);
+            QVERIFY(
+                process.readAllStandardError().startsWith("Interrupted by user (Elapsed Time: "));
+            QVERIFY(!out.isEmpty());
+            QVERIFY(out.endsWith('\n'));
+            QVERIFY(whole.out.startsWith(out));
         }
     }
 };

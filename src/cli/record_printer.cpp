@@ -1,0 +1,128 @@
+#include "cli/record_printer.h"
+
+#include "cli/list_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+RecordPrinter::RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
+                             const ResultList& results, const CommandLineHost& host)
+    : form_(form), row_(results.dateFormat(), formats), host_(host)
+{
+    buffer_.reserve(kFlushAt + 4096);
+}
+
+RecordPrinter::~RecordPrinter()
+{
+    flush();
+}
+
+void RecordPrinter::print(const ResultList::RawView& r)
+{
+    switch (form_) {
+    case OutputForm::Rows:
+        row_.append(buffer_, r);
+        buffer_.push_back('\n');
+        break;
+    case OutputForm::Json:
+        json_.append(buffer_, r, host_.timeOf(index_), host_.completeAt(index_));
+        break;
+    case OutputForm::Null:
+        buffer_.append(r.fullPath);
+        buffer_.push_back('\0');
+        break;
+    }
+    ++index_;
+    if (buffer_.size() >= kFlushAt)
+        flush();
+}
+
+void RecordPrinter::flush()
+{
+    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    buffer_.clear();
+}
+
+FollowingPrinter::FollowingPrinter(RecordPrinter& printer, const ResultList& results)
+    : printer_(printer), results_(results), thread_([this] { run(); })
+{
+}
+
+FollowingPrinter::~FollowingPrinter()
+{
+    finish();
+}
+
+void FollowingPrinter::finish()
+{
+    appendsEnded_.store(true, std::memory_order_release);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+namespace {
+
+// Records copied out of the list, so that they are formatted without its
+// lock: the search appends meanwhile.
+class CopiedRecords {
+public:
+    void clear()
+    {
+        paths_.clear();
+        records_.clear();
+    }
+    void add(const ResultList::RawView& r)
+    {
+        paths_.append(r.fullPath);
+        records_.push_back({paths_.size(), r.folder, r.size, r.localMinute, r.length16});
+    }
+    template <typename Visit> void forEach(Visit&& visit) const
+    {
+        size_t begin = 0;
+        for (const Copied& c : records_) {
+            visit(ResultList::RawView{std::string_view(paths_).substr(begin, c.pathEnd - begin),
+                                      c.folder, c.size, c.localMinute, c.length16});
+            begin = c.pathEnd;
+        }
+    }
+
+private:
+    struct Copied {
+        size_t pathEnd;
+        bool folder;
+        int64_t size;
+        int64_t localMinute;
+        uint32_t length16;
+    };
+    std::string paths_;
+    std::vector<Copied> records_;
+};
+
+} // namespace
+
+void FollowingPrinter::run()
+{
+    // Few enough to keep the list's lock short for each batch.
+    constexpr qsizetype kBatch = 512;
+    CopiedRecords batch;
+    qsizetype printed = 0;
+    for (;;) {
+        // Read before the count: once the appends have ended, the count is final.
+        const bool ended = appendsEnded_.load(std::memory_order_acquire);
+        const qsizetype count = results_.count();
+        if (printed >= count) {
+            if (ended)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        const qsizetype to = std::min(count, printed + kBatch);
+        batch.clear();
+        results_.forEachRaw(printed, to, [&batch](const ResultList::RawView& r) { batch.add(r); });
+        batch.forEach([this](const ResultList::RawView& r) { printer_.print(r); });
+        printed = to;
+    }
+    printer_.flush();
+}

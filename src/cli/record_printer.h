@@ -1,0 +1,59 @@
+#pragma once
+
+#include "cli/json_lines.h"
+#include "listview/row_texts.h"
+#include "search/result_list.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+class CommandLineHost;
+
+enum class OutputForm { Rows, Json, Null };
+
+// Buffered output of the records to standard output in one of the three
+// forms, record after record from the first.
+class RecordPrinter {
+public:
+    RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
+                  const ResultList& results, const CommandLineHost& host);
+    ~RecordPrinter();
+    RecordPrinter(const RecordPrinter&) = delete;
+    RecordPrinter& operator=(const RecordPrinter&) = delete;
+
+    void print(const ResultList::RawView& r);
+    void flush();
+
+private:
+    static constexpr size_t kFlushAt = 1 << 20;
+    OutputForm form_;
+    RowTextBytes row_;
+    JsonLineWriter json_;
+    const CommandLineHost& host_;
+    qsizetype index_ = 0;
+    std::string buffer_;
+};
+
+// Prints the records of a list while a search appends them, on a thread of
+// its own, so that the output is made while the walk goes on. Only for
+// output that depends on nothing but the records, which do not change once
+// appended (rows or paths, in the order found). finish() waits until every
+// record appended before it was called is printed.
+class FollowingPrinter {
+public:
+    FollowingPrinter(RecordPrinter& printer, const ResultList& results);
+    ~FollowingPrinter();
+    FollowingPrinter(const FollowingPrinter&) = delete;
+    FollowingPrinter& operator=(const FollowingPrinter&) = delete;
+
+    void finish();
+
+private:
+    void run();
+
+    RecordPrinter& printer_;
+    const ResultList& results_;
+    std::atomic<bool> appendsEnded_{false};
+    std::thread thread_;
+};
