@@ -104,16 +104,17 @@ private:
 
 void FollowingPrinter::run()
 {
-    // Few enough to keep the list's lock short for each batch.
-    constexpr qsizetype kBatch = 512;
+    // Records are copied a batch at a time, few enough to keep the list's
+    // lock short, and enough to take it seldom.
+    constexpr qsizetype kBatch = 4096;
     CopiedRecords batch;
     qsizetype printed = 0;
     for (;;) {
         // Read before the count: once the appends have ended, the count is final.
         const bool ended = appendsEnded_.load(std::memory_order_acquire);
         const qsizetype count = results_.count();
-        if (printed >= count) {
-            if (ended)
+        if (printed >= count || (!ended && count - printed < kBatch)) {
+            if (printed >= count && ended)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
