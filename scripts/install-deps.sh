@@ -26,6 +26,8 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   # locale sources that the date text tests compile with localedef
   locales
+  # real time-zone rules for the local time tests
+  tzdata
 )
 case "${1:-}" in
   "") ;;

@@ -35,14 +35,16 @@ LocalTimeConverter::~LocalTimeConverter() = default;
 
 int64_t LocalTimeConverter::localMinute(int64_t utcSeconds)
 {
-    constexpr int64_t kHour = 3600;
-    const int64_t hour = floorDiv(utcSeconds, kHour);
-    Slot& slot = slots_[static_cast<uint64_t>(hour) % kSlots];
-    if (slot.hour != hour) {
-        const int64_t start = hour * kHour;
-        slot.hour = hour;
+    // Offsets change a few times a year: a day's offset, once known, serves
+    // every time of that day; a day with a change is converted time by time.
+    constexpr int64_t kDay = 86400;
+    const int64_t day = floorDiv(utcSeconds, kDay);
+    Slot& slot = slots_[static_cast<uint64_t>(day) % kSlots];
+    if (slot.day != day) {
+        const int64_t start = day * kDay;
+        slot.day = day;
         slot.offset = offsetAt(start);
-        slot.uniform = offsetAt(start + kHour - 1) == slot.offset;
+        slot.uniform = offsetAt(start + kDay - 1) == slot.offset;
     }
     return slot.uniform ? floorDiv(utcSeconds + slot.offset, 60) : localMinuteOf(utcSeconds);
 }

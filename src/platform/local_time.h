@@ -11,8 +11,8 @@ inline constexpr int64_t kNoLocalMinute = INT64_MIN;
 
 // Converts file times (seconds since the epoch, UTC) to local wall-clock
 // minutes since 1970-01-01 00:00 local, with the time-zone rules in force at
-// that date. The offset is cached per hour of universal time in a table of
-// 65,536 hours (an hour whose offset changes inside it is converted exactly
+// that date. The offset is cached per day of universal time in a table of
+// 32,768 days (a day whose offset changes inside it is converted exactly
 // each time), so converting a million times costs a few thousand localtime_r
 // calls, never a read of the zone file per call. One converter per thread.
 class LocalTimeConverter {
@@ -22,9 +22,9 @@ public:
     int64_t localMinute(int64_t utcSeconds);
 
 private:
-    static constexpr int kSlots = 1 << 16;
+    static constexpr int kSlots = 1 << 15; // days: about 90 years
     struct Slot {
-        int64_t hour = INT64_MIN;
+        int64_t day = INT64_MIN;
         int32_t offset = 0;
         bool uniform = false;
     };
