@@ -1,5 +1,7 @@
 #include "platform/path_codec.h"
 
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -133,8 +135,19 @@ QString decodePath(std::string_view bytes)
 
 qsizetype decodedLength(std::string_view bytes)
 {
-    qsizetype k = 0;
-    decodeInto(bytes, [&k](char16_t) { ++k; });
+    // An ASCII beginning, eight bytes at a time, is one unit per byte; the
+    // rest is decoded from its first byte that is not ASCII.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    qsizetype k = qsizetype(i);
+    decodeInto(bytes.substr(i), [&k](char16_t) { ++k; });
     return k;
 }
 

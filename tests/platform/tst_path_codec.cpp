@@ -39,11 +39,14 @@ private Q_SLOTS:
     {
         std::mt19937 rng(7);
         for (int round = 0; round < 5000; ++round) {
-            std::string bytes(rng() % 24, '\0');
-            for (char& c : bytes)
-                c = char(rng() % 4 == 0 ? 0x80 + rng() % 0x80 : rng() % 256);
+            // An ASCII beginning of any length, then anything.
+            std::string bytes(rng() % 20, 'a');
+            const size_t tail = rng() % 24;
+            for (size_t i = 0; i < tail; ++i)
+                bytes.push_back(char(rng() % 4 == 0 ? 0x80 + rng() % 0x80 : rng() % 256));
             const QString text = platform::decodePath(bytes);
             QCOMPARE(platform::encodePath(text), bytes);
+            QCOMPARE(platform::decodedLength(bytes), text.size());
             QString appended = QStringLiteral("x");
             QCOMPARE(platform::appendDecodedPath(appended, bytes), text.size());
             QCOMPARE(appended, QStringLiteral("x") + text);
