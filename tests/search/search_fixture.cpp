@@ -1,5 +1,8 @@
 #include "search_fixture.h"
 
+#include "platform/path_codec.h"
+
+#include <QTest>
 #include <dirent.h>
 
 void RecordingHost::rowCountChanged(qsizetype count)
@@ -10,8 +13,26 @@ void RecordingHost::rowCountChanged(qsizetype count)
         stop->store(true);
 }
 
-SearchRun::SearchRun()
+void RecordingHost::entrySkipped(std::string_view path, int error)
 {
+    skipped << platform::decodePath(path) + QStringLiteral(": ") + QString::number(error);
+}
+
+void RecordingHost::recordAppended(qsizetype index, std::optional<int64_t> utcSeconds)
+{
+    QCOMPARE_GE(index, qsizetype(times.size())); // appended in order
+    times.resize(size_t(index) + 1);
+    times[size_t(index)] = utcSeconds;
+}
+
+void RecordingHost::folderIncomplete(qsizetype index)
+{
+    QVERIFY(incomplete.insert(index).second); // once each
+}
+
+SearchRun::SearchRun(const SearchOptions& options)
+{
+    host.options = options;
     host.stop = &stop;
     stopwatch.start();
 }
@@ -61,4 +82,18 @@ std::vector<std::string> systemOrder(const std::string& folder)
     }
     ::closedir(d);
     return names;
+}
+
+QStringList SearchRun::sizedBelow(const QString& root) const
+{
+    QStringList out;
+    for (qsizetype i = 0; i < results.count(); ++i) {
+        const TMyRecord r = results.at(i);
+        QString rel = r.FFullName.mid(root.size() + 1);
+        if (rel.isEmpty())
+            rel = QStringLiteral("/");
+        out << rel + QLatin1Char('|') + QString::number(r.FSize) +
+                   (host.incomplete.count(i) ? QStringLiteral("*") : QString());
+    }
+    return out;
 }

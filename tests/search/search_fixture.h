@@ -9,29 +9,39 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 // A window stand-in for the walks: fixed options, the row counts it was told
-// and the interrupted texts it was asked to show. Optionally requests a stop
-// once the list holds stopAtCount records.
+// and the interrupted texts it was asked to show; the entries reported as
+// skipped ("path: errno"), each record's time and the folders reported as
+// incomplete (checked: records in order, each folder once). Optionally
+// requests a stop once the list holds stopAtCount records.
 class RecordingHost : public SearchHost {
 public:
     SearchOptions options;
     qsizetype lastCount = 0;
     qsizetype countCalls = 0;
     QStringList interruptedTexts;
+    QStringList skipped;
+    std::set<qsizetype> incomplete;
+    std::vector<std::optional<int64_t>> times;
     qsizetype stopAtCount = -1;
     std::atomic<bool>* stop = nullptr;
 
     SearchOptions searchOptions() override { return options; }
     void rowCountChanged(qsizetype count) override;
     void showInterrupted(const QString& elapsedText) override { interruptedTexts << elapsedText; }
+    void entrySkipped(std::string_view path, int error) override;
+    void recordAppended(qsizetype index, std::optional<int64_t> utcSeconds) override;
+    void folderIncomplete(qsizetype index) override;
 };
 
 // One search over a folder with the formats of the United States.
 struct SearchRun {
-    SearchRun();
+    explicit SearchRun(const SearchOptions& options = SearchOptions());
 
     platform::ProcessFormatSettings formats =
         platform::ProcessFormatSettings::unitedStatesEnglish();
@@ -54,6 +64,9 @@ struct SearchRun {
     void run(const QString& folder, bool showAsFound);
     QStringList fullNames() const;
     QStringList names() const;
+    // Each record as "path below root|size", a "*" added when it is
+    // incomplete; the root's own record is "/".
+    QStringList sizedBelow(const QString& root) const;
 };
 
 // The names of a folder in the order the system returns them ("." and ".."

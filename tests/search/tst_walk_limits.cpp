@@ -5,71 +5,11 @@
 #include "search_fixture.h"
 #include "temp_tree.h"
 
-#include "platform/path_codec.h"
 #include "search/search_error.h"
 
 #include <QTest>
-#include <optional>
-#include <set>
-#include <vector>
 
 namespace {
-
-class LimitsHost : public RecordingHost {
-public:
-    QStringList skipped;
-    std::set<qsizetype> incomplete;
-    std::vector<std::optional<int64_t>> times;
-
-    void entrySkipped(std::string_view path, int error) override
-    {
-        skipped << platform::decodePath(path) + QStringLiteral(": ") + QString::number(error);
-    }
-    void recordAppended(qsizetype index, std::optional<int64_t> utcSeconds) override
-    {
-        QCOMPARE_GE(index, qsizetype(times.size())); // appended in order
-        times.resize(size_t(index) + 1);
-        times[size_t(index)] = utcSeconds;
-    }
-    void folderIncomplete(qsizetype index) override
-    {
-        QVERIFY(incomplete.insert(index).second); // once each
-    }
-};
-
-struct LimitsRun {
-    platform::ProcessFormatSettings formats =
-        platform::ProcessFormatSettings::unitedStatesEnglish();
-    ResultList results{formats};
-    LimitsHost host;
-    std::atomic<bool> stop{false};
-    QElapsedTimer stopwatch;
-
-    explicit LimitsRun(const SearchOptions& options)
-    {
-        host.options = options;
-        stopwatch.start();
-    }
-    void run(const QString& folder, bool asFound)
-    {
-        FileSearcher(results, host, formats, stop, stopwatch).FileSearchNow(folder, asFound);
-    }
-    // Each record as "relative path|size", a "*" added when it is incomplete;
-    // the root's own record is "/".
-    QStringList listed(const TempTree& tree) const
-    {
-        QStringList out;
-        for (qsizetype i = 0; i < results.count(); ++i) {
-            const TMyRecord r = results.at(i);
-            QString rel = r.FFullName.mid(tree.root().size() + 1);
-            if (rel.isEmpty())
-                rel = QStringLiteral("/");
-            out << rel + QLatin1Char('|') + QString::number(r.FSize) +
-                       (host.incomplete.count(i) ? QStringLiteral("*") : QString());
-        }
-        return out;
-    }
-};
 
 SearchOptions optionsWith(bool sizes, bool subfolders)
 {
@@ -116,16 +56,16 @@ private Q_SLOTS:
         tree.file("src/build/o", 200);
         tree.folder("src/empty");
 
-        LimitsRun all(optionsWith(sizes, subfolders));
+        SearchRun all(optionsWith(sizes, subfolders));
         all.run(tree.root(), asFound);
         SearchOptions options = optionsWith(sizes, subfolders);
         options.excludeMasks = {"*.tmp", "BUILD"};
-        LimitsRun limited(options);
+        SearchRun limited(options);
         limited.run(tree.root(), asFound);
 
         // The unlimited walk's records without the excluded ones, in order.
         QStringList expected;
-        for (const QString& line : all.listed(tree)) {
+        for (const QString& line : all.sizedBelow(tree.root())) {
             const QString rel = line.section(QLatin1Char('|'), 0, 0);
             if (rel.contains(QLatin1String(".tmp"), Qt::CaseInsensitive) ||
                 rel.contains(QLatin1String("build"), Qt::CaseInsensitive))
@@ -137,7 +77,7 @@ private Q_SLOTS:
                 size = QStringLiteral("2");
             expected << rel + QLatin1Char('|') + size;
         }
-        QCOMPARE(limited.listed(tree), expected);
+        QCOMPARE(limited.sizedBelow(tree.root()), expected);
         QVERIFY(limited.host.skipped.isEmpty());
         QVERIFY(limited.host.incomplete.empty());
     }
@@ -151,14 +91,14 @@ private Q_SLOTS:
         tree.file("build/other", 5);
         SearchOptions options;
         options.excludeMasks = {"b?ild"};
-        LimitsRun run(options);
+        SearchRun run(options);
         run.run(tree.text("build"), false);
         QCOMPARE(run.results.count(), 2);
         QCOMPARE(run.results.at(0).FSize, 5);
         QCOMPARE(run.results.at(1).FName, QStringLiteral("other"));
 
         options.excludeMasks = {"*.o", "[abc"};
-        LimitsRun invalid(options);
+        SearchRun invalid(options);
         try {
             invalid.run(tree.root(), false);
             QFAIL("no error");
@@ -213,9 +153,9 @@ private Q_SLOTS:
         tree.folder("e");
         SearchOptions options = optionsWith(sizes, subfolders);
         options.maxDepth = maxDepth;
-        LimitsRun run(options);
+        SearchRun run(options);
         run.run(tree.root(), asFound);
-        QStringList listed = run.listed(tree);
+        QStringList listed = run.sizedBelow(tree.root());
         listed.sort();
         QCOMPARE(listed, expected);
         QVERIFY(run.host.skipped.isEmpty());
@@ -231,7 +171,7 @@ private Q_SLOTS:
         tree.setTime("sub/new", 1710425100);
         tree.symlink("dangling", "nowhere");
         for (bool asFound : {false, true}) {
-            LimitsRun run{SearchOptions()};
+            SearchRun run;
             run.run(tree.root(), asFound);
             QCOMPARE(qsizetype(run.host.times.size()), run.results.count());
             for (qsizetype i = 0; i < run.results.count(); ++i) {
