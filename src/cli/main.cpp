@@ -199,15 +199,13 @@ int main(int argc, char** argv)
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
     searcher.setThreads(threads);
+    RecordPrinter printer(form, formats, results, host);
     // Rows and paths in the order found are printed while the search goes on.
     const bool printWhileSearching =
         form != OutputForm::Json && !exportRequest.sortColumn && exportRequest.exportFile.isEmpty();
-    std::optional<RecordPrinter> printer;
     std::optional<FollowingPrinter> following;
-    if (printWhileSearching) {
-        printer.emplace(form, formats, results, host);
-        following.emplace(*printer, results);
-    }
+    if (printWhileSearching)
+        following.emplace(printer, results);
     int status = 0;
     try {
         searcher.FileSearchNow(folder, showAsFound);
@@ -230,8 +228,8 @@ int main(int argc, char** argv)
         }
     } else if (!printWhileSearching) {
         host.reorder(order);
-        RecordPrinter printer(form, formats, results, host);
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
+        printer.flush();
     }
     std::fflush(stdout);
     if (stopRequested.load()) {

@@ -144,8 +144,7 @@ ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector
     ticket->state = Node::State::Taken;
     release(ticket);
     const bool resume = roomAgain();
-    const std::vector<platform::UniqueFd> closing = std::move(closing_);
-    closing_.clear();
+    const std::vector<platform::UniqueFd> closing = takeClosing();
     lock.unlock();
     if (resume)
         workAvailable_.notify_all();
@@ -162,8 +161,7 @@ void ReadAhead::skip(Ticket ticket)
         std::lock_guard<std::mutex> lock(mutex_);
         drop(ticket);
         resume = roomAgain();
-        closing = std::move(closing_);
-        closing_.clear();
+        closing = takeClosing();
     }
     if (resume)
         workAvailable_.notify_all();
@@ -181,6 +179,13 @@ void ReadAhead::queue(Node* node)
 {
     node->state = Node::State::Queued;
     queue_.insert(node);
+}
+
+std::vector<platform::UniqueFd> ReadAhead::takeClosing()
+{
+    std::vector<platform::UniqueFd> closing;
+    closing.swap(closing_);
+    return closing;
 }
 
 void ReadAhead::closeFolder(Node* node)
@@ -242,8 +247,6 @@ ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
     for (;;) {
         if (shuttingDown_ || stopped())
             return nullptr;
-        if (awaited_ && awaited_->state == Node::State::Queued)
-            return awaited_;
         if (!queue_.empty() && openFolders_ < descriptorBudget_) {
             // Once the listings not taken reach the bound, reading ahead
             // rests until the walk has taken half of them.
@@ -289,10 +292,10 @@ void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools
         fd = std::move(node->fd);
         --openFolders_;
     }
-    std::vector<platform::UniqueFd> closing = std::move(closing_);
-    closing_.clear();
-    lock.unlock();
-    closing.clear();
+    {
+        const std::vector<platform::UniqueFd> closing = takeClosing();
+        lock.unlock();
+    } // closed here, after the lock is left
     if (node->parent) {
         if (rules_.beforeOpen)
             rules_.beforeOpen(node->name);

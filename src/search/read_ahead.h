@@ -28,8 +28,8 @@ int DefaultReadAheadThreads();
 // link to a folder is read only when the walk asks for it, since it may lead
 // to a folder the walk has already seen. Listings read and not yet taken stay
 // below a count of entries, and folders kept open for their subfolders below
-// a count of descriptors, unless the walk waits for a folder: that one is
-// always read. Every thread checks the stop request before each entry and
+// a count of descriptors, unless the walk waits for a folder no thread has
+// begun: the walk reads that one itself. Every thread checks the stop request before each entry and
 // while it waits.
 class ReadAhead {
 public:
@@ -106,6 +106,8 @@ private:
     void drop(Node* node);
     void release(Node* node);
     void closeFolder(Node* node);
+    // The folders closeFolder left to close, to be closed once the lock is left.
+    std::vector<platform::UniqueFd> takeClosing();
     // Whether reading ahead may go on after a pause for the bound of entries.
     bool roomAgain();
     bool stopped() const { return stop_.load(std::memory_order_relaxed); }

@@ -3,26 +3,11 @@
 #include "search/file_searcher.h"
 #include "search/result_list.h"
 #include "session/ui_call_channel.h"
-
-namespace {
-
-std::function<void(SearchRun::WorkerPoint)>& workerHook()
-{
-    static std::function<void(SearchRun::WorkerPoint)> hook;
-    return hook;
-}
-
-void reachWorkerPoint(SearchRun::WorkerPoint point)
-{
-    if (workerHook())
-        workerHook()(point);
-}
-
-} // namespace
+#include "session/worker_hook.h"
 
 void SearchRun::setWorkerHook(std::function<void(WorkerPoint)> hook)
 {
-    workerHook() = std::move(hook);
+    WorkerHook<WorkerPoint>::set(std::move(hook));
 }
 
 class SearchRun::Host : public SearchHost {
@@ -85,23 +70,23 @@ void SearchRun::run(QString folder, bool showAsFound, SearchOptions options, qui
             host.showInterrupted(searcher.elapsedText());
             interrupted = true;
         }
-        reachWorkerPoint(WorkerPoint::BeforeFinish);
+        WorkerHook<WorkerPoint>::reach(WorkerPoint::BeforeFinish);
         channel_.runAndWait([this, interrupted] { steps_.finished(interrupted); });
-        reachWorkerPoint(WorkerPoint::AfterFinish);
+        WorkerHook<WorkerPoint>::reach(WorkerPoint::AfterFinish);
     } catch (const SearchError& e) {
         error_ = e;
     } catch (const std::exception& e) {
         error_ = SearchError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
     }
     ended_.store(true);
-    reachWorkerPoint(WorkerPoint::BeforeEnd);
+    WorkerHook<WorkerPoint>::reach(WorkerPoint::BeforeEnd);
     std::weak_ptr<int> alive = alive_;
     channel_.post([this, alive, runId] {
         if (alive.lock())
             workerEnded(runId);
     });
     channel_.notify();
-    reachWorkerPoint(WorkerPoint::Ended);
+    WorkerHook<WorkerPoint>::reach(WorkerPoint::Ended);
 }
 
 void SearchRun::workerEnded(quint64 runId)

@@ -3,26 +3,11 @@
 #include "listview/column_sort.h"
 #include "search/result_list.h"
 #include "session/ui_call_channel.h"
-
-namespace {
-
-std::function<void(SortRun::WorkerPoint)>& workerHook()
-{
-    static std::function<void(SortRun::WorkerPoint)> hook;
-    return hook;
-}
-
-void reachWorkerPoint(SortRun::WorkerPoint point)
-{
-    if (workerHook())
-        workerHook()(point);
-}
-
-} // namespace
+#include "session/worker_hook.h"
 
 void SortRun::setWorkerHook(std::function<void(WorkerPoint)> hook)
 {
-    workerHook() = std::move(hook);
+    WorkerHook<WorkerPoint>::set(std::move(hook));
 }
 
 SortRun::SortRun(const ResultList& results, QChar thousandSeparator, UiCallChannel& channel)
@@ -45,7 +30,7 @@ bool SortRun::start(int column, bool descending, Done done)
     const quint64 generation = generation_;
     thread_ = std::thread([this, column, descending, generation, done = std::move(done)]() mutable {
         try {
-            reachWorkerPoint(WorkerPoint::BeforeSort);
+            WorkerHook<WorkerPoint>::reach(WorkerPoint::BeforeSort);
             sorted_ = results_.gatherOrder(computeSortOrder(
                 results_, column, descending, results_.dateFormat(), thousandSeparator_));
         } catch (const SearchError& e) {
@@ -54,7 +39,7 @@ bool SortRun::start(int column, bool descending, Done done)
             // Running out of memory, for one: the list stays as it was.
             error_ = SearchError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
         }
-        reachWorkerPoint(WorkerPoint::AfterSort);
+        WorkerHook<WorkerPoint>::reach(WorkerPoint::AfterSort);
         std::weak_ptr<int> alive = alive_;
         channel_.post([this, alive, generation, done = std::move(done)]() mutable {
             if (alive.lock())
