@@ -38,8 +38,8 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
                                                    std::vector<FolderId>& path, Keep keep,
                                                    int depth, std::string& folderPath)
 {
-    if (const auto it = totals_.find(id); it != totals_.end())
-        return it->second;
+    if (const Folder* known = find(id))
+        return known->sum;
     platform::DirReader reader;
     if (!reader.adopt(std::move(fd))) {
         if (keep == Keep::None)
@@ -84,8 +84,8 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
                 continue;
             }
             std::optional<Sum> t;
-            if (const auto it = totals_.find(child); it != totals_.end()) {
-                t = it->second;
+            if (const Folder* known = find(child)) {
+                t = known->sum;
             } else {
                 const size_t saved = pushName(folderPath, name);
                 platform::UniqueFd childFd = platform::openFolderAt(reader.fd(), name.data());
@@ -113,9 +113,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
     if (reader.error() != 0)
         report(folderPath, reader.error());
     path.pop_back();
-    if (keepThis)
-        listings_.emplace(id, listing.sealed(arena_));
-    totals_.emplace(id, result);
+    remember(id, result, keepThis ? listing.sealed(arena_) : FolderListing(), keepThis);
     return result;
 }
 
@@ -172,9 +170,9 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
                 continue;
             }
             std::optional<Sum> t;
-            if (const auto it = totals_.find(child); it != totals_.end()) {
+            if (const Folder* known = find(child)) {
                 readAhead_->skip(childTicket);
-                t = it->second;
+                t = known->sum;
             } else if (childTicket) {
                 const size_t saved = pushName(folderPath, listing.nameOf(e));
                 t = sumAhead(childTicket, child, path, keepBelow, depth + 1, folderPath);
@@ -195,18 +193,37 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
     if (error != 0)
         report(folderPath, error);
     path.pop_back();
-    if (keepThis)
-        listings_.emplace(id, std::move(listing));
-    totals_.emplace(id, result);
+    remember(id, result, keepThis ? std::move(listing) : FolderListing(), keepThis);
     return result;
+}
+
+FolderTotals::Folder* FolderTotals::find(FolderId id) const
+{
+    if (lastFolder_ && lastFound_ == id)
+        return lastFolder_;
+    const auto it = folders_.find(id);
+    if (it == folders_.end())
+        return nullptr;
+    lastFound_ = id;
+    lastFolder_ = &it->second;
+    return lastFolder_;
+}
+
+void FolderTotals::remember(FolderId id, Sum sum, FolderListing listing, bool kept)
+{
+    Folder folder;
+    folder.sum = sum;
+    folder.listing = std::move(listing);
+    folder.kept = kept;
+    folders_.emplace(id, std::move(folder));
 }
 
 std::optional<int64_t> FolderTotals::known(FolderId id) const
 {
-    const auto it = totals_.find(id);
-    if (it == totals_.end())
+    const Folder* folder = find(id);
+    if (!folder)
         return std::nullopt;
-    return it->second.complete ? it->second.bytes : -1;
+    return folder->sum.complete ? folder->sum.bytes : -1;
 }
 
 void FolderTotals::rememberFailure(FolderId id, int error)
@@ -214,27 +231,34 @@ void FolderTotals::rememberFailure(FolderId id, int error)
     // A folder denied once is not tried (and reported) again; one that
     // failed for want of resources may open later.
     if (error != EMFILE && error != ENFILE && error != ENOMEM)
-        totals_.emplace(id, Sum{});
+        remember(id, Sum{}, FolderListing(), false);
 }
 
 bool FolderTotals::depthLimited(FolderId id) const
 {
-    const auto it = totals_.find(id);
-    return it != totals_.end() && it->second.cut;
+    const Folder* folder = find(id);
+    return folder && folder->sum.cut;
+}
+
+bool FolderTotals::hasListing(FolderId id) const
+{
+    const Folder* folder = find(id);
+    return folder && folder->kept;
 }
 
 bool FolderTotals::takeListing(FolderId id, FolderListing& out)
 {
-    const auto it = listings_.find(id);
-    if (it == listings_.end())
+    Folder* folder = find(id);
+    if (!folder || !folder->kept)
         return false;
-    out = std::move(it->second);
-    listings_.erase(it);
+    out = std::move(folder->listing);
+    folder->listing = FolderListing();
+    folder->kept = false;
     return true;
 }
 
 void FolderTotals::clear()
 {
-    totals_.clear();
-    listings_.clear();
+    lastFolder_ = nullptr;
+    folders_.clear();
 }

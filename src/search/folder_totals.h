@@ -44,7 +44,7 @@ public:
     // Moves the kept listing of a folder out of the store; false when none
     // is kept.
     bool takeListing(FolderId id, FolderListing& out);
-    bool hasListing(FolderId id) const { return listings_.count(id) != 0; }
+    bool hasListing(FolderId id) const;
 
     // True when the depth limit kept the total of a folder from counting
     // everything below it.
@@ -91,10 +91,24 @@ private:
             skipped(path, error);
     }
 
+    // What is known of one folder: its sum and, while kept, its listing.
+    // One entry holds both, so that the walk that follows finds all it
+    // needs of a folder with one lookup.
+    struct Folder {
+        Sum sum;
+        FolderListing listing;
+        bool kept = false;
+    };
+    // The folder's entry, or null. The last entry found is remembered: the
+    // walk asks for the same folder several times in a row.
+    Folder* find(FolderId id) const;
+    void remember(FolderId id, Sum sum, FolderListing listing, bool kept);
+
     const std::atomic<bool>& stop_;
     ReadAhead* readAhead_ = nullptr;
-    std::unordered_map<FolderId, Sum, FolderIdHash> totals_;
-    std::unordered_map<FolderId, FolderListing, FolderIdHash> listings_;
+    mutable std::unordered_map<FolderId, Folder, FolderIdHash> folders_;
+    mutable FolderId lastFound_;
+    mutable Folder* lastFolder_ = nullptr;
     ListingArena arena_; // of the listings read on this thread
     std::string pathBuffer_;
 };
