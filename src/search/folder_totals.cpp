@@ -201,12 +201,12 @@ FolderTotals::Folder* FolderTotals::find(FolderId id) const
 {
     if (lastFolder_ && lastFound_ == id)
         return lastFolder_;
-    const auto it = folders_.find(id);
-    if (it == folders_.end())
+    Folder* folder = folders_.find(id);
+    if (!folder)
         return nullptr;
     lastFound_ = id;
-    lastFolder_ = &it->second;
-    return lastFolder_;
+    lastFolder_ = folder;
+    return folder;
 }
 
 void FolderTotals::remember(FolderId id, Sum sum, FolderListing listing, bool kept)
@@ -215,7 +215,7 @@ void FolderTotals::remember(FolderId id, Sum sum, FolderListing listing, bool ke
     folder.sum = sum;
     folder.listing = std::move(listing);
     folder.kept = kept;
-    folders_.emplace(id, std::move(folder));
+    folders_.add(id, std::move(folder));
 }
 
 std::optional<int64_t> FolderTotals::known(FolderId id) const

@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 #include "search/folder_listing.h"
+#include "search/folder_table.h"
 #include "search/read_ahead.h"
 
 #include <atomic>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Folder totals computed once per folder: the sum of the sizes of all files
@@ -106,7 +106,7 @@ private:
 
     const std::atomic<bool>& stop_;
     ReadAhead* readAhead_ = nullptr;
-    mutable std::unordered_map<FolderId, Folder, FolderIdHash> folders_;
+    mutable FolderTable<Folder> folders_;
     mutable FolderId lastFound_;
     mutable Folder* lastFolder_ = nullptr;
     ListingArena arena_; // of the listings read on this thread
