@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/prefault.h"
+
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -24,8 +26,10 @@ public:
 
     void push_back(const T& item)
     {
-        if ((size_ >> BlockBits) == blocks_.size())
+        if ((size_ >> BlockBits) == blocks_.size()) {
             blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlockItems));
+            platform::prefault(blocks_.back().get(), kBlockItems * sizeof(T));
+        }
         (*this)[size_] = item;
         ++size_;
     }

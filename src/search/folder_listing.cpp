@@ -26,8 +26,8 @@ ListingArena::Chunk* mapChunk(size_t bytes)
 {
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     bytes = (bytes + page - 1) / page * page;
-    void* memory =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
     auto* chunk = new (memory) ListingArena::Chunk;

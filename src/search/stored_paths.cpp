@@ -1,6 +1,7 @@
 #include "search/stored_paths.h"
 
 #include "platform/path_codec.h"
+#include "platform/prefault.h"
 
 #include <cstring>
 
@@ -48,6 +49,7 @@ char* StoredPaths::Arena::take(size_t n)
 {
     if (!fits(n)) {
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+        platform::prefault(blocks_.back().get(), kBlockBytes);
         used_ = 0;
     }
     char* p = blocks_.back().get() + used_;
