@@ -53,6 +53,7 @@ struct FileSearcher::Impl {
         bool cut = false;        // the depth limit kept the walk out of something below
         qsizetype ownIndex = -1; // its own record, once appended
         Ticket ticket = nullptr; // its listing, when read ahead
+        FolderTotals::Folder* known = nullptr; // what the totals know of it, when noted
     };
 
     Impl(ResultList& r, SearchHost& h, const platform::ProcessFormatSettings& f,
@@ -288,11 +289,14 @@ struct FileSearcher::Impl {
     struct Pending {
         FolderListing folders;
         std::vector<Ticket> tickets;
+        std::vector<FolderTotals::Folder*> known;
     };
 
-    // `ticket` holds the entry's listing when it is a folder read ahead.
+    // `ticket` holds the entry's listing when it is a folder read ahead;
+    // `known` what the totals know of it, when they noted it.
     void handleEntry(Level& level, const char* cname, size_t nameLength, const EntryInfo& info,
-                     bool asFound, Pending& pending, Ticket ticket)
+                     bool asFound, Pending& pending, Ticket ticket,
+                     FolderTotals::Folder* known = nullptr)
     {
         const std::string_view name(cname, nameLength);
         if (info.kind == EntryKind::Missing)
@@ -314,10 +318,11 @@ struct FileSearcher::Impl {
                     return;
                 }
                 if (asFound) {
-                    walkChild(level, cname, nameLength, info, true, ticket);
+                    walkChild(level, cname, nameLength, info, true, ticket, known);
                 } else {
                     pending.folders.add(name, info);
                     pending.tickets.push_back(ticket);
+                    pending.known.push_back(known);
                 }
                 return;
             }
@@ -344,10 +349,11 @@ struct FileSearcher::Impl {
     }
 
     void walkChild(Level& parent, const char* cname, size_t nameLength, const EntryInfo& info,
-                   bool asFound, Ticket ticket)
+                   bool asFound, Ticket ticket, FolderTotals::Folder* known)
     {
         Level child;
         child.ticket = ticket;
+        child.known = known;
         child.parent = &parent;
         child.name = cname;
         child.info = info;
@@ -372,6 +378,8 @@ struct FileSearcher::Impl {
     void walk(Level& level, bool asFound)
     {
         const FolderId id = idOf(level.info);
+        if (level.known)
+            totals.expect(id, level.known);
         // The folder's listing when it comes from the read-ahead, with one
         // ticket for each of its folder entries.
         FolderListing listing;
@@ -410,7 +418,8 @@ struct FileSearcher::Impl {
             return;
 
         Pending pending;
-        const bool kept = !readAheadListing && totals.takeListing(id, listing);
+        FolderTotals::Folder* const* subfolders = nullptr; // of a kept listing
+        const bool kept = !readAheadListing && totals.takeListing(id, listing, &subfolders);
         if (!kept && !readAheadListing && readAhead) {
             if (!ensureOpen(level))
                 return;
@@ -436,10 +445,17 @@ struct FileSearcher::Impl {
             for (const FolderListing::Entry& e : listing.entries()) {
                 if (stopSeen())
                     return;
-                const Ticket ticket =
-                    readAheadListing && listing.isFolder(e) ? children[nextChild++] : nullptr;
+                Ticket ticket = nullptr;
+                FolderTotals::Folder* known = nullptr;
+                if (listing.isFolder(e)) {
+                    if (readAheadListing)
+                        ticket = children[nextChild];
+                    else if (subfolders)
+                        known = subfolders[nextChild];
+                    ++nextChild;
+                }
                 handleEntry(level, listing.cNameOf(e), e.nameLength, listing.infoOf(e), asFound,
-                            pending, ticket);
+                            pending, ticket, known);
             }
             if (readError != 0)
                 host.entrySkipped(levelPath(level), readError);
@@ -472,7 +488,8 @@ struct FileSearcher::Impl {
             if (stop.load(std::memory_order_relaxed))
                 return;
             walkChild(level, pending.folders.cNameOf(e), e.nameLength, pending.folders.infoOf(e),
-                      false, pending.tickets[nextPending++]);
+                      false, pending.tickets[nextPending], pending.known[nextPending]);
+            ++nextPending;
         }
         if (level.cut)
             markIncomplete(level);

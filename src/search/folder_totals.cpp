@@ -142,6 +142,11 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
         return std::nullopt;
     const bool keepThis = keep != Keep::None;
     const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
+    // What is known of each subfolder, for the walk that lists from the
+    // kept listing.
+    std::unique_ptr<Folder*[]> subfolders;
+    if (keepThis && !children.empty())
+        subfolders = std::make_unique<Folder*[]>(children.size());
     Sum result;
     path.push_back(id);
     size_t nextChild = 0;
@@ -184,6 +189,8 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
                 path.pop_back();
                 return std::nullopt;
             }
+            if (subfolders)
+                subfolders[nextChild - 1] = find(child); // just found or added
             result.bytes += t->bytes;
             result.cut = result.cut || t->cut;
         }
@@ -193,7 +200,8 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
     if (error != 0)
         report(folderPath, error);
     path.pop_back();
-    remember(id, result, keepThis ? std::move(listing) : FolderListing(), keepThis);
+    remember(id, result, keepThis ? std::move(listing) : FolderListing(), keepThis,
+             std::move(subfolders));
     return result;
 }
 
@@ -209,13 +217,15 @@ FolderTotals::Folder* FolderTotals::find(FolderId id) const
     return folder;
 }
 
-void FolderTotals::remember(FolderId id, Sum sum, FolderListing listing, bool kept)
+void FolderTotals::remember(FolderId id, Sum sum, FolderListing listing, bool kept,
+                            std::unique_ptr<Folder*[]> subfolders)
 {
     Folder folder;
     folder.sum = sum;
     folder.listing = std::move(listing);
+    folder.subfolders = std::move(subfolders);
     folder.kept = kept;
-    folders_.add(id, std::move(folder));
+    expect(id, &folders_.add(id, std::move(folder)));
 }
 
 std::optional<int64_t> FolderTotals::known(FolderId id) const
@@ -246,11 +256,13 @@ bool FolderTotals::hasListing(FolderId id) const
     return folder && folder->kept;
 }
 
-bool FolderTotals::takeListing(FolderId id, FolderListing& out)
+bool FolderTotals::takeListing(FolderId id, FolderListing& out, Folder* const** subfolders)
 {
     Folder* folder = find(id);
     if (!folder || !folder->kept)
         return false;
+    if (subfolders)
+        *subfolders = folder->subfolders.get();
     out = std::move(folder->listing);
     folder->listing = FolderListing();
     folder->kept = false;

@@ -43,8 +43,21 @@ public:
 
     // Moves the kept listing of a folder out of the store; false when none
     // is kept.
-    bool takeListing(FolderId id, FolderListing& out);
+    // `subfolders`, when given, gets what is known of the folders the
+    // listing names, one for each of its folder entries in order (null:
+    // nothing known), or null when the totals did not note them; valid
+    // until clear(). Handing one to expect() before asking about that
+    // folder spares the lookup of its identity.
+    struct Folder;
+    bool takeListing(FolderId id, FolderListing& out, Folder* const** subfolders = nullptr);
     bool hasListing(FolderId id) const;
+    // The folder with identity `id` is asked about next and `folder` (not
+    // null) is what is known of it.
+    void expect(FolderId id, Folder* folder) const
+    {
+        lastFound_ = id;
+        lastFolder_ = folder;
+    }
 
     // True when the depth limit kept the total of a folder from counting
     // everything below it.
@@ -94,15 +107,21 @@ private:
     // What is known of one folder: its sum and, while kept, its listing.
     // One entry holds both, so that the walk that follows finds all it
     // needs of a folder with one lookup.
+public:
     struct Folder {
         Sum sum;
         FolderListing listing;
+        std::unique_ptr<Folder*[]> subfolders; // of a kept listing read ahead
         bool kept = false;
     };
-    // The folder's entry, or null. The last entry found is remembered: the
+
+private:
+    // The folder's entry, or null. The last entry found or added is
+    // remembered: the
     // walk asks for the same folder several times in a row.
     Folder* find(FolderId id) const;
-    void remember(FolderId id, Sum sum, FolderListing listing, bool kept);
+    void remember(FolderId id, Sum sum, FolderListing listing, bool kept,
+                  std::unique_ptr<Folder*[]> subfolders = nullptr);
 
     const std::atomic<bool>& stop_;
     ReadAhead* readAhead_ = nullptr;
