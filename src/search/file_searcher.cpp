@@ -181,12 +181,14 @@ struct FileSearcher::Impl {
 
     // Returns the index of the new record.
     qsizetype append(std::string_view fullPath, size_t nameOffset, uint32_t length16, bool folder,
-                     int64_t size, const EntryInfo& info)
+                     int64_t size, const EntryInfo& info,
+                     uint32_t nameLength16 = NewRecord::kUncountedLength)
     {
         NewRecord r;
         r.fullPath = fullPath;
         r.nameOffset = nameOffset;
         r.length16 = length16;
+        r.nameLength16 = nameLength16;
         r.folder = folder;
         r.size = size;
         r.localMinute = localMinuteOf(info);
@@ -258,8 +260,9 @@ struct FileSearcher::Impl {
         }
         const size_t nameOffset = recordPath.size();
         recordPath.append(name);
-        length16 += uint32_t(platform::decodedLength(name));
-        return append(recordPath, nameOffset, length16, folder, size, info);
+        const auto nameLength16 = uint32_t(platform::decodedLength(name));
+        return append(recordPath, nameOffset, length16 + nameLength16, folder, size, info,
+                      nameLength16);
     }
 
     // One entry other than "." and "..". Subfolders to walk later go to

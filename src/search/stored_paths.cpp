@@ -118,7 +118,8 @@ uint32_t StoredPaths::newFolder(const char* prefix, size_t prefixBytes, const ch
     return uint32_t(folders_.size() - 1);
 }
 
-StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t length16)
+StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t length16,
+                                  uint32_t name16)
 {
     const std::string_view prefix = path.substr(0, split);
     const std::string_view name = path.substr(split);
@@ -126,7 +127,9 @@ StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t 
         return addSeparate(path, split, length16);
     // Lengths are kept modulo 2^32, so the prefix's length plus the name's
     // gives back exactly the length the caller gave.
-    const uint32_t prefix16 = length16 - uint32_t(platform::decodedLength(name));
+    if (name16 == kUncounted)
+        name16 = uint32_t(platform::decodedLength(name));
+    const uint32_t prefix16 = length16 - name16;
 
     const char* block = nullptr;
     char* stored = storeName(name, block);

@@ -28,8 +28,10 @@ public:
 
     // Stores path, split into the prefix [0, split) and the name from split
     // on; length16 is the length of the whole decoded path in UTF-16 code
-    // units, and length16(ref) gives it back.
-    Ref add(std::string_view path, size_t split, uint32_t length16);
+    // units, and length16(ref) gives it back. name16, when not
+    // kUncounted, is the name's own length in those units.
+    static constexpr uint32_t kUncounted = UINT32_MAX;
+    Ref add(std::string_view path, size_t split, uint32_t length16, uint32_t name16 = kUncounted);
 
     // The same, but the prefix is stored on its own and is not taken as the
     // folder of the records that follow (a renamed record).

@@ -33,6 +33,11 @@ void appendExpected(ResultList& list, std::vector<Expected>& model, const Expect
     r.fullPath = e.path;
     r.nameOffset = e.nameOffset;
     r.length16 = e.length16;
+    // Every other record comes with its name's length counted by the caller,
+    // as the walks hand it in.
+    if (e.nameOffset > 0 && model.size() % 2 == 0)
+        r.nameLength16 =
+            uint32_t(platform::decodedLength(std::string_view(e.path).substr(e.nameOffset)));
     r.folder = e.folder;
     r.size = e.size;
     r.localMinute = e.minute;
