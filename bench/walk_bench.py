@@ -3,7 +3,8 @@
 find -printf, run alternately on the same tree in the same run.
 
 usage: bench/walk_bench.py [--build DIR] [--trees DIR] [--runs N]
-                           [--threads N[,N...]] [--cold] [--no-find] [TREE ...]
+                           [--threads N[,N...]] [--cold] [--no-find] [--paired]
+                           [TREE ...]
 
 TREE is k100 (N=100000 SEED=1) or m1 (N=1000000 SEED=1); both by default.
 Trees are made with ../shared/bench/mktree.py under --trees (default
@@ -13,7 +14,9 @@ shown as "def"). Warm cache: one unmeasured run of each command first.
 --cold drops the page cache before every run (needs root: otherwise the
 cold runs are skipped with a message). Reports medians of wall time, the
 ratios to the reference, the peak resident memory and the bytes per listed
-record.
+record. --paired runs the reference again just before every other command
+and adds the median of those pairs' ratios: on a machine whose speed drifts
+between runs (a shared host), it is steadier than the ratio of the medians.
 """
 import argparse
 import os
@@ -65,6 +68,8 @@ def main():
                     help="thread counts of tindrel-list, comma-separated (0: its default)")
     ap.add_argument("--cold", action="store_true", help="drop the page cache before each run")
     ap.add_argument("--no-find", action="store_true", help="leave out find -printf")
+    ap.add_argument("--paired", action="store_true",
+                    help="time the reference just before each other command as well")
     ap.add_argument("tree", nargs="*", default=["k100", "m1"])
     args = ap.parse_args()
     if args.cold and os.geteuid() != 0:
@@ -103,12 +108,20 @@ def main():
             for cmd in commands.values():  # warm the cache
                 run(cmd, root)
         times = {k: [] for k in commands}
+        pairs = {k: [] for k in commands}
         rss = {k: 0 for k in commands}
         for _ in range(args.runs):
             for label, cmd in commands.items():
+                before = None
+                if args.paired and label != "limit-walk":
+                    if args.cold:
+                        drop_caches()
+                    before, _ = run(commands["limit-walk"], root)
                 if args.cold:
                     drop_caches()
                 seconds, peak = run(cmd, root)
+                if before:
+                    pairs[label].append(seconds / before)
                 times[label].append(seconds)
                 rss[label] = max(rss[label], peak)
         ref = statistics.median(times["limit-walk"])
@@ -116,12 +129,18 @@ def main():
         cache = "cold" if args.cold else "warm"
         print(f"\ntree {name}: {records} records, {cache}, {args.runs} runs, medians"
               f" (t=def: {os.cpu_count()} cores)")
-        print(f"{'command':20} {'seconds':>8} {'/limit-walk':>12} {'/find':>8} {'peak MiB':>9} {'B/record':>9}")
+        paired = f" {'paired':>7}" if args.paired else ""
+        print(f"{'command':20} {'seconds':>8} {'/limit-walk':>12} {'/find':>8} {'peak MiB':>9} {'B/record':>9}"
+              + paired)
         for label in commands:
             m = statistics.median(times[label])
             per = rss[label] * 1024 / records
             vs_find = f"{m / fnd:8.2f}" if fnd else f"{'-':>8}"
-            print(f"{label:20} {m:8.2f} {m / ref:12.2f} {vs_find} {rss[label] / 1024:9.0f} {per:9.0f}")
+            pair = ""
+            if args.paired:
+                pair = f" {statistics.median(pairs[label]):7.2f}" if pairs[label] else f" {'-':>7}"
+            print(f"{label:20} {m:8.2f} {m / ref:12.2f} {vs_find} {rss[label] / 1024:9.0f} {per:9.0f}"
+                  + pair)
 
 
 if __name__ == "__main__":
