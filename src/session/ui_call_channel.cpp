@@ -13,7 +13,10 @@ void UiCallChannel::enqueue(Step step)
         steps_.push_back(std::move(step));
     }
     changed_.notify_all();
-    QMetaObject::invokeMethod(this, &UiCallChannel::servePending, Qt::QueuedConnection);
+    // Called by name, so that Qt makes and frees the event itself: the call
+    // object of a member-pointer call would be made here and freed on the
+    // interface thread, handed over by Qt's own lock alone.
+    QMetaObject::invokeMethod(this, "servePending", Qt::QueuedConnection);
 }
 
 void UiCallChannel::runAndWait(std::function<void()> step)

@@ -25,7 +25,7 @@ public:
     void post(std::function<void()> step);
 
     // Interface thread: runs every step handed over so far.
-    void servePending();
+    Q_INVOKABLE void servePending();
     // Interface thread: serves steps until done() holds; done is checked
     // after each wake-up of the channel (see notify).
     void serveUntil(const std::function<bool()>& done);
