@@ -104,10 +104,10 @@ private:
             skipped(path, error);
     }
 
+public:
     // What is known of one folder: its sum and, while kept, its listing.
     // One entry holds both, so that the walk that follows finds all it
     // needs of a folder with one lookup.
-public:
     struct Folder {
         Sum sum;
         FolderListing listing;
@@ -117,8 +117,7 @@ public:
 
 private:
     // The folder's entry, or null. The last entry found or added is
-    // remembered: the
-    // walk asks for the same folder several times in a row.
+    // remembered: the walk asks for the same folder several times in a row.
     Folder* find(FolderId id) const;
     void remember(FolderId id, Sum sum, FolderListing listing, bool kept,
                   std::unique_ptr<Folder*[]> subfolders = nullptr);
