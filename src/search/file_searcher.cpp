@@ -182,7 +182,7 @@ struct FileSearcher::Impl {
     // Returns the index of the new record.
     qsizetype append(std::string_view fullPath, size_t nameOffset, uint32_t length16, bool folder,
                      int64_t size, const EntryInfo& info,
-                     uint32_t nameLength16 = NewRecord::kUncountedLength)
+                     uint32_t nameLength16 = StoredPaths::kUncounted)
     {
         NewRecord r;
         r.fullPath = fullPath;

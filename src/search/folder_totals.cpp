@@ -263,8 +263,7 @@ bool FolderTotals::takeListing(FolderId id, FolderListing& out, Folder* const** 
         return false;
     if (subfolders)
         *subfolders = folder->subfolders.get();
-    out = std::move(folder->listing);
-    folder->listing = FolderListing();
+    out = std::move(folder->listing); // leaves it empty
     folder->kept = false;
     return true;
 }

@@ -29,8 +29,8 @@ int DefaultReadAheadThreads();
 // to a folder the walk has already seen. Listings read and not yet taken stay
 // below a count of entries, and folders kept open for their subfolders below
 // a count of descriptors, unless the walk waits for a folder no thread has
-// begun: the walk reads that one itself. Every thread checks the stop request before each entry and
-// while it waits.
+// begun: the walk reads that one itself. Every thread checks the stop
+// request before each entry and while it waits.
 class ReadAhead {
 public:
     struct Node;

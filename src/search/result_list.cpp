@@ -73,10 +73,8 @@ qsizetype ResultList::append(const NewRecord& r)
         split = slash == std::string_view::npos ? 0 : slash + 1;
     }
     ShortLock lock(*this);
-    const uint32_t name16 = !wholeName && r.nameLength16 != NewRecord::kUncountedLength
-                                ? r.nameLength16
-                                : StoredPaths::kUncounted;
-    const StoredPaths::Ref ref = paths_.add(r.fullPath, split, r.length16, name16);
+    const StoredPaths::Ref ref = paths_.add(r.fullPath, split, r.length16,
+                                            wholeName ? StoredPaths::kUncounted : r.nameLength16);
     Stored s;
     s.size = r.size;
     s.localMinute = r.localMinute;

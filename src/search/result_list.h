@@ -22,8 +22,7 @@ struct NewRecord {
     uint32_t length16 = 0;     // FLength: UTF-16 code units of the decoded path
     // The UTF-16 code units of FName alone, when the caller has counted them
     // (nameOffset > 0); else counted here.
-    uint32_t nameLength16 = kUncountedLength;
-    static constexpr uint32_t kUncountedLength = UINT32_MAX;
+    uint32_t nameLength16 = StoredPaths::kUncounted;
     bool folder = false;
     int64_t size = -1;
     int64_t localMinute = 0; // platform::kNoLocalMinute: empty FDate
