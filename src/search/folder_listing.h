@@ -3,7 +3,6 @@
 #include "platform/file_system.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,13 +14,6 @@ struct FolderId {
     uint64_t device = 0;
     uint64_t inode = 0;
     bool operator==(const FolderId&) const = default;
-};
-
-struct FolderIdHash {
-    size_t operator()(const FolderId& id) const noexcept
-    {
-        return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
-    }
 };
 
 inline FolderId idOf(const platform::EntryInfo& info)

@@ -4,9 +4,9 @@
 #include "search/folder_table.h"
 
 #include <QTest>
-#include <map>
 #include <memory>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -16,9 +16,9 @@ std::vector<FolderId> identities(size_t count, unsigned seed)
 {
     std::mt19937_64 random(seed);
     std::vector<FolderId> ids;
-    std::map<std::pair<uint64_t, uint64_t>, bool> seen;
+    std::set<std::pair<uint64_t, uint64_t>> seen;
     auto addOnce = [&](FolderId id) {
-        if (seen.emplace(std::make_pair(id.device, id.inode), true).second)
+        if (seen.emplace(id.device, id.inode).second)
             ids.push_back(id);
     };
     addOnce(FolderId{0, 0});
