@@ -47,9 +47,9 @@ public:
 
 private:
     // Rows read between two looks at the clock.
-    static constexpr qsizetype kBlock = 2048;
+    static constexpr qsizetype kBlock = 1024;
     // Longest slice of reading before the window gets its turn.
-    static constexpr qint64 kSliceMs = 25;
+    static constexpr qint64 kSliceMs = 15;
 
     void start()
     {

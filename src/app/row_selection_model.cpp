@@ -1,6 +1,7 @@
 #include "app/row_selection_model.h"
 
 #include <QAbstractItemView>
+#include <QMouseEvent>
 
 namespace {
 
@@ -40,6 +41,7 @@ RowSelectionModel::RowSelectionModel(QAbstractItemView* view)
     connect(m, &QAbstractItemModel::modelReset, this, &RowSelectionModel::dropAll);
     connect(m, &QAbstractItemModel::layoutChanged, this, &RowSelectionModel::dropAll);
     connect(m, &QAbstractItemModel::rowsMoved, this, &RowSelectionModel::dropAll);
+    view->viewport()->installEventFilter(this);
 }
 
 void RowSelectionModel::select(const QModelIndex& index, SelectionFlags command)
@@ -120,6 +122,22 @@ void RowSelectionModel::change(RowRanges committed, RowRanges current,
     if (top.isValid() && bottom.isValid())
         span.select(top, bottom);
     Q_EMIT selectionChanged(span, QItemSelection());
+}
+
+bool RowSelectionModel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != view_->viewport() || event->type() != QEvent::MouseButtonPress)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton ||
+        (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != Qt::ControlModifier)
+        return false;
+    const QModelIndex index = view_->indexAt(mouse->position().toPoint());
+    if (!index.isValid() || !rowSelected(index.row()))
+        return false;
+    setCurrentIndex(index, NoUpdate);
+    select(index, Deselect | Rows);
+    return true;
 }
 
 void RowSelectionModel::rowsInserted(const QModelIndex& parent, int first, int last)

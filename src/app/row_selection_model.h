@@ -40,6 +40,12 @@ public:
     // Makes normalized `ranges` the whole selection.
     void setRows(const RowRanges& ranges);
 
+protected:
+    // Qt's view turns a Ctrl+click into Select or Deselect by asking the
+    // base class whether the row is selected, which it cannot tell here: a
+    // Ctrl+click on a selected row is answered here and unselects it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void change(RowRanges committed, RowRanges current, SelectionFlags currentCommand);
     void rowsInserted(const QModelIndex& parent, int first, int last);
