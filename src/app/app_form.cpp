@@ -2,6 +2,7 @@
 
 #include "app/form_export.h"
 #include "app/result_list_model.h"
+#include "app/row_selection_model.h"
 #include "services/update_check.h"
 #include "services/update_notifier.h"
 #include "session/app_settings.h"
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 
 TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
@@ -26,6 +28,7 @@ TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
     channel_ = new UiCallChannel(this);
     model_ = new ResultListModel(resultList, SearchIconList1, formats, this);
     createLayout();
+    installRowSelection(ListView1);
     createMenus();
     // The client area below the menu bar, measured once the bar has its
     // entries.

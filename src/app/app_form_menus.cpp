@@ -55,7 +55,7 @@ const Command kCommands[] = {
      Scope::List},
     {"CopytoClipboard2", "Copy to Clipboard", kNoShortcut, &TAppForm::CopytoClipboard2Click,
      Scope::List},
-    {"CopytoClipboardIncludePaths1", "Copy to Clipboard (Include Paths)", kNoShortcut,
+    {"CopytoClipboardIncludePaths1", "Copy to Clipboard (Include Paths)", Qt::CTRL | Qt::Key_C,
      &TAppForm::CopytoClipboardIncludePaths1Click, Scope::List},
     {"DeletefromList1", "Remove from List", Qt::Key_Delete, &TAppForm::DeletefromList1Click,
      Scope::List},

@@ -3,46 +3,122 @@
 #include "app/find_dialog.h"
 #include "app/list_selection.h"
 #include "app/result_list_model.h"
+#include "app/row_finder.h"
 
-#include <QItemSelection>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <optional>
 
-// Selection, find and remove from list.
+// Selection, find and remove from list. The selection is read and written
+// as runs of rows (list_selection.h), so each command costs time in
+// proportion to the runs and to the rows it acts on.
 
 namespace {
 
-QItemSelection allRows(const TAppForm& form)
-{
-    const ResultListModel* model = form.listModel();
-    const int rows = model->rowCount();
-    if (rows == 0)
-        return {};
-    return QItemSelection(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1));
-}
-
 // Find Next: selects every row whose shown name contains the find text.
-void FindDialog1Find(TAppForm& form, const QString& findText)
-{
-    const ResultListModel* model = form.listModel();
-    const int rows = model->rowCount();
-    const int lastColumn = model->columnCount() - 1;
-    QItemSelection found;
-    int runStart = -1;
-    for (int row = 0; row <= rows; ++row) {
-        const bool match =
-            row < rows && findTextMatches(findText, model->index(row, 0).data().toString());
-        if (match && runStart < 0)
-            runStart = row;
-        if (!match && runStart >= 0) {
-            found.select(model->index(runStart, 0), model->index(row - 1, lastColumn));
-            runStart = -1;
-        }
+// The list is read in slices of the event loop, so a long list never holds
+// the window; the rows found replace the selection when the last row has
+// been read (the rows a running search added meanwhile included). A change
+// of the rows' order or texts meanwhile starts the reading over; Cancel
+// stops it and leaves the selection as it was.
+class FindRun : public QObject {
+public:
+    FindRun(TAppForm& form, TFindDialog& dialog) : QObject(&dialog), form_(form), dialog_(dialog)
+    {
+        setObjectName(QStringLiteral("FindRun"));
+        next_.setSingleShot(true);
+        next_.setInterval(0);
+        connect(&next_, &QTimer::timeout, this, &FindRun::step);
+        const ResultListModel* model = form.listModel();
+        connect(model, &QAbstractItemModel::modelReset, this, &FindRun::listChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &FindRun::listChanged);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &FindRun::listChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &FindRun::listChanged);
+        connect(model, &QAbstractItemModel::dataChanged, this, &FindRun::listChanged);
+        connect(&dialog, &TFindDialog::findNext, this, &FindRun::start);
+        connect(dialog.ButtonCancel, &QPushButton::clicked, this, &FindRun::stop);
+        connect(&dialog, &QDialog::rejected, this, &FindRun::stop);
     }
-    form.ListView1->selectionModel()->select(found, QItemSelectionModel::ClearAndSelect |
-                                                        QItemSelectionModel::Rows);
-    form.ListView1->setFocus();
-}
+
+private:
+    // Rows read between two looks at the clock.
+    static constexpr qsizetype kBlock = 1024;
+    // Longest slice of reading before the window gets its turn.
+    static constexpr qint64 kSliceMs = 15;
+
+    void start()
+    {
+        text_ = dialog_.findText();
+        restart();
+    }
+
+    void stop()
+    {
+        next_.stop();
+        finder_.reset();
+        dialog_.LabelResult->clear();
+    }
+
+    void listChanged()
+    {
+        if (finder_)
+            restart();
+    }
+
+    void restart()
+    {
+        finder_.emplace(text_, form_.listModel()->rowTextOptions());
+        row_ = 0;
+        step();
+    }
+
+    void step()
+    {
+        if (!finder_)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            const qsizetype rows = form_.listModel()->rowCount();
+            if (row_ >= rows) {
+                finish();
+                return;
+            }
+            const qsizetype to = std::min(rows, row_ + kBlock);
+            finder_->scan(form_.resultList, row_, to);
+            row_ = to;
+        } while (clock.elapsed() < kSliceMs);
+        dialog_.LabelResult->setText(QStringLiteral("Finding..."));
+        next_.start();
+    }
+
+    void finish()
+    {
+        const RowRanges found = finder_->takeMatches();
+        finder_.reset();
+        QTableView* view = form_.ListView1;
+        selectRanges(view, found);
+        view->setFocus();
+        if (!found.empty()) {
+            const QModelIndex first = form_.listModel()->index(int(found.front().first), 0);
+            view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            view->scrollTo(first);
+        }
+        dialog_.LabelResult->setText(foundRowsText(rowCountOf(found), form_.formats));
+    }
+
+    TAppForm& form_;
+    TFindDialog& dialog_;
+    QTimer next_;
+    QString text_;
+    std::optional<RowFinder> finder_;
+    qsizetype row_ = 0;
+};
 
 } // namespace
 
@@ -53,21 +129,19 @@ void TAppForm::SelectAll1Click()
         EditFile->selectAll();
         return;
     }
-    ListView1->selectionModel()->select(allRows(*this),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectRanges(ListView1, complementRanges({}, model_->rowCount()));
     ListView1->setFocus();
 }
 
 void TAppForm::Selectnone1Click()
 {
-    ListView1->clearSelection();
+    selectRanges(ListView1, {});
     ListView1->setFocus();
 }
 
 void TAppForm::InvertSelection1Click()
 {
-    ListView1->selectionModel()->select(allRows(*this),
-                                        QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    selectRanges(ListView1, complementRanges(selectedRanges(ListView1), model_->rowCount()));
     ListView1->setFocus();
 }
 
@@ -76,8 +150,7 @@ void TAppForm::Find1Click()
     auto* dialog = findChild<TFindDialog*>(QStringLiteral("FindDialog1"));
     if (!dialog) {
         dialog = new TFindDialog(this);
-        connect(dialog, &TFindDialog::findNext, this,
-                [this, dialog] { FindDialog1Find(*this, dialog->findText()); });
+        new FindRun(*this, *dialog);
     }
     dialog->show();
     dialog->raise();
@@ -88,11 +161,11 @@ void TAppForm::DeletefromList1Click()
 {
     // A sort being computed names records by index: it takes effect first.
     waitForColumnSorts(*this);
-    const std::vector<qsizetype> rows = selectedRows(ListView1);
-    if (!rows.empty())
-        resultList.removeRecordsAtIndexes(rows);
+    const RowRanges ranges = selectedRanges(ListView1);
+    if (!ranges.empty())
+        resultList.removeRecordsAtIndexes(rowsOf(ranges));
     model_->resetToStore();
     ListView1->viewport()->update();
-    ListView1->clearSelection();
+    selectRanges(ListView1, {});
     KacItemVarGuncelle();
 }

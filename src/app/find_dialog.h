@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/format_settings.h"
+
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -11,9 +14,14 @@ class QPushButton;
 // folded). An empty text matches nothing.
 bool findTextMatches(const QString& findText, const QString& shownName);
 
+// What the dialog says after a Find: "No row matches", "1 row selected",
+// "20,086 rows selected".
+QString foundRowsText(qsizetype rows, const platform::ProcessFormatSettings& formats);
+
 // The non-modal find dialog of the main window: a text box and "Find Next".
 // It is kept between openings, and so is its text; each "Find Next"
-// (or Enter) emits findNext.
+// (or Enter) emits findNext. Each opening puts the focus in the text box
+// with its text selected, so typing replaces it and Enter finds.
 class TFindDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +32,10 @@ public:
     QLineEdit* EditFind = nullptr;
     QPushButton* ButtonFindNext = nullptr;
     QPushButton* ButtonCancel = nullptr;
+    QLabel* LabelResult = nullptr; // how many rows the last Find selected
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 Q_SIGNALS:
     void findNext();

@@ -33,6 +33,7 @@ public:
     // announced for every row, so the views show it at once.
     void setRowTextOptions(const RowTextOptions& options);
     void setShowIcons(bool showIcons);
+    const RowTextOptions& rowTextOptions() const { return options_; }
 
     // Brings the row count up to the store's count: one insertion for all
     // new records. A smaller count (records removed) resets the model.

@@ -176,7 +176,8 @@ void ResultList::RemoveRecordAt(qsizetype index)
 
 void ResultList::removeRecordsAtIndexes(std::vector<qsizetype> indexes)
 {
-    std::sort(indexes.begin(), indexes.end());
+    if (!std::is_sorted(indexes.begin(), indexes.end()))
+        std::sort(indexes.begin(), indexes.end());
     ShortLock lock(*this);
     size_t k = 0;
     size_t i = 0;

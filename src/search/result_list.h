@@ -131,6 +131,23 @@ public:
             visit(rawView(records_[i], path));
     }
 
+    // The name fields of the records from `from` up to `to` (both clamped to
+    // the count), decoded, for reading many rows at once: calls
+    // visit(index, FFullName, FName, folder) under the lock, so visit must not
+    // call back into the list. FName is decoded only when withName is set,
+    // else it is empty.
+    template <typename Visit>
+    void forEachNameFields(qsizetype from, qsizetype to, bool withName, Visit&& visit) const
+    {
+        std::lock_guard lock(mutex_);
+        const QString none;
+        const size_t end = std::min(records_.size(), size_t(std::max<qsizetype>(to, 0)));
+        for (size_t i = size_t(std::max<qsizetype>(from, 0)); i < end; ++i) {
+            const Stored& s = records_[i];
+            visit(qsizetype(i), decodeFullName(s), withName ? decodeName(s) : none, isFolder(s));
+        }
+    }
+
 private:
 #pragma pack(push, 4)
     struct Stored {

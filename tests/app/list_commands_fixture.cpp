@@ -1,6 +1,7 @@
 #include "list_commands_fixture.h"
 
 #include "app/app_form.h"
+#include "app/list_selection.h"
 #include "app/result_list_model.h"
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
@@ -27,8 +28,9 @@ void appendRecord(TAppForm& form, const std::string& path, bool folder, qint64 s
 
 void selectRows(TAppForm& form, const std::vector<int>& rows)
 {
+    // As clicks do it: through the selection model's select().
     QItemSelectionModel* selection = form.ListView1->selectionModel();
-    selection->clearSelection();
+    selection->select(QItemSelection(), QItemSelectionModel::Clear);
     for (const int row : rows)
         selection->select(form.listModel()->index(row, 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -37,9 +39,8 @@ void selectRows(TAppForm& form, const std::vector<int>& rows)
 std::vector<int> selectedRows(const TAppForm& form)
 {
     std::vector<int> rows;
-    for (const QModelIndex& index : form.ListView1->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
+    for (const qsizetype row : selectedRows(form.ListView1))
+        rows.push_back(int(row));
     return rows;
 }
 

@@ -3,6 +3,7 @@
 // search.
 
 #include "app/app_form.h"
+#include "app/list_selection.h"
 #include "app/result_list_model.h"
 #include "app_fixture.h"
 #include "list_commands_fixture.h"
@@ -184,11 +185,7 @@ void TestAppFormList::selectionStaysByPosition()
     QVERIFY(waitForSortEnd(*form));
     clickHeader(*form, 0);
     QVERIFY(waitForSortEnd(*form));
-    QList<int> rows;
-    for (const QModelIndex& i : selection->selectedRows())
-        rows.append(i.row());
-    std::sort(rows.begin(), rows.end());
-    QCOMPARE(rows, QList<int>({0, 2}));
+    QCOMPARE(selectedRows(form->ListView1), (std::vector<qsizetype>{0, 2}));
 }
 
 void TestAppFormList::unknownDateSortsFirst()

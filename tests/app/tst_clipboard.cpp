@@ -91,14 +91,13 @@ void TestClipboard::text_data()
 
     const QString odd = QString::fromUtf8("odd name %41 #1 \uFFFD");
     QTest::newRow("names") << "CopytoClipboard2" << false << false
-                           << "/data/sub/\r\n/data/sub/a.txt\r\n/data/" + odd + ".txt\r\n";
+                           << "/data/sub/\n/data/sub/a.txt\n/data/" + odd + ".txt\n";
     QTest::newRow("names, initial path hidden")
-        << "CopytoClipboard2" << true << false << "/sub/\r\na.txt\r\n" + odd + ".txt\r\n";
+        << "CopytoClipboard2" << true << false << "/sub/\na.txt\n" + odd + ".txt\n";
     QTest::newRow("names, both hidden")
-        << "CopytoClipboard2" << true << true << "/sub/\r\na\r\n" + odd + "\r\n";
-    QTest::newRow("paths, both hidden")
-        << "CopytoClipboardIncludePaths1" << true << true
-        << "/data/sub/\r\n/data/sub/a.txt\r\n/data/" + odd + ".txt\r\n";
+        << "CopytoClipboard2" << true << true << "/sub/\na\n" + odd + "\n";
+    QTest::newRow("paths, both hidden") << "CopytoClipboardIncludePaths1" << true << true
+                                        << "/data/sub/\n/data/sub/a.txt\n/data/" + odd + ".txt\n";
 }
 
 void TestClipboard::text()

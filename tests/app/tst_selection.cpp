@@ -9,7 +9,9 @@
 #include "temp_tree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void removeFromList_data();
     void removeFromList();
     void removeWhileSearchingAndSorting();
+    void commandsOnFragmentedSelection();
+    void findScrollsAndCountsOnFragmentedRows();
+    void findDialogAfterCancel();
 };
 
 void TestSelection::bulkSelection_data()
@@ -273,6 +278,108 @@ void TestSelection::removeWhileSearchingAndSorting()
     QCOMPARE(listedSet.size(), listed.size());
     QVERIFY(listedSet.subtract(allSet).isEmpty());
     QCOMPARE(form->listModel()->rowCount(), listed.size());
+}
+
+void TestSelection::commandsOnFragmentedSelection()
+{
+    // Every other row picked with Ctrl+click, as a user does it.
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QStringList paths;
+    for (int i = 0; i < 10; ++i) {
+        paths << QStringLiteral("/data/f%1.txt").arg(i);
+        appendRecord(*form, paths.last().toStdString());
+    }
+    QTableView* view = form->ListView1;
+    for (int row = 1; row < 10; row += 2) {
+        const QRect cell = view->visualRect(form->listModel()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    }
+    QCOMPARE(selectedRows(*form), (Rows{1, 3, 5, 7, 9}));
+
+    // Ctrl+C copies the paths of all selected rows, one per line.
+    QGuiApplication::clipboard()->clear();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(),
+        QStringLiteral("/data/f1.txt\n/data/f3.txt\n/data/f5.txt\n/data/f7.txt\n/data/f9.txt\n"));
+
+    // A Ctrl+click on a selected row unselects it; Invert then takes the rest.
+    const QRect third = view->visualRect(form->listModel()->index(3, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
+    QCOMPARE(selectedRows(*form), (Rows{1, 5, 7, 9}));
+    form->action(QStringLiteral("InvertSelection1"))->trigger();
+    QCOMPARE(selectedRows(*form), (Rows{0, 2, 3, 4, 6, 8}));
+
+    form->action(QStringLiteral("DeletefromList1"))->trigger();
+    QCOMPARE(listedPaths(*form), (QStringList{paths[1], paths[5], paths[7], paths[9]}));
+    QVERIFY(selectedRows(*form).empty());
+}
+
+void TestSelection::findScrollsAndCountsOnFragmentedRows()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // 600 rows; every third from row 302 on holds "match".
+    Rows expected;
+    for (int i = 0; i < 600; ++i) {
+        const bool match = i >= 302 && (i - 302) % 3 == 0;
+        if (match)
+            expected.push_back(i);
+        appendRecord(*form, "/data/" + std::string(match ? "MATCH" : "other") + std::to_string(i));
+    }
+    form->action(QStringLiteral("Find1"))->trigger();
+    auto* dialog = form->findChild<TFindDialog*>(QStringLiteral("FindDialog1"));
+    dialog->EditFind->setText(QStringLiteral("match"));
+    dialog->ButtonFindNext->click();
+
+    QTRY_COMPARE(dialog->LabelResult->text(), QStringLiteral("100 rows selected"));
+    QCOMPARE(selectedRows(*form), expected);
+    const QModelIndex first = form->listModel()->index(302, 0);
+    QCOMPARE(form->ListView1->currentIndex().row(), 302);
+    QVERIFY(form->ListView1->viewport()->rect().intersects(form->ListView1->visualRect(first)));
+
+    dialog->EditFind->setText(QStringLiteral("nothing"));
+    dialog->ButtonFindNext->click();
+    QTRY_COMPARE(dialog->LabelResult->text(), QStringLiteral("No row matches"));
+    QVERIFY(selectedRows(*form).empty());
+}
+
+void TestSelection::findDialogAfterCancel()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    fourRecords(*form);
+    form->action(QStringLiteral("Find1"))->trigger();
+    auto* dialog = form->findChild<TFindDialog*>(QStringLiteral("FindDialog1"));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    // The label's ampersand marks its shortcut; it is not shown.
+    auto* label = dialog->findChild<QLabel*>();
+    QCOMPARE(label->buddy(), dialog->EditFind);
+    QTest::keyClicks(dialog->EditFind, QStringLiteral("b.txt"));
+    QTest::mouseClick(dialog->ButtonCancel, Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+
+    // Reopened: typing goes to the text box, Enter finds.
+    form->action(QStringLiteral("Find1"))->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->EditFind);
+    QVERIFY(dialog->ButtonFindNext->isDefault());
+    QVERIFY(!dialog->ButtonCancel->isDefault());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("C.TXT"));
+    QCOMPARE(dialog->findText(), QStringLiteral("C.TXT"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(selectedRows(*form), Rows{2});
+    QCOMPARE(dialog->LabelResult->text(), QStringLiteral("1 row selected"));
 }
 
 QTEST_MAIN(TestSelection)

@@ -85,14 +85,13 @@ void TestClipboardPayload::linesText_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("two lines") << QStringList{"a.txt", "sub/b"}
-                               << QStringLiteral("a.txt\r\nsub/b\r\n");
-    QTest::newRow("one line") << QStringList{"/x"} << QStringLiteral("/x\r\n");
-    QTest::newRow("empty line kept") << QStringList{"", "b"} << QStringLiteral("\r\nb\r\n");
+    QTest::newRow("two lines") << QStringList{"a.txt", "sub/b"} << QStringLiteral("a.txt\nsub/b\n");
+    QTest::newRow("one line") << QStringList{"/x"} << QStringLiteral("/x\n");
+    QTest::newRow("empty line kept") << QStringList{"", "b"} << QStringLiteral("\nb\n");
     QTest::newRow("odd name") << QStringList{oddPath()}
-                              << QString::fromUtf8("/tmp/odd name %41 #1 \uFFFD.txt\r\n");
+                              << QString::fromUtf8("/tmp/odd name %41 #1 \uFFFD.txt\n");
     QTest::newRow("outside the BMP") << QStringList{QString::fromUtf8("\U0001F600.txt")}
-                                     << QString::fromUtf8("\U0001F600.txt\r\n");
+                                     << QString::fromUtf8("\U0001F600.txt\n");
 }
 
 void TestClipboardPayload::linesText()

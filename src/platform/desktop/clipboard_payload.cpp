@@ -31,10 +31,17 @@ std::unique_ptr<QMimeData> filesMimeData(const QStringList& paths)
 
 QString linesText(const QStringList& lines)
 {
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 1;
     QString out;
+    out.reserve(size);
     for (const QString& line : lines) {
-        out += QString::fromUtf8(toValidUtf8(line));
-        out += QStringLiteral("\r\n");
+        if (QStringView(line).isValidUtf16())
+            out += line;
+        else
+            out += QString::fromUtf8(toValidUtf8(line));
+        out += u'\n';
     }
     return out;
 }

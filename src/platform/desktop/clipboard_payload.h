@@ -21,8 +21,8 @@ QByteArray gnomeCopiedFilesBytes(const QStringList& paths);
 // text/uri-list and x-special/gnome-copied-files, nothing else.
 std::unique_ptr<QMimeData> filesMimeData(const QStringList& paths);
 
-// Text lines, each followed by CR LF (the last one too). A byte of a name
-// that is not UTF-8 shows as U+FFFD.
+// Text lines, each followed by the platform's line end LF (the last one
+// too). A byte of a name that is not UTF-8 shows as U+FFFD.
 QString linesText(const QStringList& lines);
 
 } // namespace platform
