@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
 #include "platform/path_codec.h"
+#include "platform/standard_output.h"
 #include "search/entry_facts.h"
 #include "search/file_searcher.h"
 #include "search/name_filter.h"
@@ -24,15 +25,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace {
 
+// Set by Ctrl+C, and by a failed write of the output.
 std::atomic<bool> stopRequested{false};
+std::atomic<bool> interrupted{false};
 
 void onInterrupt(int)
 {
+    interrupted.store(true);
     stopRequested.store(true);
 }
 
@@ -57,6 +62,17 @@ const char kHelp[] =
     "  --threads N              read folders on N threads (default: enough for the disk)\n";
 
 const char kHelpEnd[] = "  -h, --help               show this help and exit\n";
+
+// A write to standard output failed: as the core utilities do, the reason
+// on standard error and status 1; a reader that has gone (SIGPIPE ignored)
+// ends the output quietly, as SIGPIPE itself would.
+int writeFailed(int error)
+{
+    if (error == EPIPE)
+        return 128 + SIGPIPE;
+    std::fprintf(stderr, "tindrel-list: write error: %s\n", std::strerror(error));
+    return 1;
+}
 
 int usage(const char* message)
 {
@@ -165,13 +181,12 @@ int main(int argc, char** argv)
                 return usage("--threads takes a number from 1 to 256");
             threads = int(n);
         } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            std::fputs(kExportUsage, stdout);
-            std::fputs("\noptions:\n", stdout);
-            std::fputs(kHelp, stdout);
-            std::fputs(kExportHelp, stdout);
-            std::fputs(kHelpEnd, stdout);
-            return 0;
+            const std::string help = std::string(kUsage) + kExportUsage + "\noptions:\n" + kHelp +
+                                     kExportHelp + kHelpEnd;
+            int error = platform::writeStandardOutput(help.data(), help.size());
+            if (error == 0)
+                error = platform::closeStandardOutput();
+            return error == 0 ? 0 : writeFailed(error);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage(("unknown option " + arg).c_str());
         } else if (folder.isEmpty()) {
@@ -199,7 +214,7 @@ int main(int argc, char** argv)
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
     searcher.setThreads(threads);
-    RecordPrinter printer(form, formats, results, host);
+    RecordPrinter printer(form, formats, results, host, &stopRequested);
     // Rows and paths in the order found are printed while the search goes on.
     const bool printWhileSearching =
         form != OutputForm::Json && !exportRequest.sortColumn && exportRequest.exportFile.isEmpty();
@@ -231,8 +246,12 @@ int main(int argc, char** argv)
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
         printer.flush();
     }
-    std::fflush(stdout);
-    if (stopRequested.load()) {
+    int writeError = printer.writeError();
+    if (writeError == 0 && printer.wroteAny())
+        writeError = platform::closeStandardOutput();
+    if (writeError != 0)
+        status = writeFailed(writeError);
+    if (interrupted.load()) {
         std::fprintf(stderr, "Interrupted by user (Elapsed Time: %s s)\n",
                      host.interrupted().isEmpty() ? searcher.elapsedText().toUtf8().constData()
                                                   : host.interrupted().toUtf8().constData());

@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -276,6 +278,62 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(message), r.err.constData());
         QCOMPARE(r.out, QByteArray());
+    }
+
+    // A write that fails is an error in every form of output, whether it
+    // fails at the first flush or at the last; the walk ends with it.
+    void failedWritesAreErrors_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("files");
+        for (const int files : {3, 40000}) {
+            const char* size = files > 3 ? "long" : "short";
+            QTest::addRow("rows, %s", size) << QStringList{} << files;
+            QTest::addRow("json, %s", size) << QStringList{"--json"} << files;
+            QTest::addRow("null, %s", size) << QStringList{"-0"} << files;
+            QTest::addRow("sorted, %s", size) << QStringList{"--sort", "name"} << files;
+        }
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+    }
+    void failedWritesAreErrors()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, files);
+        TempTree tree;
+        for (int i = 0; i < files; ++i)
+            tree.file("d" + std::to_string(i % 40) + "/a-rather-long-file-name-" +
+                      std::to_string(i));
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(tindrelList, (files ? QStringList{tree.root()} : QStringList{}) + options);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.readAllStandardError(),
+                 QByteArray("tindrel-list: write error: ") + std::strerror(ENOSPC) + '\n');
+        QCOMPARE(p.exitCode(), 1);
+    }
+
+    // A reader that goes away ends the listing quietly, with the status of
+    // SIGPIPE, also when SIGPIPE is ignored.
+    void closedPipeEndsQuietly_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::newRow("SIGPIPE") << "";
+        QTest::newRow("SIGPIPE ignored") << "trap '' PIPE;";
+    }
+    void closedPipeEndsQuietly()
+    {
+        QFETCH(QString, trap);
+        TempTree tree;
+        for (int i = 0; i < 5000; ++i)
+            tree.file("d" + std::to_string(i % 10) + "/a-rather-long-file-name-" +
+                      std::to_string(i));
+        const ProcessResult r =
+            runProgram(QStringLiteral("/bin/bash"),
+                       {"-c", trap + "\"$0\" \"$1\" | head -c 10 >/dev/null; echo ${PIPESTATUS[0]}",
+                        tindrelList, tree.root()});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, QByteArray("141\n"));
     }
 
     // The help names every option on a line of its own.
