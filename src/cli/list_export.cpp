@@ -3,10 +3,13 @@
 #include "export/export_writer.h"
 #include "listview/column_sort.h"
 #include "platform/path_codec.h"
+#include "platform/signal_exit.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
 #include <QStringList>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 const char kExportUsage[] =
@@ -211,10 +214,22 @@ bool sortListedRecords(ResultList& list, const ListExportRequest& request,
     return true;
 }
 
-bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error)
+bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error,
+                     ExportProgress* progress)
 {
+    ExportRecordAt records = recordsOf(list);
+    // A test hook: the export waits for a signal before this record, once
+    // its file is open.
+    if (const char* hold = std::getenv("TINDREL_LIST_TEST_HOLD_EXPORT_AT")) {
+        const qsizetype at = QByteArray(hold).toLongLong();
+        records = [at, inner = std::move(records)](qsizetype i) {
+            if (i == at)
+                platform::announceAndAwaitSignal("export held", {SIGINT, SIGTERM, SIGHUP});
+            return inner(i);
+        };
+    }
     const ExportResult result =
-        exportToFile(request.exportFile, request.options, list.count(), recordsOf(list));
+        exportToFile(request.exportFile, request.options, list.count(), records, progress);
     if (!result.ok()) {
         error = platform::toValidUtf8(result.message).toStdString();
         return false;

@@ -5,9 +5,11 @@
 #include "cli/list_export.h"
 #include "cli/list_host.h"
 #include "cli/record_printer.h"
+#include "export/export_writer.h"
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
 #include "platform/path_codec.h"
+#include "platform/signal_exit.h"
 #include "platform/standard_output.h"
 #include "search/entry_facts.h"
 #include "search/file_searcher.h"
@@ -34,11 +36,15 @@ namespace {
 // Set by Ctrl+C, and by a failed write of the output.
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> interrupted{false};
+ExportProgress exportProgress;
 
+// Ctrl+C ends the walk, and an export without writing it; a call that waits
+// (opening a FIFO that no one reads) fails at once.
 void onInterrupt(int)
 {
     interrupted.store(true);
     stopRequested.store(true);
+    exportProgress.cancelRequested.store(true);
 }
 
 const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
@@ -207,7 +213,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::signal(SIGINT, onInterrupt);
+    platform::catchSignal(SIGINT, onInterrupt);
+    // An export's temporary file never outlives the lister.
+    if (!exportRequest.exportFile.isEmpty())
+        platform::exitOnSignals({SIGTERM, SIGHUP});
     ResultList results(formats);
     CommandLineHost host(options, quiet, form == OutputForm::Json);
     QElapsedTimer stopwatch;
@@ -237,7 +246,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
         status = 1;
     } else if (!exportRequest.exportFile.isEmpty()) {
-        if (!writeListExport(results, exportRequest, exportError)) {
+        if (!interrupted.load() &&
+            !writeListExport(results, exportRequest, exportError, &exportProgress) &&
+            !interrupted.load()) {
             std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
             return 1;
         }
