@@ -13,14 +13,16 @@
 #include <cstring>
 
 const char kExportUsage[] =
-    "                    [--sort name|date|type|size|length|name:desc|date:desc|type:desc|"
-    "size:desc|length:desc]\n"
+    "                    [--sort name|date|type|size|length|name:asc|date:asc|type:asc|"
+    "size:asc|length:asc|name:desc|date:desc|type:desc|size:desc|length:desc]\n"
     "                    [--export FILE] [--format html|txt|csv|xls|xlsx]\n"
     "                    [--columns name,date,type,size,length] [--no-header] [--tree]\n"
     "                    [--hide-initial-path] [--hide-extension]\n";
 
 const char kExportHelp[] =
-    "  --sort COLUMN[:desc]     sort by name, date, type, size or length, as a header click does\n"
+    "  --sort COLUMN[:asc|:desc]\n"
+    "                           sort by name, date, type, size or length, as a header click does;\n"
+    "                           ascending unless :desc follows\n"
     "  --export FILE            write the list to FILE instead of printing it\n"
     "  --format FORMAT          the export's format: html, txt, csv, xls or xlsx (default: by "
     "name)\n"
@@ -49,6 +51,12 @@ bool takeExportArguments(int& argc, char** argv, ListExportRequest& request, std
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--") {
+            // What follows is no option: keep it all.
+            while (i < argc)
+                argv[out++] = argv[i++];
+            break;
+        }
         auto value = [&](const char* option) -> const char* {
             if (i + 1 >= argc) {
                 error = std::string(option) + " needs a value";
@@ -130,7 +138,7 @@ bool takeExportArguments(int& argc, char** argv, ListExportRequest& request, std
             const int c = columnByName(s);
             if (c < 0) {
                 error = "--sort takes name, date, type, size or length, optionally followed by "
-                        ":desc";
+                        ":asc or :desc";
                 return false;
             }
             request.sortColumn = c;

@@ -67,7 +67,8 @@ const char kHelp[] =
     "  --quiet                  do not report unreadable folders (the exit status still does)\n"
     "  --threads N              read folders on N threads (default: enough for the disk)\n";
 
-const char kHelpEnd[] = "  -h, --help               show this help and exit\n";
+const char kHelpEnd[] = "  -h, --help               show this help and exit\n"
+                        "  --                       end the options: FOLDER may begin with -\n";
 
 // A write to standard output failed: as the core utilities do, the reason
 // on standard error and status 1; a reader that has gone (SIGPIPE ignored)
@@ -86,18 +87,20 @@ int usage(const char* message)
     return 2;
 }
 
-// A depth: decimal digits only; a value beyond INT_MAX means no limit.
-bool readDepth(const std::string& text, int& depth)
+// A number of decimal digits only, from low to high.
+bool readNumber(const std::string& text, int low, int high, int& number)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     long long value = 0;
     for (const char c : text) {
         value = value * 10 + (c - '0');
-        if (value > INT_MAX)
-            value = INT_MAX;
+        if (value > high)
+            return false;
     }
-    depth = int(value);
+    if (value < low)
+        return false;
+    number = int(value);
     return true;
 }
 
@@ -120,14 +123,23 @@ int main(int argc, char** argv)
     int threads = DefaultReadAheadThreads();
     OutputForm form = OutputForm::Rows;
     QString folder;
+    bool optionsEnded = false;
     // Arguments are bytes: decode them like file names.
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!folder.isEmpty())
+                return usage("only one folder can be listed");
+            folder = platform::decodePath(arg);
+            continue;
+        }
         auto value = [&](const char* option) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "tindrel-list: %s needs a value\n", option);
-                std::exit(usage("missing value"));
-            }
+            if (i + 1 >= argc)
+                std::exit(usage((std::string(option) + " needs a value").c_str()));
             return argv[++i];
         };
         auto setForm = [&](OutputForm wanted) {
@@ -170,8 +182,8 @@ int main(int argc, char** argv)
             }
             options.excludeMasks << mask;
         } else if (arg == "--max-depth") {
-            if (!readDepth(value("--max-depth"), options.maxDepth))
-                return usage("--max-depth takes a number of levels (0 or more)");
+            if (!readNumber(value("--max-depth"), 0, INT_MAX, options.maxDepth))
+                return usage("--max-depth takes a number of levels from 0 to 2147483647");
         } else if (arg == "--json") {
             setForm(OutputForm::Json);
         } else if (arg == "-0" || arg == "--null") {
@@ -179,13 +191,8 @@ int main(int argc, char** argv)
         } else if (arg == "--quiet") {
             quiet = true;
         } else if (arg == "--threads") {
-            const std::string count = value("--threads");
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(count.c_str(), &end, 10);
-            if (count.empty() || *end != '\0' || errno != 0 || n < 1 || n > 256)
+            if (!readNumber(value("--threads"), 1, 256, threads))
                 return usage("--threads takes a number from 1 to 256");
-            threads = int(n);
         } else if (arg == "-h" || arg == "--help") {
             const std::string help = std::string(kUsage) + kExportUsage + "\noptions:\n" + kHelp +
                                      kExportHelp + kHelpEnd;
