@@ -3,21 +3,26 @@
 #include "export/export_writer.h"
 #include "listview/column_sort.h"
 #include "platform/path_codec.h"
+#include "platform/signal_exit.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
 #include <QStringList>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 const char kExportUsage[] =
-    "                    [--sort name|date|type|size|length|name:desc|date:desc|type:desc|"
-    "size:desc|length:desc]\n"
+    "                    [--sort name|date|type|size|length|name:asc|date:asc|type:asc|"
+    "size:asc|length:asc|name:desc|date:desc|type:desc|size:desc|length:desc]\n"
     "                    [--export FILE] [--format html|txt|csv|xls|xlsx]\n"
     "                    [--columns name,date,type,size,length] [--no-header] [--tree]\n"
     "                    [--hide-initial-path] [--hide-extension]\n";
 
 const char kExportHelp[] =
-    "  --sort COLUMN[:desc]     sort by name, date, type, size or length, as a header click does\n"
+    "  --sort COLUMN[:asc|:desc]\n"
+    "                           sort by name, date, type, size or length, as a header click does;\n"
+    "                           ascending unless :desc follows\n"
     "  --export FILE            write the list to FILE instead of printing it\n"
     "  --format FORMAT          the export's format: html, txt, csv, xls or xlsx (default: by "
     "name)\n"
@@ -46,6 +51,12 @@ bool takeExportArguments(int& argc, char** argv, ListExportRequest& request, std
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--") {
+            // What follows is no option: keep it all.
+            while (i < argc)
+                argv[out++] = argv[i++];
+            break;
+        }
         auto value = [&](const char* option) -> const char* {
             if (i + 1 >= argc) {
                 error = std::string(option) + " needs a value";
@@ -127,7 +138,7 @@ bool takeExportArguments(int& argc, char** argv, ListExportRequest& request, std
             const int c = columnByName(s);
             if (c < 0) {
                 error = "--sort takes name, date, type, size or length, optionally followed by "
-                        ":desc";
+                        ":asc or :desc";
                 return false;
             }
             request.sortColumn = c;
@@ -211,10 +222,22 @@ bool sortListedRecords(ResultList& list, const ListExportRequest& request,
     return true;
 }
 
-bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error)
+bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error,
+                     ExportProgress* progress)
 {
+    ExportRecordAt records = recordsOf(list);
+    // A test hook: the export waits for a signal before this record, once
+    // its file is open.
+    if (const char* hold = std::getenv("TINDREL_LIST_TEST_HOLD_EXPORT_AT")) {
+        const qsizetype at = QByteArray(hold).toLongLong();
+        records = [at, inner = std::move(records)](qsizetype i) {
+            if (i == at)
+                platform::announceAndAwaitSignal("export held", {SIGINT, SIGTERM, SIGHUP});
+            return inner(i);
+        };
+    }
     const ExportResult result =
-        exportToFile(request.exportFile, request.options, list.count(), recordsOf(list));
+        exportToFile(request.exportFile, request.options, list.count(), records, progress);
     if (!result.ok()) {
         error = platform::toValidUtf8(result.message).toStdString();
         return false;

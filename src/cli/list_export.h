@@ -9,6 +9,7 @@
 #include <vector>
 
 class ResultList;
+struct ExportProgress;
 
 // The export and sort options of the lister:
 //   --export FILE [--format html|txt|csv|xls|xlsx]
@@ -44,8 +45,10 @@ bool sortListedRecords(ResultList& list, const ListExportRequest& request,
                        std::vector<qsizetype>* order = nullptr);
 
 // Writes the export; returns false with the message on a failure (no file
-// is left behind).
-bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error);
+// is left behind). A cancel requested through progress ends it the same
+// way, with an empty message.
+bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error,
+                     ExportProgress* progress = nullptr);
 
 // The usage lines of these options, and one line of help for each.
 extern const char kExportUsage[];

@@ -5,9 +5,12 @@
 #include "cli/list_export.h"
 #include "cli/list_host.h"
 #include "cli/record_printer.h"
+#include "export/export_writer.h"
 #include "platform/file_system.h"
 #include "platform/format_settings.h"
 #include "platform/path_codec.h"
+#include "platform/signal_exit.h"
+#include "platform/standard_output.h"
 #include "search/entry_facts.h"
 #include "search/file_searcher.h"
 #include "search/name_filter.h"
@@ -24,16 +27,24 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace {
 
+// Set by Ctrl+C, and by a failed write of the output.
 std::atomic<bool> stopRequested{false};
+std::atomic<bool> interrupted{false};
+ExportProgress exportProgress;
 
+// Ctrl+C ends the walk, and an export without writing it; a call that waits
+// (opening a FIFO that no one reads) fails at once.
 void onInterrupt(int)
 {
+    interrupted.store(true);
     stopRequested.store(true);
+    exportProgress.cancelRequested.store(true);
 }
 
 const char kUsage[] = "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
@@ -56,7 +67,19 @@ const char kHelp[] =
     "  --quiet                  do not report unreadable folders (the exit status still does)\n"
     "  --threads N              read folders on N threads (default: enough for the disk)\n";
 
-const char kHelpEnd[] = "  -h, --help               show this help and exit\n";
+const char kHelpEnd[] = "  -h, --help               show this help and exit\n"
+                        "  --                       end the options: FOLDER may begin with -\n";
+
+// A write to standard output failed: as the core utilities do, the reason
+// on standard error and status 1; a reader that has gone (SIGPIPE ignored)
+// ends the output quietly, as SIGPIPE itself would.
+int writeFailed(int error)
+{
+    if (error == EPIPE)
+        return 128 + SIGPIPE;
+    std::fprintf(stderr, "tindrel-list: write error: %s\n", std::strerror(error));
+    return 1;
+}
 
 int usage(const char* message)
 {
@@ -64,18 +87,20 @@ int usage(const char* message)
     return 2;
 }
 
-// A depth: decimal digits only; a value beyond INT_MAX means no limit.
-bool readDepth(const std::string& text, int& depth)
+// A number of decimal digits only, from low to high.
+bool readNumber(const std::string& text, int low, int high, int& number)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     long long value = 0;
     for (const char c : text) {
         value = value * 10 + (c - '0');
-        if (value > INT_MAX)
-            value = INT_MAX;
+        if (value > high)
+            return false;
     }
-    depth = int(value);
+    if (value < low)
+        return false;
+    number = int(value);
     return true;
 }
 
@@ -98,14 +123,23 @@ int main(int argc, char** argv)
     int threads = DefaultReadAheadThreads();
     OutputForm form = OutputForm::Rows;
     QString folder;
+    bool optionsEnded = false;
     // Arguments are bytes: decode them like file names.
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!folder.isEmpty())
+                return usage("only one folder can be listed");
+            folder = platform::decodePath(arg);
+            continue;
+        }
         auto value = [&](const char* option) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "tindrel-list: %s needs a value\n", option);
-                std::exit(usage("missing value"));
-            }
+            if (i + 1 >= argc)
+                std::exit(usage((std::string(option) + " needs a value").c_str()));
             return argv[++i];
         };
         auto setForm = [&](OutputForm wanted) {
@@ -148,8 +182,8 @@ int main(int argc, char** argv)
             }
             options.excludeMasks << mask;
         } else if (arg == "--max-depth") {
-            if (!readDepth(value("--max-depth"), options.maxDepth))
-                return usage("--max-depth takes a number of levels (0 or more)");
+            if (!readNumber(value("--max-depth"), 0, INT_MAX, options.maxDepth))
+                return usage("--max-depth takes a number of levels from 0 to 2147483647");
         } else if (arg == "--json") {
             setForm(OutputForm::Json);
         } else if (arg == "-0" || arg == "--null") {
@@ -157,21 +191,15 @@ int main(int argc, char** argv)
         } else if (arg == "--quiet") {
             quiet = true;
         } else if (arg == "--threads") {
-            const std::string count = value("--threads");
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(count.c_str(), &end, 10);
-            if (count.empty() || *end != '\0' || errno != 0 || n < 1 || n > 256)
+            if (!readNumber(value("--threads"), 1, 256, threads))
                 return usage("--threads takes a number from 1 to 256");
-            threads = int(n);
         } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            std::fputs(kExportUsage, stdout);
-            std::fputs("\noptions:\n", stdout);
-            std::fputs(kHelp, stdout);
-            std::fputs(kExportHelp, stdout);
-            std::fputs(kHelpEnd, stdout);
-            return 0;
+            const std::string help = std::string(kUsage) + kExportUsage + "\noptions:\n" + kHelp +
+                                     kExportHelp + kHelpEnd;
+            int error = platform::writeStandardOutput(help.data(), help.size());
+            if (error == 0)
+                error = platform::closeStandardOutput();
+            return error == 0 ? 0 : writeFailed(error);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage(("unknown option " + arg).c_str());
         } else if (folder.isEmpty()) {
@@ -192,14 +220,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::signal(SIGINT, onInterrupt);
+    platform::catchSignal(SIGINT, onInterrupt);
+    // An export's temporary file never outlives the lister.
+    if (!exportRequest.exportFile.isEmpty())
+        platform::exitOnSignals({SIGTERM, SIGHUP});
     ResultList results(formats);
     CommandLineHost host(options, quiet, form == OutputForm::Json);
     QElapsedTimer stopwatch;
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
     searcher.setThreads(threads);
-    RecordPrinter printer(form, formats, results, host);
+    RecordPrinter printer(form, formats, results, host, &stopRequested);
     // Rows and paths in the order found are printed while the search goes on.
     const bool printWhileSearching =
         form != OutputForm::Json && !exportRequest.sortColumn && exportRequest.exportFile.isEmpty();
@@ -222,7 +253,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
         status = 1;
     } else if (!exportRequest.exportFile.isEmpty()) {
-        if (!writeListExport(results, exportRequest, exportError)) {
+        if (!interrupted.load() &&
+            !writeListExport(results, exportRequest, exportError, &exportProgress) &&
+            !interrupted.load()) {
             std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
             return 1;
         }
@@ -231,8 +264,12 @@ int main(int argc, char** argv)
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
         printer.flush();
     }
-    std::fflush(stdout);
-    if (stopRequested.load()) {
+    int writeError = printer.writeError();
+    if (writeError == 0 && printer.wroteAny())
+        writeError = platform::closeStandardOutput();
+    if (writeError != 0)
+        status = writeFailed(writeError);
+    if (interrupted.load()) {
         std::fprintf(stderr, "Interrupted by user (Elapsed Time: %s s)\n",
                      host.interrupted().isEmpty() ? searcher.elapsedText().toUtf8().constData()
                                                   : host.interrupted().toUtf8().constData());

@@ -1,15 +1,16 @@
 #include "cli/record_printer.h"
 
 #include "cli/list_host.h"
+#include "platform/standard_output.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 RecordPrinter::RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
-                             const ResultList& results, const CommandLineHost& host)
-    : form_(form), row_(results.dateFormat(), formats), host_(host)
+                             const ResultList& results, const CommandLineHost& host,
+                             std::atomic<bool>* stopOnError)
+    : form_(form), row_(results.dateFormat(), formats), host_(host), stopOnError_(stopOnError)
 {
     buffer_.reserve(kFlushAt + 4096);
 }
@@ -21,6 +22,8 @@ RecordPrinter::~RecordPrinter()
 
 void RecordPrinter::print(const ResultList::RawView& r)
 {
+    if (writeError_ != 0)
+        return;
     switch (form_) {
     case OutputForm::Rows:
         row_.append(buffer_, r);
@@ -41,7 +44,12 @@ void RecordPrinter::print(const ResultList::RawView& r)
 
 void RecordPrinter::flush()
 {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    if (!buffer_.empty() && writeError_ == 0) {
+        wroteAny_ = true;
+        writeError_ = platform::writeStandardOutput(buffer_.data(), buffer_.size());
+        if (writeError_ != 0 && stopOnError_)
+            stopOnError_->store(true);
+    }
     buffer_.clear();
 }
 

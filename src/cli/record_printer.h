@@ -13,17 +13,27 @@ class CommandLineHost;
 enum class OutputForm { Rows, Json, Null };
 
 // Buffered output of the records to standard output in one of the three
-// forms, record after record from the first.
+// forms, record after record from the first. The first write that fails
+// (a full disk, a reader that has gone) ends the output: nothing more is
+// written, writeError() tells why, and stopOnError, when given, is set so
+// that a search that feeds the printer ends too.
 class RecordPrinter {
 public:
     RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
-                  const ResultList& results, const CommandLineHost& host);
+                  const ResultList& results, const CommandLineHost& host,
+                  std::atomic<bool>* stopOnError = nullptr);
     ~RecordPrinter();
     RecordPrinter(const RecordPrinter&) = delete;
     RecordPrinter& operator=(const RecordPrinter&) = delete;
 
     void print(const ResultList::RawView& r);
     void flush();
+
+    // 0, or the errno value of the write that failed. Read once printing
+    // has ended (after FollowingPrinter::finish).
+    int writeError() const { return writeError_; }
+    // Whether anything was handed to standard output.
+    bool wroteAny() const { return wroteAny_; }
 
 private:
     static constexpr size_t kFlushAt = 1 << 20;
@@ -33,6 +43,9 @@ private:
     const CommandLineHost& host_;
     qsizetype index_ = 0;
     std::string buffer_;
+    std::atomic<bool>* stopOnError_;
+    int writeError_ = 0;
+    bool wroteAny_ = false;
 };
 
 // Prints the records of a list while a search appends them, on a thread of

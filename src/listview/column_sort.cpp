@@ -1,6 +1,7 @@
 #include "listview/column_sort.h"
 
 #include "listview/result_quicksort.h"
+#include "platform/local_time.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 
@@ -126,19 +127,24 @@ std::vector<qsizetype> sortTexts(const std::vector<QString>& texts, bool descend
     });
 }
 
-std::vector<NumberKey> dateKeys(const std::vector<QString>& texts,
+// The minute each date shows, taken from the record's time, so that every
+// date the list can show sorts, also one whose text cannot be read back (a
+// year before 0). Where the text can be read, the minute is the one it
+// reads as.
+std::vector<NumberKey> dateKeys(const std::vector<int64_t>& minutes,
                                 const platform::DateTextFormat& format)
 {
     std::vector<NumberKey> keys;
-    keys.reserve(texts.size());
-    // Records of one folder often share their date text: parse each run once.
-    const QString* previous = nullptr;
-    int64_t previousValue = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const QString& text = texts[i];
-        if (!previous || text != *previous) {
-            previousValue = dateValue(text, format);
-            previous = &text;
+    keys.reserve(minutes.size());
+    // Records of one folder often share their minute: work each run out once.
+    int64_t previous = platform::kNoLocalMinute;
+    int64_t previousValue = kUnknownDate;
+    for (size_t i = 0; i < minutes.size(); ++i) {
+        const int64_t minute = minutes[i];
+        if (minute != previous) {
+            previous = minute;
+            previousValue =
+                minute == platform::kNoLocalMinute ? kUnknownDate : format.shownMinute(minute);
         }
         keys.push_back(NumberKey{previousValue, qsizetype(i)});
     }
@@ -190,7 +196,7 @@ std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool
     case 0:
         return sortTexts(list.nameKeys(n), descending);
     case 1: {
-        std::vector<NumberKey> keys = dateKeys(list.dateTexts(n), dateFormat);
+        std::vector<NumberKey> keys = dateKeys(list.minuteKeys(n), dateFormat);
         return sortNumbers(keys, descending);
     }
     case 2: {

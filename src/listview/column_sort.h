@@ -49,10 +49,13 @@ int CompareLengthTexts(QStringView left, QStringView right, QChar thousandSepara
 // result.
 //
 // Descending negates each comparison (it is not the ascending order
-// reversed: equal keys come out as the quicksort leaves them). Dates are
-// read all before sorting; an unreadable one throws SearchError (see
-// CompareDateTexts) with the first such text in list order, and nothing has
-// been changed. A column outside 0..4 gives the order as it stands.
+// reversed: equal keys come out as the quicksort leaves them). Dates compare
+// by the minute their text under dateFormat shows
+// (DateTextFormat::shownMinute of the record's time): the order of
+// CompareDateTexts wherever the texts can be read, and every other date
+// (a year before 0) in its place in time; no date makes the sort fail, and
+// a missing date comes first. A column outside 0..4 gives the order as it
+// stands.
 std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool descending,
                                         const platform::DateTextFormat& dateFormat,
                                         QChar thousandSeparator);

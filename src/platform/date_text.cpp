@@ -68,6 +68,171 @@ DateTextFormat::DateTextFormat(const ProcessFormatSettings& formats)
       longDays_(formats.longDayNames)
 {
     compile(formats.shortDateFormat + QLatin1Char(' ') + formats.shortTimeFormat);
+    prepareShownMinute();
+}
+
+int DateTextFormat::readName(QStringView text, const QStringList& names, qsizetype& length)
+{
+    // The longest name the text begins with, in any case.
+    int best = -1;
+    length = 0;
+    for (int k = 0; k < names.size(); ++k) {
+        const QString& name = names.at(k);
+        if (!name.isEmpty() && name.size() > length && text.startsWith(name, Qt::CaseInsensitive)) {
+            best = k;
+            length = name.size();
+        }
+    }
+    return best;
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+void DateTextFormat::prepareShownMinute()
+{
+    qsizetype length = 0;
+    for (int longName = 0; longName < 2; ++longName) {
+        const QStringList& months = longName ? longMonths_ : shortMonths_;
+        for (int i = 0; i < 12; ++i)
+            monthRead_[longName][i] = readName(nameAt(months, i), months, length);
+        const QStringList& days = longName ? longDays_ : shortDays_;
+        for (int i = 0; i < 7; ++i)
+            dayReads_[longName][i] = readName(nameAt(days, i), days, length) >= 0;
+    }
+    // As parse() reads a marker: the longer one first when both fit.
+    for (int lower = 0; lower < 2; ++lower) {
+        for (int afternoon = 0; afternoon < 2; ++afternoon) {
+            const QString& written = afternoon ? pm_ : am_;
+            const QString text = lower ? written.toLower() : written;
+            const auto fits = [&text](const QString& marker) {
+                return !marker.isEmpty() && text.startsWith(marker, Qt::CaseInsensitive);
+            };
+            const bool amFits = fits(am_), pmFits = fits(pm_);
+            int read = kUnreadable;
+            if (pmFits && (!amFits || pm_.size() > am_.size()))
+                read = 1;
+            else if (amFits)
+                read = 0;
+            else if (am_.isEmpty() && pm_.isEmpty())
+                read = kNoMarker;
+            afternoonRead_[lower][afternoon] = read;
+        }
+    }
+    // A field of digits runs into digits that follow it directly (a year
+    // of five digits, a day written without padding).
+    const auto isNumber = [](Field f) {
+        return f == Field::Day || f == Field::Month || f == Field::Year4 || f == Field::Year2 ||
+               f == Field::Century || f == Field::Hour24 || f == Field::Hour12 ||
+               f == Field::Minute;
+    };
+    for (size_t i = 0; i + 1 < tokens_.size(); ++i) {
+        const Token& next = tokens_[i + 1];
+        if (isNumber(tokens_[i].field) &&
+            (isNumber(next.field) ||
+             (next.field == Field::Literal && !next.literal.isEmpty() && isDigit(next.literal[0]))))
+            fieldsSeparated_ = false;
+    }
+}
+
+int64_t DateTextFormat::shownMinute(int64_t localMinute) const
+{
+    if (!fieldsSeparated_)
+        return parse(format(localMinute)).value_or(localMinute);
+    return readableMinute(localMinute).value_or(localMinute);
+}
+
+// What parse() gives for the text of localMinute, field by field from the
+// minute instead of from the text; nothing where parse() finds no date.
+std::optional<int64_t> DateTextFormat::readableMinute(int64_t localMinute) const
+{
+    const CivilMinute c = civilFromLocalMinute(localMinute);
+    int64_t year = -1, century = -1, yearOfCentury = -1;
+    int month = -1, day = -1, hour = -1, minute = -1;
+    bool twelveHour = false;
+    int pm = -1;
+    for (const Token& t : tokens_) {
+        switch (t.field) {
+        case Field::Literal:
+            break;
+        case Field::Day:
+            day = c.day;
+            break;
+        case Field::Month:
+            month = c.month;
+            break;
+        case Field::Year4:
+            // Up to nine digits, never a sign.
+            if (c.year < 0 || c.year > 999999999)
+                return std::nullopt;
+            year = c.year;
+            break;
+        case Field::Year2:
+            yearOfCentury = ((c.year % 100) + 100) % 100;
+            break;
+        case Field::Century: {
+            const int64_t written = c.year >= 0 ? c.year / 100 : -((99 - c.year) / 100);
+            if (written < 0 || written > 99)
+                return std::nullopt;
+            century = written;
+            break;
+        }
+        case Field::MonthName: {
+            const int k = monthRead_[t.longName][c.month - 1];
+            if (k < 0)
+                return std::nullopt;
+            month = k + 1;
+            break;
+        }
+        case Field::DayName:
+            if (!dayReads_[t.longName][c.weekday])
+                return std::nullopt;
+            break;
+        case Field::Hour24:
+            hour = c.hour;
+            break;
+        case Field::Hour12:
+            hour = (c.hour + 11) % 12 + 1;
+            twelveHour = true;
+            break;
+        case Field::Minute:
+            minute = c.minute;
+            break;
+        case Field::AmPm: {
+            const int read = afternoonRead_[t.lowerCase][c.hour >= 12];
+            if (read == kUnreadable)
+                return std::nullopt;
+            if (read != kNoMarker)
+                pm = read;
+            break;
+        }
+        }
+    }
+    if (yearOfCentury >= 0) {
+        if (century >= 0)
+            year = century * 100 + yearOfCentury;
+        else
+            year = yearOfCentury < 69 ? 2000 + yearOfCentury : 1900 + yearOfCentury;
+    }
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || minute < 0 ||
+        day > daysInMonth(year, month))
+        return std::nullopt;
+    if (twelveHour) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour %= 12;
+        if (pm == 1)
+            hour += 12;
+    } else if (hour > 23) {
+        return std::nullopt;
+    }
+    return localMinuteFromCivil(year, month, day, hour, minute);
 }
 
 void DateTextFormat::compile(const QString& pattern)
@@ -252,18 +417,10 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
         return v;
     };
     auto readName = [&](const QStringList& names) -> int {
-        int best = -1;
-        qsizetype bestLen = 0;
-        for (int k = 0; k < names.size(); ++k) {
-            const QString& name = names.at(k);
-            if (!name.isEmpty() && name.size() > bestLen &&
-                text.mid(pos).startsWith(name, Qt::CaseInsensitive)) {
-                best = k;
-                bestLen = name.size();
-            }
-        }
-        pos += bestLen;
-        return best;
+        qsizetype length = 0;
+        const int k = DateTextFormat::readName(text.mid(pos), names, length);
+        pos += length;
+        return k;
     };
 
     int64_t year = -1;

@@ -25,6 +25,13 @@ public:
     // nothing when the text is not a valid date and time.
     std::optional<int64_t> parse(QStringView text) const;
 
+    // The minute that the text of localMinute shows, worked out from the
+    // minute itself: parse(format(localMinute)) wherever that text can be
+    // read (a two-digit year names a year from 1969 to 2068, a 12-hour
+    // time without markers a morning hour), and localMinute itself where it
+    // cannot (a year before 0 or beyond 999,999,999).
+    int64_t shownMinute(int64_t localMinute) const;
+
 private:
     enum class Field {
         Literal,
@@ -50,10 +57,26 @@ private:
     };
 
     void compile(const QString& pattern);
+    void prepareShownMinute();
+    std::optional<int64_t> readableMinute(int64_t localMinute) const;
+    static int readName(QStringView text, const QStringList& names, qsizetype& length);
 
     std::vector<Token> tokens_;
     QString am_, pm_;
     QStringList shortMonths_, longMonths_, shortDays_, longDays_;
+
+    // What reading back the text of each name or marker gives, worked out
+    // once: the month read for month i (-1: none), whether day name i reads,
+    // and for the morning and afternoon markers (upper, lower case) the
+    // afternoon flag read (kNoMarker: no marker exists; kUnreadable).
+    static constexpr int kNoMarker = -1;
+    static constexpr int kUnreadable = -2;
+    int monthRead_[2][12] = {};
+    bool dayReads_[2][7] = {};
+    int afternoonRead_[2][2] = {};
+    // The texts can be told apart field by field: no field of digits is
+    // followed directly by digits. Otherwise shownMinute reads the text.
+    bool fieldsSeparated_ = true;
 };
 
 } // namespace platform

@@ -98,6 +98,7 @@ bool SaveFile::open(const QString& path)
         temp_.clear();
         return fail(errno);
     }
+    tempRemoval_.set(temp_);
     open_ = true;
     return true;
 }
@@ -158,6 +159,7 @@ bool SaveFile::commit()
         discard();
         return fail(e);
     }
+    tempRemoval_.clear();
     temp_.clear();
     open_ = false;
     return true;
@@ -171,6 +173,7 @@ void SaveFile::discard()
     }
     if (!temp_.empty()) {
         unlink(temp_.c_str());
+        tempRemoval_.clear();
         temp_.clear();
     }
     open_ = false;

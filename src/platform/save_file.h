@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/signal_exit.h"
+
 #include <QString>
 #include <cstddef>
 #include <string>
@@ -9,7 +11,8 @@ namespace platform {
 // A file written under a temporary name in its own folder and renamed into
 // place by commit(), so the chosen name holds either the old file, whole, or
 // the new one, whole. Dropping the object without commit() removes the
-// temporary file and leaves the old file as it was.
+// temporary file and leaves the old file as it was; so does a signal that
+// exitOnSignals (signal_exit.h) handles.
 //
 // A link is followed to the file it names. A name that stands for a device
 // or a pipe (/dev/null, /dev/full) is written directly: nothing can be
@@ -50,6 +53,7 @@ private:
     bool open_ = false;
     std::string target_; // the file's path bytes
     std::string temp_;   // the temporary file's path bytes
+    RemovedOnSignal tempRemoval_;
     unsigned mode_ = 0666;
     QString error_;
 };

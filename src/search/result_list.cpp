@@ -250,6 +250,11 @@ std::vector<QString> ResultList::dateTexts(qsizetype n) const
     return readKeys<QString>(n, [this](const Stored& s) { return dateText(s); });
 }
 
+std::vector<int64_t> ResultList::minuteKeys(qsizetype n) const
+{
+    return readKeys<int64_t>(n, [](const Stored& s) { return s.localMinute; });
+}
+
 std::vector<bool> ResultList::folderKeys(qsizetype n) const
 {
     const std::vector<char> keys =

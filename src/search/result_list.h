@@ -83,6 +83,9 @@ public:
     // meanwhile.
     std::vector<QString> nameKeys(qsizetype n) const;
     std::vector<QString> dateTexts(qsizetype n) const;
+    // The local minutes the dates are made from (platform::kNoLocalMinute:
+    // no date).
+    std::vector<int64_t> minuteKeys(qsizetype n) const;
     std::vector<bool> folderKeys(qsizetype n) const;
     std::vector<int64_t> sizeKeys(qsizetype n) const;
     std::vector<QString> lengthTexts(qsizetype n) const;

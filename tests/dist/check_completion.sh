@@ -53,6 +53,7 @@ expect "tindrel-list . --export o" "out.html"
 expect "tindrel-list . --list " "both files folders"
 expect "tindrel-list . --list f" "files folders"
 expect "tindrel-list . --strategy a" "as-found"
+expect "tindrel-list . --sort si" "size size:asc size:desc"
 expect "tindrel-list --n" "--no-header --no-sizes --no-subfolders --null"
 # A filter, a mask and a depth are free text: nothing is offered, not even
 # file names.

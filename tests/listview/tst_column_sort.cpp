@@ -6,6 +6,7 @@
 #include "search/search_error.h"
 
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -166,7 +167,7 @@ std::vector<Row> randomRows(unsigned seed, int count)
     std::mt19937 random(seed);
     const QStringList leafNames = {"a", "b", "B", "Ab", "a.txt", "b"};
     const int64_t dates[] = {minuteOf(2024, 3, 14, 14, 5), minuteOf(2024, 3, 14, 0, 0),
-                             minuteOf(2001, 1, 1, 12, 0), platform::kNoLocalMinute};
+                             minuteOf(12345, 1, 1, 12, 0), platform::kNoLocalMinute};
     const qint64 sizes[] = {-1, 0, 7, 1 << 20};
     std::vector<Row> rows;
     for (int i = 0; i < count; ++i) {
@@ -199,6 +200,8 @@ private Q_SLOTS:
     void equalKeysFollowTheQuicksort_data();
     void equalKeysFollowTheQuicksort();
     void unknownAndUnreadableDates();
+    void everyShownDateSorts_data();
+    void everyShownDateSorts();
     void shortListsNeedNoKeys();
     void recordsAppendedMeanwhileStayBehind();
 };
@@ -474,21 +477,76 @@ void TestColumnSort::unknownAndUnreadableDates()
     QCOMPARE(paths(list), (QStringList{"/r/lost/", "/r/a.txt", "/r/b.txt"}));
     sortResultListByColumn(list, 1, true, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(paths(list), (QStringList{"/r/b.txt", "/r/a.txt", "/r/lost/"}));
+}
 
-    // A text that is present but cannot be read (written under other formats
-    // than the reader's) stops the sort and leaves the list as it was.
-    const QStringList before = paths(list);
-    try {
-        sortResultListByColumn(list, 1, false,
-                               platform::DateTextFormat(platform::ProcessFormatSettings::german()),
-                               QLatin1Char(','));
-        QFAIL("no error raised");
-    } catch (const SearchError& e) {
-        QCOMPARE(e.className(), QStringLiteral("ConvertError"));
-        QCOMPARE(e.message(),
-                 QStringLiteral("'%1' is not a valid date and time").arg(list.at(0).FDate));
+// Every date the list shows sorts, also one whose text cannot be read back
+// (a year before 0, a year of ten digits), in its place in time; where the
+// texts can be read, they order the records (a two-digit year names a year
+// from 1969 to 2068, whatever the record's year is).
+void TestColumnSort::everyShownDateSorts_data()
+{
+    QTest::addColumn<QString>("dateFormat");
+    QTest::addColumn<QStringList>("texts");     // of the records below, in list order
+    QTest::addColumn<QStringList>("ascending"); // empty: as the texts order them
+
+    QTest::newRow("four-digit year")
+        << "%m/%d/%Y"
+        << QStringList{"03/01/-1199 10:00 AM",
+                       "03/01/1950 10:00 AM",
+                       "03/01/2024 10:00 AM",
+                       "03/01/14645 10:00 AM",
+                       "03/01/1000000000 10:00 AM",
+                       "03/01/0000 10:00 AM",
+                       ""}
+        << QStringList{"lost", "-1199", "0", "1950", "2024", "14645", "1000000000"};
+    // 01 is 2001, 50 is 2050; two records show the year 2000.
+    QTest::newRow("two-digit year") << "%m/%d/%y"
+                                    << QStringList{"03/01/01 10:00 AM",
+                                                   "03/01/50 10:00 AM",
+                                                   "03/01/24 10:00 AM",
+                                                   "03/01/45 10:00 AM",
+                                                   "03/01/00 10:00 AM",
+                                                   "03/01/00 10:00 AM",
+                                                   ""}
+                                    << QStringList{};
+}
+
+void TestColumnSort::everyShownDateSorts()
+{
+    QFETCH(QString, dateFormat);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, ascending);
+
+    platform::ProcessFormatSettings formats = usFormats();
+    formats.shortDateFormat = dateFormat;
+    ResultList list(formats);
+    for (const char* year : {"-1199", "1950", "2024", "14645", "1000000000", "0"})
+        append(list, Row{QStringLiteral("/r/") + QLatin1String(year), false, 1,
+                         minuteOf(QByteArray(year).toInt(), 3, 1, 10, 0)});
+    append(list, Row{"/r/lost", false, 1, platform::kNoLocalMinute});
+    std::vector<TMyRecord> records;
+    QStringList shown;
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        records.push_back(list.at(i));
+        shown << records.back().FDate;
     }
-    QCOMPARE(paths(list), before);
+    QCOMPARE(shown, texts);
+
+    for (const bool descending : {false, true}) {
+        sortResultListByColumn(list, 1, descending, list.dateFormat(), QLatin1Char(','));
+        QStringList expected;
+        if (ascending.isEmpty()) {
+            std::vector<TMyRecord> sorted = records;
+            ReferenceSort(1, descending, list.dateFormat()).sort(sorted);
+            for (const TMyRecord& r : sorted)
+                expected << r.FName;
+        } else {
+            expected = ascending;
+            if (descending)
+                std::reverse(expected.begin(), expected.end());
+        }
+        QCOMPARE(names(list), expected);
+    }
 }
 
 void TestColumnSort::shortListsNeedNoKeys()

@@ -5,6 +5,9 @@
 #include "platform/local_time.h"
 
 #include <QTest>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using platform::ProcessFormatSettings;
 
@@ -76,6 +79,8 @@ private Q_SLOTS:
     void listDateFormatCases();
     void realLocales_data();
     void realLocales();
+    void shownMinuteIsWhatTheTextReads_data();
+    void shownMinuteIsWhatTheTextReads();
     void initTestCase();
     void cleanupTestCase() { CompiledLocales::restoreEnvironment(); }
 
@@ -359,6 +364,77 @@ void TestDateText::realLocales()
         QVERIFY2(text.contains(mm), qPrintable(text));
         QCOMPARE(format.parse(text).value_or(-1), minute);
     }
+}
+
+void TestDateText::shownMinuteIsWhatTheTextReads_data()
+{
+    QTest::addColumn<QString>("locale"); // empty: the patterns below with US names
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    for (const LocaleRow& row : kLocaleRows)
+        QTest::newRow(row.locale) << QString::fromUtf8(row.locale) << QString() << QString();
+    const char* const patterns[][3] = {
+        {"no leading zeros", "%-m/%-d/%Y", "%-I:%M %p"},
+        {"blank padded", "%e.%m.%Y", "%k:%M"},
+        {"month and day names", "%a %d %B %Y", "%l:%M %P"},
+        {"two-digit year", "%d/%m/%y", "%H:%M"},
+        {"century and year", "%C-%y-%m-%d", "%H:%M"},
+        {"12-hour without marker", "%Y-%m-%d", "%I:%M"},
+        {"fields run together", "%Y%m%d", "%H%M"},
+    };
+    for (const auto& p : patterns)
+        QTest::newRow(p[0]) << QString() << QString::fromUtf8(p[1]) << QString::fromUtf8(p[2]);
+}
+
+void TestDateText::shownMinuteIsWhatTheTextReads()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    ProcessFormatSettings formats = ProcessFormatSettings::unitedStatesEnglish();
+    if (!locale.isEmpty()) {
+        locales_.use(locale);
+        formats = platform::readProcessFormatSettings();
+    } else {
+        formats.shortDateFormat = date;
+        formats.shortTimeFormat = time;
+    }
+    const platform::DateTextFormat format(formats);
+
+    // Years a two-digit year gives or does not, years the text cannot show
+    // in a form it reads (before 0, ten digits), the turns of day and
+    // month, leap days; and minutes spread from year -3000 to 16000.
+    std::vector<int64_t> minutes;
+    for (const int64_t year :
+         {int64_t(-1199), int64_t(-1), int64_t(0), int64_t(99), int64_t(1900), int64_t(1968),
+          int64_t(1969), int64_t(2000), int64_t(2024), int64_t(2068), int64_t(2069), int64_t(2100),
+          int64_t(9999), int64_t(10000), int64_t(14645), int64_t(999999999), int64_t(1000000000)}) {
+        for (const auto& [month, day] : {std::pair{1, 1}, std::pair{2, 29}, std::pair{12, 31}}) {
+            if (day > platform::daysInMonth(year, month))
+                continue;
+            for (const auto& [hour, minute] :
+                 {std::pair{0, 0}, std::pair{0, 30}, std::pair{11, 59}, std::pair{12, 0},
+                  std::pair{13, 7}, std::pair{23, 59}})
+                minutes.push_back(platform::localMinuteFromCivil(year, month, day, hour, minute));
+        }
+    }
+    const int64_t from = platform::localMinuteFromCivil(-3000, 1, 1, 0, 0);
+    const int64_t to = platform::localMinuteFromCivil(16000, 1, 1, 0, 0);
+    for (int64_t m = from, step = 0; m < to; m += 1000003 + (step++ % 7) * 60)
+        minutes.push_back(m);
+
+    int readable = 0;
+    for (const int64_t minute : minutes) {
+        const QString text = format.format(minute);
+        const std::optional<int64_t> read = format.parse(text);
+        readable += read.has_value();
+        if (format.shownMinute(minute) != read.value_or(minute))
+            QFAIL(qPrintable(QStringLiteral("%1: shows %2, the text '%3' reads as %4")
+                                 .arg(minute)
+                                 .arg(format.shownMinute(minute))
+                                 .arg(text, read ? QString::number(*read) : QStringLiteral("-"))));
+    }
+    QVERIFY(readable > 0);
 }
 
 QTEST_GUILESS_MAIN(TestDateText)

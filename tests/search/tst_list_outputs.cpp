@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -264,6 +266,22 @@ private Q_SLOTS:
             << QStringList{".", "--max-depth", "2x"} << QByteArray("--max-depth takes a number");
         QTest::newRow("depth missing")
             << QStringList{".", "--max-depth"} << QByteArray("--max-depth needs a value");
+        QTest::newRow("depth beyond the largest")
+            << QStringList{".", "--max-depth", "99999999999999999999"}
+            << QByteArray("--max-depth takes a number of levels from 0 to 2147483647");
+        QTest::newRow("depth one beyond the largest")
+            << QStringList{".", "--max-depth", "2147483648"} << QByteArray("--max-depth takes");
+        QTest::newRow("threads beyond the largest")
+            << QStringList{".", "--threads", "99999999999999999999"}
+            << QByteArray("--threads takes a number from 1 to 256");
+        QTest::newRow("threads with a blank")
+            << QStringList{".", "--threads", " 4"} << QByteArray("--threads takes a number");
+        QTest::newRow("threads missing")
+            << QStringList{".", "--threads"} << QByteArray("--threads needs a value");
+        QTest::newRow("sort in no known direction")
+            << QStringList{".", "--sort", "size:up"} << QByteArray(":asc or :desc");
+        QTest::newRow("a second folder after --")
+            << QStringList{"--", ".", "--json"} << QByteArray("only one folder can be listed");
         QTest::newRow("invalid exclude mask")
             << QStringList{".", "--exclude", "ok", "--exclude", "[abc"}
             << QByteArray("'[abc' is an invalid mask at (5)");
@@ -275,7 +293,86 @@ private Q_SLOTS:
         const ProcessResult r = list(args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(message), r.err.constData());
+        QCOMPARE(r.err.count("tindrel-list:"), 1); // one message, then the usage
         QCOMPARE(r.out, QByteArray());
+    }
+
+    // A write that fails is an error in every form of output, whether it
+    // fails at the first flush or at the last; the walk ends with it.
+    void failedWritesAreErrors_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("files");
+        for (const int files : {3, 40000}) {
+            const char* size = files > 3 ? "long" : "short";
+            QTest::addRow("rows, %s", size) << QStringList{} << files;
+            QTest::addRow("json, %s", size) << QStringList{"--json"} << files;
+            QTest::addRow("null, %s", size) << QStringList{"-0"} << files;
+            QTest::addRow("sorted, %s", size) << QStringList{"--sort", "name"} << files;
+        }
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+    }
+    void failedWritesAreErrors()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, files);
+        TempTree tree;
+        for (int i = 0; i < files; ++i)
+            tree.file("d" + std::to_string(i % 40) + "/a-rather-long-file-name-" +
+                      std::to_string(i));
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(tindrelList, (files ? QStringList{tree.root()} : QStringList{}) + options);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.readAllStandardError(),
+                 QByteArray("tindrel-list: write error: ") + std::strerror(ENOSPC) + '\n');
+        QCOMPARE(p.exitCode(), 1);
+    }
+
+    // A reader that goes away ends the listing quietly, with the status of
+    // SIGPIPE, also when SIGPIPE is ignored.
+    void closedPipeEndsQuietly_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::newRow("SIGPIPE") << "";
+        QTest::newRow("SIGPIPE ignored") << "trap '' PIPE;";
+    }
+    void closedPipeEndsQuietly()
+    {
+        QFETCH(QString, trap);
+        TempTree tree;
+        for (int i = 0; i < 5000; ++i)
+            tree.file("d" + std::to_string(i % 10) + "/a-rather-long-file-name-" +
+                      std::to_string(i));
+        const ProcessResult r =
+            runProgram(QStringLiteral("/bin/bash"),
+                       {"-c", trap + "\"$0\" \"$1\" | head -c 10 >/dev/null; echo ${PIPESTATUS[0]}",
+                        tindrelList, tree.root()});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, QByteArray("141\n"));
+    }
+
+    // "--" ends the options, so a folder may begin with "-"; an explicit
+    // ascending sort is the sort without a direction.
+    void spellingsOfTheCommandLine()
+    {
+        TempTree tree;
+        tree.file("-dash/b", 2);
+        tree.file("-dash/a", 1);
+        QProcess p;
+        p.setWorkingDirectory(tree.root());
+        p.start(tindrelList, {"--no-sizes", "--", "-dash"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput().count('\n'), 3);
+
+        const QString dash = tree.text("-dash");
+        const ProcessResult plain = list({dash, "--sort", "size"});
+        const ProcessResult ascending = list({"--sort", "size:asc", "--", dash});
+        QCOMPARE(ascending.exitCode, 0);
+        QCOMPARE(ascending.out, plain.out);
+        QVERIFY(ascending.out.indexOf("-dash/a\t") < ascending.out.indexOf("-dash/b\t"));
     }
 
     // The help names every option on a line of its own.
