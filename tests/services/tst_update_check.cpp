@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void systemFacts();
 
     void storeReadsDefaultsAndWrites();
+    void storeFollowsOnlyLinksToIniFiles_data();
+    void storeFollowsOnlyLinksToIniFiles();
     void checkNow_data();
     void checkNow();
     void requestCarriesTheFieldsInOrder();
@@ -244,6 +247,55 @@ void TestUpdateCheck::storeReadsDefaultsAndWrites()
     qputenv("XDG_STATE_HOME", dir.path().toUtf8());
     QCOMPARE(UpdateStore::defaultFilePath(QStringLiteral("Kestrab"), QStringLiteral("Tindrel")),
              path);
+}
+
+void TestUpdateCheck::storeFollowsOnlyLinksToIniFiles_data()
+{
+    QTest::addColumn<QByteArray>("linked"); // the file update.ini leads to
+    QTest::addColumn<bool>("setAside");
+    QTest::newRow("file of another kind")
+        << QByteArray("root:x:0:0:root:/root:/bin/bash\nbin:x:2:2:bin:/bin:/usr/sbin/nologin\n")
+        << true;
+    QTest::newRow("INI file") << QByteArray("; mine\r\n[Settings]\r\nShowUpdate=1\r\n") << false;
+}
+
+void TestUpdateCheck::storeFollowsOnlyLinksToIniFiles()
+{
+    // The check writes the store at every start, unasked: a link to a file
+    // of another kind is moved aside, never written through.
+    QFETCH(QByteArray, linked);
+    QFETCH(bool, setAside);
+    TestVendorServer server;
+    server.setReply(true, {200, "<version>5.2</version>", "text/plain", "", false});
+    ScopedVendorEndpointForTesting scoped(server.endpoint());
+    const QString target = server.folder() + QStringLiteral("/elsewhere");
+    const QString path = server.folder() + QStringLiteral("/update.ini");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(linked);
+    }
+    QVERIFY(QFile::link(target, path));
+
+    UpdateStore store(path);
+    QVERIFY(CheckNow(store, input()).RequestSent);
+
+    const auto contents = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    QCOMPARE(QFileInfo(path).isSymLink(), !setAside);
+    QCOMPARE(QFileInfo(path + ".bad").isSymLink(), setAside);
+    if (setAside) {
+        QCOMPARE(contents(target), linked);
+        QCOMPARE(contents(path + ".bad"), linked);
+        QCOMPARE(contents(path), "\xEF\xBB\xBF[Settings]\r\nLastUpdateCheck=" + kToday.toUtf8() +
+                                     "\r\nLastUpdateCheckCount=1\r\n");
+    } else {
+        QCOMPARE(contents(target), "\xEF\xBB\xBF; mine\r\n[Settings]\r\nShowUpdate=1\r\n"
+                                   "LastUpdateCheck=" +
+                                       kToday.toUtf8() + "\r\nLastUpdateCheckCount=1\r\n");
+    }
 }
 
 void TestUpdateCheck::checkNow_data()
