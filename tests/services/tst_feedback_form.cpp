@@ -226,11 +226,14 @@ void TestFeedbackForm::sendsTheFeedback()
 
 void TestFeedbackForm::failedDeliveryKeepsTheWindow_data()
 {
-    QTest::addColumn<QString>("reply"); // "<refused>": neither attempt connects
+    // "<refused>": neither attempt connects; "<late>": both servers answer
+    // "OK" only after one and a half times the time-out.
+    QTest::addColumn<QString>("reply");
     QTest::newRow("ok in lower case") << "ok";
     QTest::newRow("OK with a full stop") << "OK.";
     QTest::newRow("OK and a second line") << "OK\r\nsecond";
     QTest::newRow("both attempts fail") << "<refused>";
+    QTest::newRow("OK, but after 1.5 times the time-out") << "<late>";
 }
 
 void TestFeedbackForm::failedDeliveryKeepsTheWindow()
@@ -239,11 +242,19 @@ void TestFeedbackForm::failedDeliveryKeepsTheWindow()
     TestVendorServer server;
     RefusingPort refusing;
     VendorEndpoint endpoint = server.endpoint();
+    const bool late = reply == QLatin1StringView("<late>");
     if (reply == QLatin1StringView("<refused>")) {
         endpoint.httpsPort = refusing.port();
         endpoint.httpPort = refusing.port();
+    } else if (late) {
+        endpoint.timeoutMs = 600;
+        for (const bool secure : {true, false}) {
+            server.setReply(secure, {200, "OK", "text/plain", "", false});
+            server.setReplyDelay(secure, std::chrono::milliseconds(900));
+        }
     }
-    server.setReply(true, {200, reply.toStdString(), "text/plain", "", false});
+    if (!late)
+        server.setReply(true, {200, reply.toStdString(), "text/plain", "", false});
     ScopedVendorEndpointForTesting scoped(endpoint);
     TFeedbackForm form(testIdentity());
     form.show();
@@ -264,6 +275,10 @@ void TestFeedbackForm::failedDeliveryKeepsTheWindow()
     QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("Slow"));
     QCOMPARE(form.Edit1->text(), QStringLiteral("me@host.org"));
     QVERIFY(form.BitBtn1->isEnabled());
+    if (late) {
+        QCOMPARE(server.requests(true).size(), size_t(1));
+        QCOMPARE(server.requests(false).size(), size_t(1));
+    }
 }
 
 void TestFeedbackForm::limits()

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void checkNow_data();
     void checkNow();
     void requestCarriesTheFieldsInOrder();
+    void lateReplyIsNotTaken();
     void checkerFinishes();
     void checkerDestroyedDuringARequestEndsPromptly();
 };
@@ -448,6 +449,29 @@ void TestUpdateCheck::requestCarriesTheFieldsInOrder()
                  .match(body)
                  .hasMatch(),
              qPrintable(body));
+}
+
+void TestUpdateCheck::lateReplyIsNotTaken()
+{
+    // Both attempts get an answer only after one and a half times the
+    // time-out: neither is waited for, and nothing is announced.
+    TestVendorServer server;
+    VendorEndpoint endpoint = server.endpoint();
+    endpoint.timeoutMs = 600;
+    for (const bool secure : {true, false}) {
+        server.setReply(secure, {200, "<version>5.3</version>\r\n<url>https://x.org/get</url>",
+                                 "text/plain", "", false});
+        server.setReplyDelay(secure, std::chrono::milliseconds(900));
+    }
+    ScopedVendorEndpointForTesting scoped(endpoint);
+    UpdateStore store(server.folder() + QStringLiteral("/update.ini"));
+    const UpdateCheckResult result = CheckNow(store, input());
+    QVERIFY(result.RequestSent);
+    QVERIFY(!result.AnnounceUpdate);
+    QVERIFY(result.NewVersion.isEmpty());
+    QVERIFY(result.DownloadPage.isEmpty());
+    QCOMPARE(server.requests(true).size(), size_t(1));
+    QCOMPARE(server.requests(false).size(), size_t(1));
 }
 
 void TestUpdateCheck::checkerFinishes()
