@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void delivered();
 
     void texts();
+    void opensCentredOnTheScreen();
     void marks();
     void emptyCommentBeepsAndSendsNothing();
     void invalidEmailIsRefused();
@@ -115,6 +117,24 @@ void TestFeedbackForm::texts()
     QCOMPARE(form.BitBtn1->text(), QStringLiteral("Send"));
     QCOMPARE(form.size(), QSize(525, 326));
     QTRY_COMPARE(QApplication::focusWidget(), form.Memo1);
+}
+
+void TestFeedbackForm::opensCentredOnTheScreen()
+{
+    // Centred on the screen, not on the small window in its corner that
+    // opened it.
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TFeedbackForm form(testIdentity(), &owner);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint centre = owner.screen()->availableGeometry().center();
+    QVERIFY2((form.frameGeometry().center() - centre).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1,%2")
+                            .arg(form.frameGeometry().center().x())
+                            .arg(form.frameGeometry().center().y())));
 }
 
 void TestFeedbackForm::marks()
