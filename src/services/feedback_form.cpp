@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -108,6 +109,21 @@ TFeedbackForm::TFeedbackForm(const AppIdentity& identity, QWidget* parent)
 TFeedbackForm::~TFeedbackForm()
 {
     stopWorker();
+}
+
+// Centred on the screen of the window that opened it, not on that window.
+void TFeedbackForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    QScreen* on = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+    if (on != nullptr) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(on->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TFeedbackForm::FormCreate()

@@ -18,7 +18,7 @@ class QFrame;
 // address, posted to the vendor's web site by "Send". The post runs on a
 // thread of its own; the window stays responsive meanwhile (Send disabled,
 // busy cursor) and closing it cancels the post. Created anew for every
-// opening and shown modally.
+// opening, shown modally and centred on the screen.
 class TFeedbackForm : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +47,9 @@ public:
 
     bool isPosting() const { return worker_.joinable() && !postDone_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 Q_SIGNALS:
     // The post ended and its outcome was shown.
     void postFinished(bool delivered);
@@ -62,4 +65,5 @@ private:
     std::atomic<bool> cancel_{false};
     bool postDone_ = true;
     bool busyCursor_ = false;
+    bool centred_ = false;
 };

@@ -82,7 +82,7 @@ TNewVer::TNewVer(const QString& productName, const QString& newVersion, const QS
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Panel1);
 
-    // Presses on these start a drag of the window; Label2 is the link.
+    // Presses on these start a drag of the window; Label2, the link, too.
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Image1),
                        static_cast<QWidget*>(Label1), static_cast<QWidget*>(Panel3),
                        static_cast<QWidget*>(Label2)})
@@ -173,17 +173,8 @@ void TNewVer::Button1Click()
 
 bool TNewVer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label2) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton &&
-                Label2->rect().contains(mouse->position().toPoint())) {
-                Label2Click();
-                return true;
-            }
-        }
-        return false;
-    }
+    if (watched == Label2)
+        return linkMouseEvent(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         mousePressEvent(static_cast<QMouseEvent*>(event));
@@ -194,6 +185,42 @@ bool TNewVer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         mouseReleaseEvent(static_cast<QMouseEvent*>(event));
         return true;
+    default:
+        return false;
+    }
+}
+
+// The link drags the window as the rest of it does; only a left click on it,
+// a release without a move beyond the platform's drag distance, opens the
+// page.
+bool TNewVer::linkMouseEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        linkPress_ = mouse->globalPosition().toPoint();
+        linkDragged_ = false;
+        mousePressEvent(mouse);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((mouse->globalPosition().toPoint() - linkPress_).manhattanLength() >=
+            QApplication::startDragDistance())
+            linkDragged_ = true;
+        mouseMoveEvent(mouse);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool wasDragged = linkDragged_;
+        linkDragged_ = false;
+        mouseReleaseEvent(mouse);
+        if (!wasDragged && mouse->button() == Qt::LeftButton &&
+            Label2->rect().contains(mouse->position().toPoint()))
+            Label2Click();
+        return true;
+    }
     default:
         return false;
     }

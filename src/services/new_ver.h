@@ -12,7 +12,7 @@ class QToolButton;
 // in the top-right corner of the primary screen, opens without taking the
 // keyboard, offers the download page and closes itself when the countdown
 // ends (eleven ticks of one second). Closing only hides it; it can be
-// dragged with any button but the right one.
+// dragged with any button but the right one, by its link too.
 class TNewVer : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +47,7 @@ protected:
 private:
     void FormCreate();
     void fadeTo(qreal opacity, bool hideAfter);
+    bool linkMouseEvent(QEvent* event);
 
     QString productName_;
     QString newVersion_;
@@ -54,4 +55,6 @@ private:
     bool dragging = false;
     int dx = 0;
     int dy = 0;
+    QPoint linkPress_;         // where the last press on the link was
+    bool linkDragged_ = false; // the pointer left it by the drag distance since
 };

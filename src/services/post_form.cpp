@@ -3,6 +3,8 @@
 #include "services/form_body.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -18,7 +20,6 @@ void initCurlOnce()
 struct Transfer {
     QByteArray reply;
     bool tooLarge = false;
-    const std::atomic<bool>* cancel = nullptr;
 };
 
 size_t writeReply(char* data, size_t size, size_t count, void* user)
@@ -33,10 +34,21 @@ size_t writeReply(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// A count that grows whenever the exchange moves on: the connection made,
+// the secure channel set up, a byte of the request sent or of the reply
+// received.
+curl_off_t progressMark(CURL* c)
 {
-    const auto* transfer = static_cast<const Transfer*>(user);
-    return transfer->cancel && transfer->cancel->load() ? 1 : 0;
+    curl_off_t connect = 0, secureConnect = 0, sent = 0, received = 0;
+    long requestBytes = 0, headerBytes = 0;
+    curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connect);
+    curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &secureConnect);
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &requestBytes);
+    curl_easy_getinfo(c, CURLINFO_HEADER_SIZE, &headerBytes);
+    return (connect > 0 ? 1 : 0) + (secureConnect > 0 ? 1 : 0) + sent + received + requestBytes +
+           headerBytes;
 }
 
 bool isReservedHost(const QString& host)
@@ -59,10 +71,65 @@ struct CurlDeleter {
 struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// How often a waiting exchange looks at the cancel flag and its clocks.
+constexpr std::chrono::milliseconds kPollStep(50);
 
 [[noreturn]] void fail(PostFailure failure, const QString& message)
 {
     throw PostFormError(failure, message.toStdString());
+}
+
+// Runs the prepared transfer to its end. The connection is bounded by the
+// handle's connect time-out and the whole exchange by its overall one; here
+// the exchange also fails when it stands still for the time-out (no byte
+// sent or received), and ends when the cancel flag is raised.
+CURLcode runExchange(CURL* c, const PostFormOptions& options)
+{
+    using Clock = std::chrono::steady_clock;
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
+        fail(PostFailure::Other, QStringLiteral("Cannot create an HTTP client."));
+    struct Detach {
+        CURLM* multi;
+        CURL* easy;
+        ~Detach() { curl_multi_remove_handle(multi, easy); }
+    } detach{multi.get(), c};
+
+    const std::chrono::milliseconds idleLimit(options.timeoutMs);
+    Clock::time_point lastProgress = Clock::now();
+    curl_off_t mark = 0;
+    for (;;) {
+        int running = 0;
+        const CURLMcode step = curl_multi_perform(multi.get(), &running);
+        if (step != CURLM_OK)
+            fail(PostFailure::Other, QString::fromUtf8(curl_multi_strerror(step)));
+        if (running == 0)
+            break;
+        if (options.cancel && options.cancel->load())
+            fail(PostFailure::Cancelled, QStringLiteral("The request was cancelled."));
+        const Clock::time_point now = Clock::now();
+        const curl_off_t current = progressMark(c);
+        if (current != mark) {
+            mark = current;
+            lastProgress = now;
+        }
+        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastProgress);
+        if (idle >= idleLimit)
+            fail(PostFailure::Other,
+                 QStringLiteral("No data arrived for %1 ms.").arg(options.timeoutMs));
+        const auto wait = std::min(kPollStep, idleLimit - idle);
+        curl_multi_poll(multi.get(), nullptr, 0, int(wait.count()), nullptr);
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == c)
+            return message->data.result;
+    }
+    return CURLE_FAILED_INIT;
 }
 
 } // namespace
@@ -85,7 +152,6 @@ QString PostForm(const QString& address, const QStringList& fields, const PostFo
     const QByteArray body = formBody(fields);
     const QByteArray caFile = options.caFile.toLocal8Bit();
     Transfer transfer;
-    transfer.cancel = options.cancel;
 
     // Headers: the form's content type; no "Expect: 100-continue" on long
     // bodies; the secure client closes the connection after the reply.
@@ -113,17 +179,12 @@ QString PostForm(const QString& address, const QStringList& fields, const PostFo
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeReply);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = runExchange(c, options);
     if (result != CURLE_OK) {
         if (transfer.tooLarge)
             fail(PostFailure::Other,
                  QStringLiteral("The reply is larger than %1 bytes.").arg(kMaxReplyBytes));
-        if (result == CURLE_ABORTED_BY_CALLBACK)
-            fail(PostFailure::Cancelled, QStringLiteral("The request was cancelled."));
         const PostFailure failure = result == CURLE_PEER_FAILED_VERIFICATION
                                         ? PostFailure::Certificate
                                         : PostFailure::Other;

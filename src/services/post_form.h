@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 // The two fixed time-outs of vendor posts: the update check's and the
-// feedback's. Each is both the time to connect and the time to wait for the
-// response.
+// feedback's. Each is both the time to connect and the longest time the
+// exchange may go without sending or receiving data.
 inline constexpr int kUpdateCheckPostTimeoutMs = 10000;
 inline constexpr int kFeedbackPostTimeoutMs = 3000;
 
@@ -49,8 +49,10 @@ struct PostFormOptions {
 // whatever the HTTP status and sends "Connection: close"; every other address
 // is posted as plain HTTP and a status other than 2xx raises. Redirections
 // are never followed, certificates are verified, only http and https are
-// spoken. The connection must be made within the time-out, and the whole
-// exchange must end within twice the time-out (connect, then response).
+// spoken. The connection must be made within the time-out T; once it is
+// made, the exchange fails when no data moves for T (a reply that has not
+// begun T after the request went out is not waited for), and the whole
+// exchange must end within 2 T.
 //
 // Raises PostFormError on every failure. A host under a reserved top-level
 // name that never resolves (".example", ".invalid", ".test") fails at once,

@@ -1,6 +1,7 @@
 #include "services/update_store.h"
 
 #include "services/update_reply.h"
+#include "session/store_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,8 +26,7 @@ QString UpdateStore::defaultFilePath(const QString& companyName, const QString& 
 
 UpdateStore::UpdateStore(QString filePath) : ini_(std::move(filePath))
 {
-    if (!ini_.load())
-        ini_.clear();
+    keptInMemory_ = openStoreFile(ini_) == StoreFileState::KeptInMemory;
 }
 
 int UpdateStore::readInteger(const QString& key, int defaultValue) const
@@ -75,6 +75,8 @@ bool UpdateStore::writeCurrentURL(const QString& scrambled)
 
 bool UpdateStore::flush()
 {
+    if (keptInMemory_)
+        return false;
     QDir().mkpath(QFileInfo(ini_.filePath()).absolutePath());
     return ini_.flush();
 }

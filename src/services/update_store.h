@@ -7,9 +7,12 @@
 // The update check's own small store: update.ini, section "Settings", with
 // ShowUpdate, LastUpdateCheck, LastUpdateCheckCount and CurrentURL. Every
 // value is text; numbers are decimal, and one that does not read as a number
-// reads as its default. A file that cannot be read gives the defaults (and
-// is replaced by the next write). Each write rewrites the file at once,
-// atomically (a temporary file renamed into place), creating its folder.
+// reads as its default. A file that is not an INI file of ours (another kind
+// of file, or not valid UTF-8) is kept as "update.ini.bad" and gives the
+// defaults, as does a file that cannot be read for lack of rights, which is
+// then never written (see openStoreFile). Each write rewrites the file at
+// once, atomically (a temporary file renamed into place), creating its
+// folder; a link to an INI file is written through.
 //
 // One thread at a time: the update check opens and uses it, then hands it to
 // the interface thread.
@@ -39,4 +42,5 @@ private:
     bool flush();
 
     IniFile ini_;
+    bool keptInMemory_ = false;
 };

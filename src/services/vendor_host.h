@@ -14,7 +14,8 @@ struct VendorEndpoint {
     QString host;
     int httpsPort = -1; // -1: the scheme's default port
     int httpPort = -1;
-    QString caFile; // PEM file of trusted certificates; empty: the system's store
+    QString caFile;     // PEM file of trusted certificates; empty: the system's store
+    int timeoutMs = -1; // in place of every service's own time-out; -1: the service's
 };
 
 // The endpoint in use. Read from any thread; replaced only by tests, before

@@ -5,9 +5,10 @@
 std::optional<QString> postToVendor(const QString& path, const QStringList& fields, int timeoutMs,
                                     const std::atomic<bool>* cancel)
 {
+    const VendorEndpoint& endpoint = currentVendorEndpoint();
     PostFormOptions options;
-    options.timeoutMs = timeoutMs;
-    options.caFile = currentVendorEndpoint().caFile;
+    options.timeoutMs = endpoint.timeoutMs >= 0 ? endpoint.timeoutMs : timeoutMs;
+    options.caFile = endpoint.caFile;
     options.cancel = cancel;
     try {
         return PostForm(vendorAddress(true, path), fields, options);

@@ -55,13 +55,16 @@ bool IniFile::load()
         error_ = QStringLiteral("File \"%1\" is not valid UTF-8.").arg(filePath_);
         return false;
     }
-    parse(text);
-    return true;
+    if (parse(text))
+        return true;
+    clear();
+    return false;
 }
 
-void IniFile::parse(const QString& text)
+bool IniFile::parse(const QString& text)
 {
     Section* current = nullptr;
+    int lineNumber = 0;
     qsizetype start = 0;
     const qsizetype size = text.size();
     while (start < size) {
@@ -69,6 +72,7 @@ void IniFile::parse(const QString& text)
         while (end < size && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
             ++end;
         const QString line = text.mid(start, end - start);
+        ++lineNumber;
         start = end;
         if (start < size) {
             const bool crLf = text[start] == QLatin1Char('\r') && start + 1 < size &&
@@ -88,22 +92,31 @@ void IniFile::parse(const QString& text)
             }
             continue;
         }
+        Line entry;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'))) {
+            entry.name = line;
+            entry.isKey = false;
+        } else if (current != nullptr && current->hasHeader && equals > 0 &&
+                   !line.left(equals).trimmed().isEmpty()) {
+            entry.name = line.left(equals).trimmed();
+            entry.value = line.mid(equals + 1);
+            entry.fileValue = entry.value;
+        } else {
+            // Not a line of an INI file: the file is of another kind and is
+            // never taken (nor later rewritten) as this one.
+            error_ = QStringLiteral("File \"%1\" is not an INI file (line %2).")
+                         .arg(filePath_)
+                         .arg(lineNumber);
+            return false;
+        }
         if (current == nullptr) {
             sections_.push_back(Section{QString(), false, {}});
             current = &sections_.back();
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        Line entry;
-        if (equals < 0) {
-            entry.name = line;
-            entry.isKey = false;
-        } else {
-            entry.name = line.left(equals).trimmed();
-            entry.value = line.mid(equals + 1);
-            entry.fileValue = entry.value;
-        }
         current->lines.push_back(std::move(entry));
     }
+    return true;
 }
 
 IniFile::Section* IniFile::findSection(const QString& name)

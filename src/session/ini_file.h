@@ -6,20 +6,28 @@
 // An INI file held in memory, read once and rewritten whole on every flush.
 //
 // Reading (load): the file is UTF-8; one leading byte-order mark is skipped.
-// Lines end in CR LF, LF or CR. A line "[Name]" (blanks around it allowed)
-// opens a section; a later "[Name]" that matches an earlier one continues it.
-// Any other line that holds "=" is a key: the name is the text before the
-// first "=" without surrounding blanks, the value is everything after it,
-// kept exactly (blanks, ";", "," and further "=" are ordinary characters).
-// Section and key names are matched without regard to case; the spelling
-// first seen is kept. Lines without "=", unknown sections and unknown keys
-// are kept and written back in their order; blank lines are dropped.
+// Lines end in CR LF, LF or CR. Every line must be an INI line:
+// - blank (dropped);
+// - a comment, whose first non-blank character is ";" or "#" (kept as it
+//   stands);
+// - "[Name]" (blanks around it allowed), which opens a section; a later
+//   "[Name]" that matches an earlier one continues it;
+// - inside a section, a key: a line that holds "=" after a name that is not
+//   blank. The name is the text before the first "=" without surrounding
+//   blanks, the value is everything after it, kept exactly (blanks, ";", ","
+//   and further "=" are ordinary characters).
+// Any other line (a "key=value" before the first section too) means the file
+// is of another kind: load fails and the store stays empty. Section and key
+// names are matched without regard to case; the spelling first seen is kept.
+// Comments, unknown sections and unknown keys are written back in their
+// order.
 //
 // Writing (flush): the whole file, UTF-8 with a byte-order mark and CR LF line
-// ends: each section as "[Name]" followed by its "key=value" lines, in the
-// order read or first written. The bytes go to a temporary file in the same
-// folder that is then renamed over the old one, so a failed write leaves the
-// old file as it was.
+// ends: each section as "[Name]" followed by its comments and "key=value"
+// lines, in the order read or first written. The bytes go to a temporary file
+// in the same folder that is then renamed over the old one, so a failed write
+// leaves the old file as it was. When the file is a symbolic link, the file
+// it leads to is written in this way and the link stays.
 //
 // Values that cannot be written as they stand: a value holding CR or LF (it
 // would add lines to the file) or a lone UTF-16 surrogate (it has no UTF-8
@@ -39,8 +47,8 @@ public:
 
     // Replaces the contents with the file's. A missing file gives an empty
     // store and counts as success. False (with errorString() set and the
-    // store left empty) when the file exists but cannot be read or is not
-    // valid UTF-8. Never writes.
+    // store left empty) when the file exists but cannot be read, is not
+    // valid UTF-8 or holds a line that is not an INI line. Never writes.
     bool load();
 
     // Empties the store in memory.
@@ -64,10 +72,10 @@ public:
 
 private:
     struct Line {
-        QString name;      // the key, or the whole line when it holds no "="
-        QString value;     // the value of this run
-        QString fileValue; // the value flush() writes
-        bool isKey = true;
+        QString name;       // the key, or the whole line of a comment
+        QString value;      // the value of this run
+        QString fileValue;  // the value flush() writes
+        bool isKey = true;  // false: a comment
         bool inFile = true; // false: no writable value yet, flush() skips it
     };
     struct Section {
@@ -79,7 +87,8 @@ private:
     Section* findSection(const QString& name);
     const Section* findSection(const QString& name) const;
     const Line* findKey(const QString& section, const QString& key) const;
-    void parse(const QString& text);
+    // False with errorString() set at the first line that is not an INI line.
+    bool parse(const QString& text);
     QByteArray serialize() const;
 
     QString filePath_;

@@ -1,33 +1,13 @@
 #include "session/settings_store.h"
 
 #include "session/app_settings.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "session/store_file.h"
 
 void SettingsStore::open(const QString& folder)
 {
     folder_ = folder;
-    inMemoryOnly_ = false;
-    const QString path = filePath();
-    ini_ = IniFile(path);
-    if (ini_.load())
-        return;
-    ini_.clear();
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return; // a folder in its place: a write reports the failure
-    if (!file.isReadable()) {
-        // Not ours to read: a fault of rights must not cost the user's
-        // options, so nothing is written over it.
-        inMemoryOnly_ = true;
-        return;
-    }
-    // A hand edit gone wrong: kept for the user, and a fresh file starts.
-    const QString kept = path + QStringLiteral(".bad");
-    QFile::remove(kept);
-    if (!QFile::rename(path, kept))
-        inMemoryOnly_ = true;
+    ini_ = IniFile(filePath());
+    inMemoryOnly_ = openStoreFile(ini_) == StoreFileState::KeptInMemory;
 }
 
 QString SettingsStore::filePath() const

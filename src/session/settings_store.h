@@ -8,11 +8,13 @@
 // at start-up and written in full after every change.
 class SettingsStore {
 public:
-    // Opens folder + "settings.ini" and writes nothing. A file that cannot
-    // be read or is not valid UTF-8 is kept as "settings.ini.bad" (replacing
-    // an older one) and the store starts empty. A file that cannot be opened
-    // for lack of rights is left alone: the store starts empty and keeps
-    // its values in memory only (isKeptInMemory).
+    // Opens folder + "settings.ini" and writes nothing. A file that is not
+    // an INI file of ours (another kind of file, or not valid UTF-8) is kept
+    // as "settings.ini.bad" (replacing an older one; a link is renamed, not
+    // the file it leads to) and the store starts empty. A file that cannot
+    // be opened for lack of rights is left alone: the store starts empty and
+    // keeps its values in memory only (isKeptInMemory). A link to an INI
+    // file is read and written through. See openStoreFile.
     void open(const QString& folder);
 
     QString folder() const { return folder_; }

@@ -195,6 +195,7 @@ void TestAppFormSettings::badFileIsKept_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("not UTF-8") << QByteArray("[Settings]\r\nShowIcons=ON\r\nFileMask=\xff\xfe\r\n");
     QTest::newRow("cut sequence") << QByteArray("\xEF\xBB\xBF[Settings]\r\nLastFolder=/srv/\xC3");
+    QTest::newRow("file of another kind") << QByteArray("root:x:0:0:root:/root:/bin/bash\n");
 }
 
 void TestAppFormSettings::badFileIsKept()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void delivered();
 
     void texts();
+    void opensCentredOnTheScreen();
     void marks();
     void emptyCommentBeepsAndSendsNothing();
     void invalidEmailIsRefused();
@@ -115,6 +117,24 @@ void TestFeedbackForm::texts()
     QCOMPARE(form.BitBtn1->text(), QStringLiteral("Send"));
     QCOMPARE(form.size(), QSize(525, 326));
     QTRY_COMPARE(QApplication::focusWidget(), form.Memo1);
+}
+
+void TestFeedbackForm::opensCentredOnTheScreen()
+{
+    // Centred on the screen, not on the small window in its corner that
+    // opened it.
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TFeedbackForm form(testIdentity(), &owner);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint centre = owner.screen()->availableGeometry().center();
+    QVERIFY2((form.frameGeometry().center() - centre).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1,%2")
+                            .arg(form.frameGeometry().center().x())
+                            .arg(form.frameGeometry().center().y())));
 }
 
 void TestFeedbackForm::marks()
@@ -226,11 +246,14 @@ void TestFeedbackForm::sendsTheFeedback()
 
 void TestFeedbackForm::failedDeliveryKeepsTheWindow_data()
 {
-    QTest::addColumn<QString>("reply"); // "<refused>": neither attempt connects
+    // "<refused>": neither attempt connects; "<late>": both servers answer
+    // "OK" only after one and a half times the time-out.
+    QTest::addColumn<QString>("reply");
     QTest::newRow("ok in lower case") << "ok";
     QTest::newRow("OK with a full stop") << "OK.";
     QTest::newRow("OK and a second line") << "OK\r\nsecond";
     QTest::newRow("both attempts fail") << "<refused>";
+    QTest::newRow("OK, but after 1.5 times the time-out") << "<late>";
 }
 
 void TestFeedbackForm::failedDeliveryKeepsTheWindow()
@@ -239,11 +262,19 @@ void TestFeedbackForm::failedDeliveryKeepsTheWindow()
     TestVendorServer server;
     RefusingPort refusing;
     VendorEndpoint endpoint = server.endpoint();
+    const bool late = reply == QLatin1StringView("<late>");
     if (reply == QLatin1StringView("<refused>")) {
         endpoint.httpsPort = refusing.port();
         endpoint.httpPort = refusing.port();
+    } else if (late) {
+        endpoint.timeoutMs = 600;
+        for (const bool secure : {true, false}) {
+            server.setReply(secure, {200, "OK", "text/plain", "", false});
+            server.setReplyDelay(secure, std::chrono::milliseconds(900));
+        }
     }
-    server.setReply(true, {200, reply.toStdString(), "text/plain", "", false});
+    if (!late)
+        server.setReply(true, {200, reply.toStdString(), "text/plain", "", false});
     ScopedVendorEndpointForTesting scoped(endpoint);
     TFeedbackForm form(testIdentity());
     form.show();
@@ -264,6 +295,10 @@ void TestFeedbackForm::failedDeliveryKeepsTheWindow()
     QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("Slow"));
     QCOMPARE(form.Edit1->text(), QStringLiteral("me@host.org"));
     QVERIFY(form.BitBtn1->isEnabled());
+    if (late) {
+        QCOMPARE(server.requests(true).size(), size_t(1));
+        QCOMPARE(server.requests(false).size(), size_t(1));
+    }
 }
 
 void TestFeedbackForm::limits()

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void replyIsReadAsUtf8();
     void oversizedReplyFails();
     void replyThatNeverComesTimesOut();
+    void replyThatStartsAfterTheTimeOutIsNotTaken_data();
+    void replyThatStartsAfterTheTimeOutIsNotTaken();
     void cancelEndsAWaitingPost();
     void reservedHostFailsWithoutLookup();
 
@@ -211,6 +213,32 @@ void TestPostForm::replyThatNeverComesTimesOut()
     // Bounded by connect plus response time-out; measured generously.
     QVERIFY2(clock.elapsed() >= 400 && clock.elapsed() < 5000,
              qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestPostForm::replyThatStartsAfterTheTimeOutIsNotTaken_data()
+{
+    QTest::addColumn<bool>("secure");
+    QTest::newRow("https") << true;
+    QTest::newRow("http") << false;
+}
+
+void TestPostForm::replyThatStartsAfterTheTimeOutIsNotTaken()
+{
+    // T to connect, then T without data: an answer that begins after 1.5 T
+    // is too late, though the whole exchange would still end within 2 T.
+    QFETCH(bool, secure);
+    constexpr int kTimeoutMs = 600;
+    TestVendorServer server;
+    server.setReply(secure, {200, "late reply", "text/plain", "", false});
+    server.setReplyDelay(secure, std::chrono::milliseconds(kTimeoutMs * 3 / 2));
+    const QString target = address(secure, secure ? server.httpsPort() : server.httpPort());
+    try {
+        const QString reply = PostForm(target, {"cmd=check"}, trusting(server, kTimeoutMs));
+        QFAIL(qPrintable(QStringLiteral("taken: ") + reply));
+    } catch (const PostFormError& error) {
+        QCOMPARE(error.failure(), PostFailure::Other);
+    }
+    QCOMPARE(server.requests(secure).size(), size_t(1));
 }
 
 void TestPostForm::cancelEndsAWaitingPost()

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,9 +42,12 @@ private Q_SLOTS:
     void systemFacts();
 
     void storeReadsDefaultsAndWrites();
+    void storeFollowsOnlyLinksToIniFiles_data();
+    void storeFollowsOnlyLinksToIniFiles();
     void checkNow_data();
     void checkNow();
     void requestCarriesTheFieldsInOrder();
+    void lateReplyIsNotTaken();
     void checkerFinishes();
     void checkerDestroyedDuringARequestEndsPromptly();
 };
@@ -246,6 +250,55 @@ void TestUpdateCheck::storeReadsDefaultsAndWrites()
              path);
 }
 
+void TestUpdateCheck::storeFollowsOnlyLinksToIniFiles_data()
+{
+    QTest::addColumn<QByteArray>("linked"); // the file update.ini leads to
+    QTest::addColumn<bool>("setAside");
+    QTest::newRow("file of another kind")
+        << QByteArray("root:x:0:0:root:/root:/bin/bash\nbin:x:2:2:bin:/bin:/usr/sbin/nologin\n")
+        << true;
+    QTest::newRow("INI file") << QByteArray("; mine\r\n[Settings]\r\nShowUpdate=1\r\n") << false;
+}
+
+void TestUpdateCheck::storeFollowsOnlyLinksToIniFiles()
+{
+    // The check writes the store at every start, unasked: a link to a file
+    // of another kind is moved aside, never written through.
+    QFETCH(QByteArray, linked);
+    QFETCH(bool, setAside);
+    TestVendorServer server;
+    server.setReply(true, {200, "<version>5.2</version>", "text/plain", "", false});
+    ScopedVendorEndpointForTesting scoped(server.endpoint());
+    const QString target = server.folder() + QStringLiteral("/elsewhere");
+    const QString path = server.folder() + QStringLiteral("/update.ini");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(linked);
+    }
+    QVERIFY(QFile::link(target, path));
+
+    UpdateStore store(path);
+    QVERIFY(CheckNow(store, input()).RequestSent);
+
+    const auto contents = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    QCOMPARE(QFileInfo(path).isSymLink(), !setAside);
+    QCOMPARE(QFileInfo(path + ".bad").isSymLink(), setAside);
+    if (setAside) {
+        QCOMPARE(contents(target), linked);
+        QCOMPARE(contents(path + ".bad"), linked);
+        QCOMPARE(contents(path), "\xEF\xBB\xBF[Settings]\r\nLastUpdateCheck=" + kToday.toUtf8() +
+                                     "\r\nLastUpdateCheckCount=1\r\n");
+    } else {
+        QCOMPARE(contents(target), "\xEF\xBB\xBF; mine\r\n[Settings]\r\nShowUpdate=1\r\n"
+                                   "LastUpdateCheck=" +
+                                       kToday.toUtf8() + "\r\nLastUpdateCheckCount=1\r\n");
+    }
+}
+
 void TestUpdateCheck::checkNow_data()
 {
     QTest::addColumn<QString>("showUpdate"); // stored text; "<none>": absent
@@ -396,6 +449,29 @@ void TestUpdateCheck::requestCarriesTheFieldsInOrder()
                  .match(body)
                  .hasMatch(),
              qPrintable(body));
+}
+
+void TestUpdateCheck::lateReplyIsNotTaken()
+{
+    // Both attempts get an answer only after one and a half times the
+    // time-out: neither is waited for, and nothing is announced.
+    TestVendorServer server;
+    VendorEndpoint endpoint = server.endpoint();
+    endpoint.timeoutMs = 600;
+    for (const bool secure : {true, false}) {
+        server.setReply(secure, {200, "<version>5.3</version>\r\n<url>https://x.org/get</url>",
+                                 "text/plain", "", false});
+        server.setReplyDelay(secure, std::chrono::milliseconds(900));
+    }
+    ScopedVendorEndpointForTesting scoped(endpoint);
+    UpdateStore store(server.folder() + QStringLiteral("/update.ini"));
+    const UpdateCheckResult result = CheckNow(store, input());
+    QVERIFY(result.RequestSent);
+    QVERIFY(!result.AnnounceUpdate);
+    QVERIFY(result.NewVersion.isEmpty());
+    QVERIFY(result.DownloadPage.isEmpty());
+    QCOMPARE(server.requests(true).size(), size_t(1));
+    QCOMPARE(server.requests(false).size(), size_t(1));
 }
 
 void TestUpdateCheck::checkerFinishes()

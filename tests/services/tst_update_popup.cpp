@@ -46,6 +46,7 @@ private Q_SLOTS:
     void closeButton();
     void linkOpensOnlyWebPages_data();
     void linkOpensOnlyWebPages();
+    void dragMovesTheWindow_data();
     void dragMovesTheWindow();
 
     void notifierActsOnTheResult_data();
@@ -125,24 +126,48 @@ void TestUpdatePopup::linkOpensOnlyWebPages()
     QVERIFY(!popup.isVisible());
 }
 
+void TestUpdatePopup::dragMovesTheWindow_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("by the title") << "Label1";
+    QTest::newRow("by the picture") << "Image1";
+    QTest::newRow("by the link, which opens nothing") << "Label2";
+}
+
 void TestUpdatePopup::dragMovesTheWindow()
 {
+    QFETCH(QString, part);
+    RecordingLauncher recorder;
+    platform::ScopedLauncherForTesting scoped(recorder);
     TNewVer popup(QStringLiteral("Tindrel"), QStringLiteral("5.3"), QString());
     QTRY_VERIFY(popup.isVisible());
+    QWidget* handle = part == QLatin1StringView("Label1")   ? static_cast<QWidget*>(popup.Label1)
+                      : part == QLatin1StringView("Image1") ? static_cast<QWidget*>(popup.Image1)
+                                                            : static_cast<QWidget*>(popup.Label2);
     const QPoint start = popup.pos();
-    const QPoint grab = popup.Label1->mapToGlobal(QPoint(5, 5));
-    sendMouse(popup.Label1, QEvent::MouseButtonPress, Qt::RightButton, grab);
-    sendMouse(popup.Label1, QEvent::MouseMove, Qt::RightButton, grab + QPoint(30, 12));
+    const QPoint grab = handle->mapToGlobal(QPoint(5, 5));
+    sendMouse(handle, QEvent::MouseButtonPress, Qt::RightButton, grab);
+    sendMouse(handle, QEvent::MouseMove, Qt::RightButton, grab + QPoint(30, 12));
     QCOMPARE(popup.pos(), start);
-    sendMouse(popup.Label1, QEvent::MouseButtonRelease, Qt::RightButton, grab);
-    sendMouse(popup.Label1, QEvent::MouseButtonPress, Qt::LeftButton, grab);
-    sendMouse(popup.Label1, QEvent::MouseMove, Qt::LeftButton, grab + QPoint(-30, 12));
-    sendMouse(popup.Label1, QEvent::MouseMove, Qt::LeftButton, grab + QPoint(-40, 20));
+    sendMouse(handle, QEvent::MouseButtonRelease, Qt::RightButton, grab);
+    sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, grab);
+    sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, grab + QPoint(-30, 12));
+    sendMouse(handle, QEvent::MouseMove, Qt::LeftButton, grab + QPoint(-40, 20));
     QCOMPARE(popup.pos(), start + QPoint(-40, 20));
-    sendMouse(popup.Label1, QEvent::MouseButtonRelease, Qt::LeftButton, grab + QPoint(-40, 20));
-    sendMouse(popup.Label1, QEvent::MouseMove, Qt::NoButton, grab);
+    // The part moved with the pointer: the release lands on it.
+    QVERIFY(handle->rect().contains(handle->mapFromGlobal(grab + QPoint(-40, 20))));
+    sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, grab + QPoint(-40, 20));
+    sendMouse(handle, QEvent::MouseMove, Qt::NoButton, grab);
     QCOMPARE(popup.pos(), start + QPoint(-40, 20));
     QCOMPARE(popup.size(), QSize(320, 68));
+    QVERIFY(recorder.opened.isEmpty());
+    QVERIFY(popup.isVisible());
+
+    // A click after the drag is a click again.
+    if (handle == popup.Label2) {
+        QTest::mouseClick(popup.Label2, Qt::LeftButton);
+        QCOMPARE(recorder.opened.size(), 1);
+    }
 }
 
 void TestUpdatePopup::notifierActsOnTheResult_data()

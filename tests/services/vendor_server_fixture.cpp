@@ -99,6 +99,12 @@ void TestVendorServer::setReply(bool secure, CannedReply reply)
     replies_[secure ? 0 : 1] = std::move(reply);
 }
 
+void TestVendorServer::setReplyDelay(bool secure, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(mutex_);
+    delays_[secure ? 0 : 1] = delay;
+}
+
 std::vector<ReceivedRequest> TestVendorServer::requests(bool secure) const
 {
     std::lock_guard lock(mutex_);
@@ -117,6 +123,11 @@ void TestVendorServer::serve(httplib::Server&, bool secure, const httplib::Reque
         r.headers.emplace(key, value);
     received_[slot].push_back(std::move(r));
     const CannedReply reply = replies_[slot];
+    if (delays_[slot].count() > 0) {
+        const auto until = std::chrono::steady_clock::now() + delays_[slot];
+        if (stopping_.wait_until(lock, until, [this] { return stopped_; }))
+            return;
+    }
     if (reply.neverAnswer) {
         // Held until the server stops; bounded so a fault cannot hang the run.
         stopping_.wait_for(lock, std::chrono::seconds(30), [this] { return stopped_; });

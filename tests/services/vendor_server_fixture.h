@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -66,6 +67,9 @@ public:
     VendorEndpoint endpoint() const;
 
     void setReply(bool secure, CannedReply reply);
+    // The scheme's server holds each answer until this long after the
+    // request arrived (on the monotonic clock); 0: answers at once.
+    void setReplyDelay(bool secure, std::chrono::milliseconds delay);
     std::vector<ReceivedRequest> requests(bool secure) const;
 
 private:
@@ -85,6 +89,7 @@ private:
     std::condition_variable stopping_;
     bool stopped_ = false;
     CannedReply replies_[2];
+    std::chrono::milliseconds delays_[2]{};
     std::vector<ReceivedRequest> received_[2];
 };
 

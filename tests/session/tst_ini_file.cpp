@@ -54,6 +54,8 @@ private Q_SLOTS:
     void keepsValuesExactly_data();
     void keepsValuesExactly();
     void keepsUnknownContent();
+    void fileOfAnotherKindFails_data();
+    void fileOfAnotherKindFails();
     void missingFileIsEmptyAndNotCreated();
     void invalidUtf8FailsAndIsReplacedOnFlush_data();
     void invalidUtf8FailsAndIsReplacedOnFlush();
@@ -178,17 +180,21 @@ void TestIniFile::keepsUnknownContent()
 {
     TempTree tree;
     const QString path = tree.text("settings.ini");
-    writeBytes(path, kBom + "stray line\r\n"
+    writeBytes(path, kBom + "# written by hand\r\n"
                             "[Other]\r\n"
                             "Foo=bar\r\n"
                             "; a note\r\n"
                             "[Settings]\r\n"
+                            "  # ShowIcons=ON shows the icons\r\n"
                             "  ListType = Files\r\n"
                             "Unknown=1\r\n"
                             "[other]\r\n"
                             "Baz=2\r\n");
     IniFile ini(path);
     QVERIFY(ini.load());
+    // A comment is no key, whatever it holds.
+    QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("# ShowIcons")));
+    QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("ShowIcons")));
     // Blanks around a key name do not count; the value keeps its own.
     QCOMPARE(ini.readString(QStringLiteral("Settings"), QStringLiteral("ListType")),
              QStringLiteral(" Files"));
@@ -199,17 +205,48 @@ void TestIniFile::keepsUnknownContent()
     ini.writeString(QStringLiteral("Settings"), QStringLiteral("ShowIcons"), QStringLiteral("ON"));
     ini.writeString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
     QVERIFY(ini.flush());
-    QCOMPARE(readBytes(path), kBom + "stray line\r\n"
+    QCOMPARE(readBytes(path), kBom + "# written by hand\r\n"
                                      "[Other]\r\n"
                                      "Foo=bar\r\n"
                                      "; a note\r\n"
                                      "Baz=2\r\n"
                                      "[Settings]\r\n"
+                                     "  # ShowIcons=ON shows the icons\r\n"
                                      "ListType=Folders\r\n"
                                      "Unknown=1\r\n"
                                      "ShowIcons=ON\r\n"
                                      "[New]\r\n"
                                      "Key=v\r\n");
+}
+
+void TestIniFile::fileOfAnotherKindFails_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("password table")
+        << QByteArray("root:x:0:0:root:/root:/bin/bash\n"
+                      "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+    QTest::newRow("assignments without a section")
+        << QByteArray("# system-wide environment\nPATH=\"/usr/bin:/bin\"\nLANG=C.UTF-8\n");
+    QTest::newRow("script") << QByteArray("#!/bin/sh\n[ -f /x ] && echo x=1\n");
+    QTest::newRow("a line of text among keys")
+        << kBom + "[Settings]\r\nShowIcons=ON\r\nplain text\r\nListType=Files\r\n";
+    QTest::newRow("key without a name") << QByteArray("[Settings]\r\n  =ON\r\n");
+    QTest::newRow("unclosed section") << QByteArray("[Settings\r\nShowIcons=ON\r\n");
+}
+
+void TestIniFile::fileOfAnotherKindFails()
+{
+    QFETCH(QByteArray, content);
+    TempTree tree;
+    const QString path = tree.text("settings.ini");
+    writeBytes(path, content);
+    IniFile ini(path);
+    QVERIFY(!ini.load());
+    QVERIFY2(ini.errorString().contains(QStringLiteral("is not an INI file")),
+             qPrintable(ini.errorString()));
+    QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("ShowIcons")));
+    QVERIFY(!ini.hasKey(QStringLiteral("Settings"), QStringLiteral("PATH")));
+    QCOMPARE(readBytes(path), content);
 }
 
 void TestIniFile::missingFileIsEmptyAndNotCreated()
