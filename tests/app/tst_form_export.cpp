@@ -189,6 +189,61 @@ private Q_SLOTS:
         QCOMPARE(form->exportsReading, 0);
     }
 
+    // A name typed without an extension gets the one of the chosen type.
+    void saveDialogExtension_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        const QString book = "XLS File|*.xls|XLSX File|*.xlsx|Any File|*.*";
+        QTest::newRow("XLSX") << "xls" << book << "XLSX File (*.xlsx)"
+                              << "list"
+                              << "list.xlsx";
+        QTest::newRow("XLS") << "xls" << book << "XLS File (*.xls)"
+                             << "list"
+                             << "list.xls";
+        QTest::newRow("any file: the default") << "xls" << book << "Any File (*)"
+                                               << "list"
+                                               << "list.xls";
+        QTest::newRow("typed extension kept") << "xls" << book << "XLSX File (*.xlsx)"
+                                              << "list.xls"
+                                              << "list.xls";
+        QTest::newRow("HTML") << "html"
+                              << "HTML File|*.html|Any File|*.*"
+                              << "HTML File (*.html)"
+                              << "list"
+                              << "list.html";
+        QTest::newRow("TXT, any file") << "txt"
+                                       << "Text File|*.txt|Any File|*.*"
+                                       << "Any File (*)"
+                                       << "list"
+                                       << "list.txt";
+        QTest::newRow("CSV") << "csv"
+                             << "CSV File|*.csv|Any File|*.*"
+                             << "CSV File (*.csv)"
+                             << "list"
+                             << "list.csv";
+    }
+    void saveDialogExtension()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, filter);
+        QFETCH(QString, chosen);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir out;
+        SaveFileDialog dialog(nullptr, SaveDialogRequest{extension, filter});
+        dialog.setDirectory(out.path());
+        dialog.selectNameFilter(chosen);
+        QCOMPARE(dialog.selectedNameFilter(), chosen);
+        dialog.selectFile(typed);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedFiles(), QStringList{out.filePath(saved)});
+    }
+
     void cancelledSaveDialogWritesNothing()
     {
         AppFixture fx;
