@@ -1,12 +1,16 @@
 #include "app/export_run.h"
 
+#include "search/result_list.h"
+
 #include <QProgressDialog>
 #include <QTimer>
 
 ExportRun::ExportRun(QWidget* parent, QString path, ExportOptions options, qsizetype count,
-                     ExportRecordAt recordAt, int progressDelayMs)
+                     ExportRecordAt recordAt, platform::ProcessFormatSettings formats,
+                     int progressDelayMs)
     : parent_(parent), path_(std::move(path)), options_(std::move(options)), count_(count),
-      recordAt_(std::move(recordAt)), progressDelayMs_(progressDelayMs)
+      recordAt_(std::move(recordAt)), formats_(std::move(formats)),
+      progressDelayMs_(progressDelayMs)
 {
 }
 
@@ -41,8 +45,9 @@ void ExportRun::poll()
         return;
     }
     if (!dialog_ && elapsed_.elapsed() >= progressDelayMs_ && !progress_.cancelRequested.load()) {
-        dialog_ = new QProgressDialog(QStringLiteral("Exporting %1 items...").arg(count_),
-                                      QStringLiteral("Cancel"), 0, 1000, parent_);
+        dialog_ = new QProgressDialog(
+            QStringLiteral("Exporting %1...").arg(itemCountText(count_, formats_)),
+            QStringLiteral("Cancel"), 0, 1000, parent_);
         dialog_->setWindowTitle(QStringLiteral("Export to File"));
         dialog_->setWindowModality(Qt::WindowModal);
         dialog_->setMinimumDuration(0);

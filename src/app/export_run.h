@@ -2,6 +2,7 @@
 
 #include "export/export_options.h"
 #include "export/export_writer.h"
+#include "platform/format_settings.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -15,7 +16,8 @@ class QWidget;
 
 // One export written on a thread of its own, so the window stays
 // responsive. When it takes longer than the delay, a progress dialog with
-// "Cancel" appears over the parent; a cancelled export leaves no file and
+// "Cancel" appears over the parent: "Exporting 201,195 items..." (the count
+// grouped as the status bar does). A cancelled export leaves no file and
 // keeps an existing file of that name as it was.
 //
 // The records are read while the file is written: the caller keeps them
@@ -24,7 +26,8 @@ class ExportRun : public QObject {
     Q_OBJECT
 public:
     ExportRun(QWidget* parent, QString path, ExportOptions options, qsizetype count,
-              ExportRecordAt recordAt, int progressDelayMs = 500);
+              ExportRecordAt recordAt, platform::ProcessFormatSettings formats,
+              int progressDelayMs = 500);
     // Cancels a running export and waits for its thread.
     ~ExportRun() override;
 
@@ -46,6 +49,7 @@ private:
     ExportOptions options_;
     qsizetype count_;
     ExportRecordAt recordAt_;
+    platform::ProcessFormatSettings formats_;
     int progressDelayMs_;
     ExportProgress progress_;
     ExportResult result_;

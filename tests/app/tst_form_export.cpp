@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -313,7 +314,7 @@ private Q_SLOTS:
         QWidget parent;
         ExportOptions options;
         options.type = ExportType::Csv;
-        ExportRun run(&parent, path, options, 1000000, records, 0);
+        ExportRun run(&parent, path, options, 1000000, records, {}, 0);
         QSignalSpy done(&run, &ExportRun::finished);
         run.start();
         QVERIFY(reached.tryAcquire(1, 20000));
@@ -327,6 +328,55 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), QByteArray("keep"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.csv"});
         QVERIFY(run.progressDialog() == nullptr);
+    }
+
+    // The count in the progress text is grouped as in the status bar.
+    void progressText_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grouped") << qsizetype(201195) << ","
+                                 << "Exporting 201,195 items...";
+        QTest::newRow("the locale's separator") << qsizetype(1234567) << "."
+                                                << "Exporting 1.234.567 items...";
+        QTest::newRow("one item") << qsizetype(1) << ","
+                                  << "Exporting 1 item...";
+    }
+    void progressText()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(QString, separator);
+        QFETCH(QString, text);
+        QTemporaryDir out;
+        QSemaphore reached, release;
+        ExportRecordAt records = [&](qsizetype i) {
+            if (i == 0) {
+                reached.release();
+                release.acquire();
+            }
+            TMyRecord r;
+            r.FFullName = "/data/x";
+            r.FName = "x";
+            r.FType = "File";
+            return r;
+        };
+        platform::ProcessFormatSettings formats;
+        formats.thousandSeparator = separator;
+        QWidget parent;
+        ExportOptions options;
+        options.type = ExportType::Csv;
+        ExportRun run(&parent, out.filePath("list.csv"), options, count, records, formats, 0);
+        // A failed check must not leave the worker held (the run waits for it).
+        const auto releaseWorker = qScopeGuard([&] { release.release(); });
+        QSignalSpy done(&run, &ExportRun::finished);
+        run.start();
+        QVERIFY(reached.tryAcquire(1, 20000));
+        QTRY_VERIFY(run.progressDialog() != nullptr);
+        QCOMPARE(run.progressDialog()->labelText(), text);
+        run.cancel();
+        release.release();
+        QVERIFY(done.wait(20000));
     }
 
     // Removing from the list waits until the exports have read it.
