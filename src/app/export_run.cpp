@@ -44,7 +44,10 @@ void ExportRun::poll()
         Q_EMIT finished(result_);
         return;
     }
-    if (!dialog_ && elapsed_.elapsed() >= progressDelayMs_ && !progress_.cancelRequested.load()) {
+    // A cancelled dialog has closed itself; it is not brought back.
+    if (progress_.cancelRequested.load())
+        return;
+    if (!dialog_ && elapsed_.elapsed() >= progressDelayMs_) {
         dialog_ = new QProgressDialog(
             QStringLiteral("Exporting %1...").arg(itemCountText(count_, formats_)),
             QStringLiteral("Cancel"), 0, 1000, parent_);
@@ -56,7 +59,23 @@ void ExportRun::poll()
         connect(dialog_, &QProgressDialog::canceled, this, &ExportRun::cancel);
         dialog_->show();
     }
-    if (dialog_ && count_ > 0) {
+    if (dialog_)
+        showProgress();
+}
+
+void ExportRun::showProgress()
+{
+    if (finishingShown_)
+        return;
+    if (progress_.finishing.load()) {
+        // How long the file takes to complete is not known: the bar only
+        // shows that the work goes on.
+        finishingShown_ = true;
+        dialog_->setLabelText(QStringLiteral("Finishing..."));
+        dialog_->setRange(0, 0);
+        return;
+    }
+    if (count_ > 0) {
         const qsizetype done = progress_.recordsDone.load(std::memory_order_relaxed);
         dialog_->setValue(int(done * 1000 / count_));
     }

@@ -17,7 +17,8 @@ class QWidget;
 // One export written on a thread of its own, so the window stays
 // responsive. When it takes longer than the delay, a progress dialog with
 // "Cancel" appears over the parent: "Exporting 201,195 items..." (the count
-// grouped as the status bar does). A cancelled export leaves no file and
+// grouped as the status bar does), then "Finishing..." while the file is
+// completed after the last record. A cancelled export leaves no file and
 // keeps an existing file of that name as it was.
 //
 // The records are read while the file is written: the caller keeps them
@@ -43,6 +44,7 @@ Q_SIGNALS:
 
 private:
     void poll();
+    void showProgress();
 
     QWidget* parent_;
     QString path_;
@@ -51,6 +53,7 @@ private:
     ExportRecordAt recordAt_;
     platform::ProcessFormatSettings formats_;
     int progressDelayMs_;
+    bool finishingShown_ = false;
     ExportProgress progress_;
     ExportResult result_;
     std::atomic<bool> done_{false};

@@ -401,7 +401,7 @@ public:
         width_ = width;
     }
 
-    void save() override
+    void assemble() override
     {
         Stream stream;
         size_t patch = 0;
@@ -415,14 +415,24 @@ public:
             throw ExportError(
                 QStringLiteral("Cannot write the workbook \"%1\": the container could not be made.")
                     .arg(path_));
-        if (!file_.write(bytes.constData(), size_t(bytes.size())) || !file_.commit()) {
-            const QString reason = file_.errorText();
-            file_.discard();
-            throw ExportError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, reason));
-        }
+        if (!file_.write(bytes.constData(), size_t(bytes.size())))
+            writeFailed();
+    }
+
+    void commit() override
+    {
+        if (!file_.commit())
+            writeFailed();
     }
 
 private:
+    [[noreturn]] void writeFailed()
+    {
+        const QString reason = file_.errorText();
+        file_.discard();
+        throw ExportError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, reason));
+    }
+
     QString path_;
     platform::SaveFile file_;
     SharedStrings strings_;

@@ -379,6 +379,54 @@ private Q_SLOTS:
         QVERIFY(done.wait(20000));
     }
 
+    // Once every record is read a large workbook still takes a while to
+    // complete: the progress dialog says so, and its Cancel still keeps the
+    // old file. The worker is held with the workbook complete under its
+    // temporary name.
+    void cancelWhileFinishing()
+    {
+        QTemporaryDir out;
+        const QString path = out.filePath("big.xlsx");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("keep");
+        }
+        QSemaphore reached, release;
+        setExportFinishingHook([&] {
+            reached.release();
+            release.acquire();
+        });
+        ExportRecordAt records = [](qsizetype) {
+            TMyRecord r;
+            r.FFullName = "/data/x";
+            r.FName = "x";
+            r.FType = "File";
+            return r;
+        };
+        QWidget parent;
+        ExportOptions options;
+        options.type = ExportType::Spreadsheet;
+        ExportRun run(&parent, path, options, 2000, records, {}, 0);
+        const auto releaseWorker = qScopeGuard([&] {
+            release.release();
+            setExportFinishingHook(nullptr);
+        });
+        QSignalSpy done(&run, &ExportRun::finished);
+        run.start();
+        QVERIFY(reached.tryAcquire(1, 20000));
+        QTRY_VERIFY(run.progressDialog() != nullptr &&
+                    run.progressDialog()->labelText() == "Finishing...");
+        QPushButton* cancel = run.progressDialog()->findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->isEnabled());
+        cancel->click();
+        release.release();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().value<ExportResult>().status, ExportResult::Cancelled);
+        QCOMPARE(readFile(path), QByteArray("keep"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.xlsx"});
+    }
+
     // Removing from the list waits until the exports have read it.
     void listChangesWaitForExports()
     {
