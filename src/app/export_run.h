@@ -2,6 +2,7 @@
 
 #include "export/export_options.h"
 #include "export/export_writer.h"
+#include "platform/format_settings.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -15,7 +16,9 @@ class QWidget;
 
 // One export written on a thread of its own, so the window stays
 // responsive. When it takes longer than the delay, a progress dialog with
-// "Cancel" appears over the parent; a cancelled export leaves no file and
+// "Cancel" appears over the parent: "Exporting 201,195 items..." (the count
+// grouped as the status bar does), then "Finishing..." while the file is
+// completed after the last record. A cancelled export leaves no file and
 // keeps an existing file of that name as it was.
 //
 // The records are read while the file is written: the caller keeps them
@@ -24,7 +27,8 @@ class ExportRun : public QObject {
     Q_OBJECT
 public:
     ExportRun(QWidget* parent, QString path, ExportOptions options, qsizetype count,
-              ExportRecordAt recordAt, int progressDelayMs = 500);
+              ExportRecordAt recordAt, platform::ProcessFormatSettings formats,
+              int progressDelayMs = 500);
     // Cancels a running export and waits for its thread.
     ~ExportRun() override;
 
@@ -40,13 +44,16 @@ Q_SIGNALS:
 
 private:
     void poll();
+    void showProgress();
 
     QWidget* parent_;
     QString path_;
     ExportOptions options_;
     qsizetype count_;
     ExportRecordAt recordAt_;
+    platform::ProcessFormatSettings formats_;
     int progressDelayMs_;
+    bool finishingShown_ = false;
     ExportProgress progress_;
     ExportResult result_;
     std::atomic<bool> done_{false};

@@ -195,7 +195,8 @@ void TFormExport::Button1Click()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
                                         QEventLoop::ExcludeUserInputEvents);
     const qsizetype count = form_.resultList.count();
-    run_ = std::make_unique<ExportRun>(this, path, options, count, recordsOf(form_.resultList));
+    run_ = std::make_unique<ExportRun>(this, path, options, count, recordsOf(form_.resultList),
+                                       form_.formats);
     ++form_.exportsReading;
     Button1->setEnabled(false);
     connect(run_.get(), &ExportRun::finished, this,

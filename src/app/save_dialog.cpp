@@ -1,6 +1,5 @@
 #include "app/save_dialog.h"
 
-#include <QFileDialog>
 #include <QStringList>
 
 namespace {
@@ -11,20 +10,42 @@ SaveDialogHook& hook()
     return instance;
 }
 
-// "HTML File|*.html|Any File|*.*" as the dialog's name filters.
-QStringList nameFilters(const QString& filter)
+} // namespace
+
+SaveFileDialog::SaveFileDialog(QWidget* parent, const SaveDialogRequest& request)
+    : QFileDialog(parent), defaultExtension_(request.defaultExtension)
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setDefaultSuffix(defaultExtension_);
+    setSizeGripEnabled(true);
+    // "HTML File|*.html|Any File|*.*" as the dialog's name filters.
+    const QStringList parts = request.filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString pattern =
-            parts[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : parts[i + 1];
-        filters << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
+        const QString& pattern = parts[i + 1];
+        const bool any = pattern == QLatin1String("*.*");
+        const QString filter = parts[i] + QStringLiteral(" (") +
+                               (any ? QStringLiteral("*") : pattern) + QLatin1Char(')');
+        filters << filter;
+        if (!any && pattern.startsWith(QLatin1String("*.")))
+            extensions_.insert(filter, pattern.mid(2));
     }
-    return filters;
+    setNameFilters(filters);
+    // Dialogs of the desktop report the chosen type as it changes.
+    connect(this, &QFileDialog::filterSelected, this, &SaveFileDialog::useExtensionOf);
 }
 
-} // namespace
+void SaveFileDialog::useExtensionOf(const QString& nameFilter)
+{
+    setDefaultSuffix(extensions_.value(nameFilter, defaultExtension_));
+}
+
+void SaveFileDialog::accept()
+{
+    useExtensionOf(selectedNameFilter());
+    QFileDialog::accept();
+}
 
 void setSaveDialogHook(SaveDialogHook h)
 {
@@ -35,12 +56,7 @@ QString runSaveDialog(QWidget* parent, const SaveDialogRequest& request)
 {
     if (hook())
         return hook()(request);
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(request.defaultExtension);
-    dialog.setNameFilters(nameFilters(request.filter));
-    dialog.setSizeGripEnabled(true);
+    SaveFileDialog dialog(parent, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

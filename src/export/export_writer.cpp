@@ -13,12 +13,20 @@
 
 namespace {
 
-// Receives the lines of an export in order.
+std::function<void()>& finishingHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Receives the lines of an export in order. assemble() completes the file
+// under its temporary name; commit() puts it in place.
 class LineSink {
 public:
     virtual ~LineSink() = default;
     virtual void line(const QString& text) = 0;
-    virtual void finish() = 0;
+    virtual void assemble() = 0;
+    virtual void commit() = 0;
 };
 
 // A UTF-8 text file with a byte-order mark; CR LF after every line.
@@ -50,9 +58,10 @@ public:
             flush();
     }
 
-    void finish() override
+    void assemble() override { flush(); }
+
+    void commit() override
     {
-        flush();
         if (!file_.commit())
             writeFailed();
     }
@@ -94,11 +103,13 @@ public:
         workbook_->addRow(fields);
     }
 
-    void finish() override
+    void assemble() override
     {
         workbook_->setColumnWidths(lastFieldCount_, 40);
-        workbook_->save();
+        workbook_->assemble();
     }
+
+    void commit() override { workbook_->commit(); }
 
 private:
     std::unique_ptr<WorkbookWriter> workbook_;
@@ -150,13 +161,21 @@ void writeLines(LineSink& sink, const ExportOptions& options, qsizetype count,
         }
         sink.line(layout.recordLine(recordAt(i)));
     }
-    if (progress)
+    if (progress) {
         progress->recordsDone.store(count, std::memory_order_relaxed);
+        progress->finishing.store(true, std::memory_order_relaxed);
+    }
     if (html) {
         for (const QString& l : layout.htmlClosing(count > 0))
             sink.line(l);
     }
-    sink.finish();
+    sink.assemble();
+    if (finishingHook())
+        finishingHook()();
+    // The last moment a cancel keeps the old file.
+    if (progress && progress->cancelRequested.load(std::memory_order_relaxed))
+        throw ExportCancelled();
+    sink.commit();
 }
 
 } // namespace
@@ -181,6 +200,11 @@ ExportResult exportToFile(const QString& path, const ExportOptions& options, qsi
     } catch (const ExportCancelled&) {
         return ExportResult{ExportResult::Cancelled, QString()};
     }
+}
+
+void setExportFinishingHook(std::function<void()> hook)
+{
+    finishingHook() = std::move(hook);
 }
 
 ExportRecordAt recordsOf(const ResultList& list)

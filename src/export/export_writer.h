@@ -10,10 +10,18 @@
 class ResultList;
 
 // Shared between a running export and whoever watches it (another thread).
+// Cancelling is honoured until the finished file is put in place, also while
+// it is finishing (a large workbook is assembled after the last record).
 struct ExportProgress {
     std::atomic<bool> cancelRequested{false};
     std::atomic<qsizetype> recordsDone{0};
+    std::atomic<bool> finishing{false}; // every record read; the file is being finished
 };
+
+// Test hook: called on the exporting thread once the file is complete under
+// its temporary name, just before the cancel request is checked a last time
+// and the file is put in place. Set while no export runs.
+void setExportFinishingHook(std::function<void()> hook);
 
 // The outcome of one export.
 struct ExportResult {

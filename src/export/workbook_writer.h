@@ -8,7 +8,8 @@
 
 // A workbook of one sheet that receives its rows in order, each field as a
 // text cell (number format "@"). Every method throws ExportError on a
-// failure; a writer dropped without save() leaves nothing under its path.
+// failure; a writer dropped before commit() leaves nothing under its path
+// and any file that was there as it was.
 class WorkbookWriter {
 public:
     virtual ~WorkbookWriter() = default;
@@ -17,8 +18,11 @@ public:
     virtual void addRow(const QStringList& fields) = 0;
     // Widens the first `columns` columns to `width` characters.
     virtual void setColumnWidths(int columns, int width) = 0;
-    // Writes the workbook to the path it was made for.
-    virtual void save() = 0;
+    // Makes the whole workbook under a temporary name (the long step of a
+    // large workbook).
+    virtual void assemble() = 0;
+    // Puts the assembled workbook in place under the path it was made for.
+    virtual void commit() = 0;
 };
 
 // Rows a workbook of each kind holds.

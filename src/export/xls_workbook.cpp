@@ -117,8 +117,8 @@ QString validUnicode(const QString& text)
 }
 
 // The shared string table, written as SST and CONTINUE records. A string
-// never splits its 3-byte header; its characters may continue in the next
-// record, which then starts with the option byte again.
+// never splits its 3-byte header nor a surrogate pair; its characters may
+// continue in the next record, which then starts with the option byte again.
 class SharedStrings {
 public:
     quint32 add(const QString& text)
@@ -158,23 +158,35 @@ public:
             const QString& text = strings_[s];
             const bool latin1 = isLatin1(text);
             const size_t charSize = latin1 ? 1 : 2;
-            if (rec.data.size() + 3 + charSize > kMaxRecordData)
+            // A character and its low surrogate stay in one record: readers
+            // decode each record's part of a string on its own.
+            auto unitsAt = [&text](qsizetype i) -> size_t {
+                return i + 1 < text.size() && text.at(i).isHighSurrogate() &&
+                               text.at(i + 1).isLowSurrogate()
+                           ? 2
+                           : 1;
+            };
+            const size_t firstBytes = text.isEmpty() ? charSize : unitsAt(0) * charSize;
+            if (rec.data.size() + 3 + firstBytes > kMaxRecordData)
                 flush();
             if (s % perBucket == 0)
                 buckets.push_back(Bucket{quint32(recordStart + 4 + rec.data.size()),
                                          quint16(4 + rec.data.size())});
             rec.u16(unsigned(text.size()));
             rec.u8(latin1 ? 0 : 1);
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                if (rec.data.size() + charSize > kMaxRecordData) {
+            for (qsizetype i = 0; i < text.size();) {
+                const size_t units = unitsAt(i);
+                if (rec.data.size() + units * charSize > kMaxRecordData) {
                     flush();
                     rec.u8(latin1 ? 0 : 1);
                 }
-                const unsigned c = text.at(i).unicode();
-                if (latin1)
-                    rec.u8(c);
-                else
-                    rec.u16(c);
+                for (const qsizetype end = i + qsizetype(units); i < end; ++i) {
+                    const unsigned c = text.at(i).unicode();
+                    if (latin1)
+                        rec.u8(c);
+                    else
+                        rec.u16(c);
+                }
             }
         }
         flush();
@@ -389,7 +401,7 @@ public:
         width_ = width;
     }
 
-    void save() override
+    void assemble() override
     {
         Stream stream;
         size_t patch = 0;
@@ -403,14 +415,24 @@ public:
             throw ExportError(
                 QStringLiteral("Cannot write the workbook \"%1\": the container could not be made.")
                     .arg(path_));
-        if (!file_.write(bytes.constData(), size_t(bytes.size())) || !file_.commit()) {
-            const QString reason = file_.errorText();
-            file_.discard();
-            throw ExportError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, reason));
-        }
+        if (!file_.write(bytes.constData(), size_t(bytes.size())))
+            writeFailed();
+    }
+
+    void commit() override
+    {
+        if (!file_.commit())
+            writeFailed();
     }
 
 private:
+    [[noreturn]] void writeFailed()
+    {
+        const QString reason = file_.errorText();
+        file_.discard();
+        throw ExportError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, reason));
+    }
+
     QString path_;
     platform::SaveFile file_;
     SharedStrings strings_;

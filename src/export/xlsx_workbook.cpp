@@ -69,7 +69,7 @@ public:
         }
     }
 
-    void save() override
+    void assemble() override
     {
         lxw_workbook* workbook = workbook_;
         workbook_ = nullptr;
@@ -78,6 +78,10 @@ public:
             file_.discard();
             fail(e);
         }
+    }
+
+    void commit() override
+    {
         if (!file_.commit())
             throw ExportError(
                 QStringLiteral("Cannot write file \"%1\". %2").arg(path_, file_.errorText()));

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -62,6 +63,7 @@ bool SaveFile::open(const QString& path)
     if (target_.empty())
         return fail(ENOENT);
     struct stat st;
+    bool targetExists = false;
     if (lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Write through the link to the file it names.
         if (char* resolved = realpath(target_.c_str(), nullptr)) {
@@ -84,6 +86,7 @@ bool SaveFile::open(const QString& path)
         if (access(target_.c_str(), W_OK) != 0)
             return fail(errno);
         mode_ = st.st_mode & 07777;
+        targetExists = true;
     } else {
         mode_ = 0666 & ~currentUmask();
     }
@@ -95,11 +98,87 @@ bool SaveFile::open(const QString& path)
     temp_ = folder + "." + base.substr(0, NAME_MAX - 16) + ".XXXXXX";
     fd_ = mkostemp(temp_.data(), O_CLOEXEC);
     if (fd_ < 0) {
+        const int folderError = errno;
         temp_.clear();
-        return fail(errno);
+        // The folder is closed to the user, maybe not the file.
+        if ((folderError == EACCES || folderError == EPERM) && targetExists &&
+            openTargetForWriting())
+            return stageInTemporaryFolder(base);
+        return fail(folderError);
     }
     tempRemoval_.set(temp_);
     open_ = true;
+    return true;
+}
+
+bool SaveFile::openTargetForWriting()
+{
+    // Opened without truncating: nothing changes before commit().
+    targetFd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    return targetFd_ >= 0;
+}
+
+bool SaveFile::stageInTemporaryFolder(const std::string& base)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    if (folder.back() != '/')
+        folder += '/';
+    temp_ = folder + "." + base.substr(0, NAME_MAX - 16) + ".XXXXXX";
+    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int e = errno;
+        temp_.clear();
+        discard();
+        return fail(e);
+    }
+    open_ = true;
+    return true;
+}
+
+bool SaveFile::copyIntoTarget()
+{
+    bool touched = false;
+    auto failed = [&](int e) {
+        discard();
+        fail(e);
+        if (touched)
+            error_ += QStringLiteral(". The file may be incomplete.");
+        return false;
+    };
+    if (lseek(fd_, 0, SEEK_SET) != 0)
+        return failed(errno);
+    std::vector<char> buffer(256 * 1024);
+    off_t written = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(errno);
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            touched = true;
+            const ssize_t w = ::pwrite(targetFd_, buffer.data() + done, size_t(n - done), written);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return failed(errno);
+            }
+            done += w;
+            written += w;
+        }
+    }
+    touched = true;
+    if (ftruncate(targetFd_, written) != 0 || fsync(targetFd_) != 0)
+        return failed(errno);
+    const int closeResult = ::close(targetFd_);
+    targetFd_ = -1;
+    if (closeResult != 0)
+        return failed(errno);
+    discard();
     return true;
 }
 
@@ -144,9 +223,14 @@ bool SaveFile::commit()
     }
     if (fd_ < 0) {
         fd_ = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            return fail(errno);
+        if (fd_ < 0) {
+            const int e = errno;
+            discard();
+            return fail(e);
+        }
     }
+    if (targetFd_ >= 0)
+        return copyIntoTarget();
     if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0) {
         const int e = errno;
         discard();
@@ -156,6 +240,13 @@ bool SaveFile::commit()
     fd_ = -1;
     if (closeResult != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
         const int e = errno;
+        // A folder with the sticky bit lets the user make files but not
+        // replace another user's file, which may still be writable.
+        struct stat st;
+        if (closeResult == 0 && (e == EACCES || e == EPERM) && stat(target_.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode) && openTargetForWriting() &&
+            (fd_ = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC)) >= 0)
+            return copyIntoTarget();
         discard();
         return fail(e);
     }
@@ -170,6 +261,10 @@ void SaveFile::discard()
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+    }
+    if (targetFd_ >= 0) {
+        ::close(targetFd_);
+        targetFd_ = -1;
     }
     if (!temp_.empty()) {
         unlink(temp_.c_str());

@@ -17,6 +17,13 @@ namespace platform {
 // A link is followed to the file it names. A name that stands for a device
 // or a pipe (/dev/null, /dev/full) is written directly: nothing can be
 // renamed over it.
+//
+// A folder may refuse new files, or the replacing of a file it holds, while
+// the file itself is writable (a shared folder with one file given to the
+// user). Then the new contents are made in the system's temporary folder and
+// commit() copies them over the file, which keeps its owner and rights. Until
+// commit() the file stays as it was; a failure while copying may leave it
+// incomplete, and errorText() says so.
 class SaveFile {
 public:
     SaveFile() = default;
@@ -36,8 +43,9 @@ public:
     QString writerPath() const;
     void closeForOtherWriter();
 
-    // Flushes to the disk and renames into place; false with errorText()
-    // when that fails (the temporary file is then removed).
+    // Flushes to the disk and renames into place (or copies over the file,
+    // see above); false with errorText() when that fails (the temporary file
+    // is then removed).
     bool commit();
 
     // Removes the temporary file; the file under the chosen name stays.
@@ -47,8 +55,12 @@ public:
 
 private:
     bool fail(int errnoValue);
+    bool openTargetForWriting();
+    bool stageInTemporaryFolder(const std::string& base);
+    bool copyIntoTarget();
 
     int fd_ = -1;
+    int targetFd_ = -1; // the file itself, when it is written in place
     bool direct_ = false;
     bool open_ = false;
     std::string target_; // the file's path bytes

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -189,6 +190,61 @@ private Q_SLOTS:
         QCOMPARE(form->exportsReading, 0);
     }
 
+    // A name typed without an extension gets the one of the chosen type.
+    void saveDialogExtension_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        const QString book = "XLS File|*.xls|XLSX File|*.xlsx|Any File|*.*";
+        QTest::newRow("XLSX") << "xls" << book << "XLSX File (*.xlsx)"
+                              << "list"
+                              << "list.xlsx";
+        QTest::newRow("XLS") << "xls" << book << "XLS File (*.xls)"
+                             << "list"
+                             << "list.xls";
+        QTest::newRow("any file: the default") << "xls" << book << "Any File (*)"
+                                               << "list"
+                                               << "list.xls";
+        QTest::newRow("typed extension kept") << "xls" << book << "XLSX File (*.xlsx)"
+                                              << "list.xls"
+                                              << "list.xls";
+        QTest::newRow("HTML") << "html"
+                              << "HTML File|*.html|Any File|*.*"
+                              << "HTML File (*.html)"
+                              << "list"
+                              << "list.html";
+        QTest::newRow("TXT, any file") << "txt"
+                                       << "Text File|*.txt|Any File|*.*"
+                                       << "Any File (*)"
+                                       << "list"
+                                       << "list.txt";
+        QTest::newRow("CSV") << "csv"
+                             << "CSV File|*.csv|Any File|*.*"
+                             << "CSV File (*.csv)"
+                             << "list"
+                             << "list.csv";
+    }
+    void saveDialogExtension()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, filter);
+        QFETCH(QString, chosen);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir out;
+        SaveFileDialog dialog(nullptr, SaveDialogRequest{extension, filter});
+        dialog.setDirectory(out.path());
+        dialog.selectNameFilter(chosen);
+        QCOMPARE(dialog.selectedNameFilter(), chosen);
+        dialog.selectFile(typed);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedFiles(), QStringList{out.filePath(saved)});
+    }
+
     void cancelledSaveDialogWritesNothing()
     {
         AppFixture fx;
@@ -258,7 +314,7 @@ private Q_SLOTS:
         QWidget parent;
         ExportOptions options;
         options.type = ExportType::Csv;
-        ExportRun run(&parent, path, options, 1000000, records, 0);
+        ExportRun run(&parent, path, options, 1000000, records, {}, 0);
         QSignalSpy done(&run, &ExportRun::finished);
         run.start();
         QVERIFY(reached.tryAcquire(1, 20000));
@@ -272,6 +328,103 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), QByteArray("keep"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.csv"});
         QVERIFY(run.progressDialog() == nullptr);
+    }
+
+    // The count in the progress text is grouped as in the status bar.
+    void progressText_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grouped") << qsizetype(201195) << ","
+                                 << "Exporting 201,195 items...";
+        QTest::newRow("the locale's separator") << qsizetype(1234567) << "."
+                                                << "Exporting 1.234.567 items...";
+        QTest::newRow("one item") << qsizetype(1) << ","
+                                  << "Exporting 1 item...";
+    }
+    void progressText()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(QString, separator);
+        QFETCH(QString, text);
+        QTemporaryDir out;
+        QSemaphore reached, release;
+        ExportRecordAt records = [&](qsizetype i) {
+            if (i == 0) {
+                reached.release();
+                release.acquire();
+            }
+            TMyRecord r;
+            r.FFullName = "/data/x";
+            r.FName = "x";
+            r.FType = "File";
+            return r;
+        };
+        platform::ProcessFormatSettings formats;
+        formats.thousandSeparator = separator;
+        QWidget parent;
+        ExportOptions options;
+        options.type = ExportType::Csv;
+        ExportRun run(&parent, out.filePath("list.csv"), options, count, records, formats, 0);
+        // A failed check must not leave the worker held (the run waits for it).
+        const auto releaseWorker = qScopeGuard([&] { release.release(); });
+        QSignalSpy done(&run, &ExportRun::finished);
+        run.start();
+        QVERIFY(reached.tryAcquire(1, 20000));
+        QTRY_VERIFY(run.progressDialog() != nullptr);
+        QCOMPARE(run.progressDialog()->labelText(), text);
+        run.cancel();
+        release.release();
+        QVERIFY(done.wait(20000));
+    }
+
+    // Once every record is read a large workbook still takes a while to
+    // complete: the progress dialog says so, and its Cancel still keeps the
+    // old file. The worker is held with the workbook complete under its
+    // temporary name.
+    void cancelWhileFinishing()
+    {
+        QTemporaryDir out;
+        const QString path = out.filePath("big.xlsx");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("keep");
+        }
+        QSemaphore reached, release;
+        setExportFinishingHook([&] {
+            reached.release();
+            release.acquire();
+        });
+        ExportRecordAt records = [](qsizetype) {
+            TMyRecord r;
+            r.FFullName = "/data/x";
+            r.FName = "x";
+            r.FType = "File";
+            return r;
+        };
+        QWidget parent;
+        ExportOptions options;
+        options.type = ExportType::Spreadsheet;
+        ExportRun run(&parent, path, options, 2000, records, {}, 0);
+        const auto releaseWorker = qScopeGuard([&] {
+            release.release();
+            setExportFinishingHook(nullptr);
+        });
+        QSignalSpy done(&run, &ExportRun::finished);
+        run.start();
+        QVERIFY(reached.tryAcquire(1, 20000));
+        QTRY_VERIFY(run.progressDialog() != nullptr &&
+                    run.progressDialog()->labelText() == "Finishing...");
+        QPushButton* cancel = run.progressDialog()->findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->isEnabled());
+        cancel->click();
+        release.release();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().value<ExportResult>().status, ExportResult::Cancelled);
+        QCOMPARE(readFile(path), QByteArray("keep"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.xlsx"});
     }
 
     // Removing from the list waits until the exports have read it.

@@ -250,6 +250,53 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path), QByteArray("keep me"));
     }
 
+    void cancelWhileFinishing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whileAssembled");
+        for (const char* name : {"old.csv", "old.xls", "old.xlsx"}) {
+            QTest::addRow("%s, at the last record", name) << name << false;
+            QTest::addRow("%s, once assembled", name) << name << true;
+        }
+    }
+    // A cancel that comes after the last record was read, while the file is
+    // finished (a workbook is assembled), still keeps the old file.
+    void cancelWhileFinishing()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whileAssembled);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("keep me");
+        }
+        ExportOptions o =
+            dialogOptions(name.endsWith(".csv") ? ExportType::Csv : ExportType::Spreadsheet);
+        const qsizetype count = 3000;
+        ExportProgress progress;
+        bool finishingSeen = false;
+        setExportFinishingHook([&] {
+            finishingSeen = progress.finishing.load();
+            if (whileAssembled)
+                progress.cancelRequested = true;
+        });
+        const ExportResult r = exportToFile(
+            path, o, count,
+            [&](qsizetype i) {
+                if (i == count - 1 && !whileAssembled)
+                    progress.cancelRequested = true;
+                return fileRecord("/data/a" + QString::number(i));
+            },
+            &progress);
+        setExportFinishingHook(nullptr);
+        QCOMPARE(r.status, ExportResult::Cancelled);
+        QVERIFY(finishingSeen);
+        QCOMPARE(fileBytes(path), QByteArray("keep me"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+
     void cannotCreate()
     {
         const ExportResult r =

@@ -124,16 +124,19 @@ private Q_SLOTS:
     }
 
     // Without write access to the folder the export fails with the system's
-    // reason, and the file that was there stays as it was.
+    // reason, and the file that was there stays as it was; a file there that
+    // the user may write is written over.
     void noWriteAccess()
     {
         TempTree tree;
         tree.file("list/a.txt");
         tree.file("locked/old.csv", 3);
+        tree.file("locked/shared.xlsx", 3);
         tree.openToEveryone();
         tree.chmod("list", 0755);
         tree.chmod("list/a.txt", 0644);
         tree.chmod("locked/old.csv", 0644);
+        tree.chmod("locked/shared.xlsx", 0666);
         tree.chmod("locked", 0555);
         const QString target = tree.text("locked/old.csv");
         const ProcessResult r =
@@ -147,6 +150,10 @@ private Q_SLOTS:
         QCOMPARE(fresh.exitCode, 1);
         QVERIFY(fresh.err.contains("Permission denied"));
         QVERIFY(!pathExists(tree.path("locked/new.xlsx")));
+        const ProcessResult shared = runUnprivileged(
+            TINDREL_LIST_PATH, {tree.text("list"), "--export", tree.text("locked/shared.xlsx")});
+        QVERIFY2(shared.exitCode == 0, shared.err.constData());
+        QVERIFY(fileBytes(tree.text("locked/shared.xlsx")).startsWith("PK\x03\x04"));
         tree.chmod("locked", 0755);
     }
 

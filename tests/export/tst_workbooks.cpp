@@ -81,6 +81,26 @@ Workbook readWorkbook(const QString& path)
     return w;
 }
 
+// The first sheet of a workbook as LibreOffice converts it to CSV (UTF-8),
+// or "<no CSV: ...>" when it made none.
+QString libreOfficeCsv(const QString& soffice, const QString& path)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // A profile of its own, so the test neither uses nor changes the user's;
+    // comma, double quote and UTF-8 whatever the locale.
+    p.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                      "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                      dir.filePath("csv"), path});
+    if (!p.waitForFinished(180000))
+        return QStringLiteral("<no CSV: LibreOffice did not finish>");
+    QFile f(dir.filePath("csv/" + QFileInfo(path).completeBaseName() + ".csv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<no CSV: " + QString::fromLocal8Bit(p.readAllStandardError()) + ">";
+    return QString::fromUtf8(f.readAll());
+}
+
 std::vector<TMyRecord> sampleRecords()
 {
     return {fileRecord("/data/a;b\"c.txt", "14.03.2024 14:05", 1048576),
@@ -173,6 +193,51 @@ private Q_SLOTS:
         QVERIFY(w.widths.isEmpty());
     }
 
+    // The shared strings of an XLS workbook are cut into records of a fixed
+    // size; a cut between the two halves of a character beyond the 16-bit
+    // range makes strict readers refuse the whole file. The names are built
+    // of such characters only, in lengths that make the record ends fall on
+    // every position within a name (a pair cut, a pair ending or starting a
+    // record, a name whose header ends a record); one very long name spans
+    // several records. Read back by xlrd and by LibreOffice.
+    void xlsStringsAcrossRecordBoundaries()
+    {
+        auto emoji = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+        QStringList names;
+        for (int k = 0; k < 20000; ++k) {
+            // Two digits make every name unique; a tail of 0 to 10 more.
+            QString name = emoji(0x1F600 + k % 80) + emoji(0x1F600 + k / 80 % 80);
+            for (int t = 0; t < k % 11; ++t)
+                name += emoji(0x1F680 + t);
+            names << name;
+        }
+        QString longName;
+        for (int i = 0; i < 16000; ++i)
+            longName += emoji(0x1F300 + i % 256);
+        names << longName;
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("emoji.xls");
+        ExportOptions o = dialogOptions(ExportType::Spreadsheet);
+        o.includeHeaders = false;
+        o.nameOptions.HideInitialPath = true;
+        std::vector<TMyRecord> records;
+        for (const QString& name : names)
+            records.push_back(fileRecord("/data/" + name));
+        const ExportResult r = exportRecords(path, o, records);
+        QVERIFY2(r.ok(), qPrintable(r.message));
+
+        const Workbook w = readWorkbook(path);
+        QCOMPARE(w.texts.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(w.texts[i], QStringList{names[i]});
+
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        if (soffice.isEmpty())
+            QSKIP("soffice is not installed (libreoffice-calc-nogui): LibreOffice check skipped");
+        QCOMPARE(libreOfficeCsv(soffice, path).split('\n', Qt::SkipEmptyParts), names);
+    }
+
     void rowLimitOfXlsx()
     {
         QTemporaryDir dir;
@@ -200,16 +265,7 @@ private Q_SLOTS:
         o.columns = {true, false, true, true, false};
         QVERIFY(exportRecords(path, o, {fileRecord("/data/a,b.txt", "", 12), fileRecord("/data/c")})
                     .ok());
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        // A profile of its own, so the test neither uses nor changes the user's.
-        p.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
-                          "--convert-to", "csv", "--outdir", dir.filePath("csv"), path});
-        QVERIFY(p.waitForFinished(180000));
-        const QString csv = dir.filePath("csv/" + QFileInfo(name).completeBaseName() + ".csv");
-        QFile f(csv);
-        QVERIFY2(f.open(QIODevice::ReadOnly), p.readAllStandardError().constData());
-        QCOMPARE(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+        QCOMPARE(libreOfficeCsv(soffice, path).split('\n', Qt::SkipEmptyParts),
                  (QStringList{"Name,Type,Size", "\"/data/a,b.txt\",File,12", "/data/c,File,0"}));
     }
 };
