@@ -132,6 +132,7 @@ bool SaveFile::stageInTemporaryFolder(const std::string& base)
         discard();
         return fail(e);
     }
+    tempRemoval_.set(temp_);
     open_ = true;
     return true;
 }
