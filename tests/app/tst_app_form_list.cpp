@@ -3,16 +3,21 @@
 // search.
 
 #include "app/app_form.h"
+#include "app/busy_indicator.h"
+#include "app/list_item_delegate.h"
 #include "app/result_list_model.h"
 #include "app_fixture.h"
 #include "list_commands_fixture.h"
 #include "listview/row_texts.h"
 #include "platform/local_time.h"
+#include "session/sort_run.h"
 #include "temp_tree.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -26,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -101,6 +107,11 @@ private Q_SLOTS:
     void picturesByName_data();
     void picturesByName();
     void sortWhileSearching();
+    void sortArrowShowsTheListsOrder();
+    void longSortShowsBusyCursor();
+    void visibleLineText_data();
+    void visibleLineText();
+    void controlCharactersShownVisibly();
 };
 
 void TestAppFormList::initTestCase()
@@ -385,6 +396,106 @@ void TestAppFormList::sortWhileSearching()
         paths.insert(form->resultList.fullNameAt(i));
     QCOMPARE(paths.size(), 1 + 30 + 30 * 100);
     QVERIFY(fx.messages.isEmpty());
+}
+
+void TestAppFormList::sortArrowShowsTheListsOrder()
+{
+    TempTree tree;
+    tree.file("a", 2);
+    tree.file("b", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QHeaderView* header = form->ListView1->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    const QList<std::pair<int, Qt::SortOrder>> clicks = {
+        {3, Qt::AscendingOrder}, {3, Qt::DescendingOrder}, {0, Qt::AscendingOrder}};
+    for (const auto& [column, order] : clicks) {
+        clickHeader(*form, column);
+        QVERIFY(waitForSortEnd(*form));
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), order);
+    }
+    // A new search lists in the order found.
+    form->Button1->click();
+    QVERIFY(waitForSearchEnd(*form));
+    QCOMPARE(header->sortIndicatorSection(), -1);
+}
+
+void TestAppFormList::longSortShowsBusyCursor()
+{
+    TempTree tree;
+    tree.file("a", 2);
+    tree.file("b", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    const QString finished = form->StatusPanel1->text();
+    QVERIFY(finished.startsWith(QStringLiteral("Finished")));
+    // The sort is held until released, and shows at once (no delay).
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SortRun::setWorkerHook([released](SortRun::WorkerPoint point) {
+        if (point == SortRun::WorkerPoint::BeforeSort)
+            released.wait();
+    });
+    BusyIndicator::setDelayForTesting(0);
+    form->ListView1ColumnClick(3);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QCOMPARE(form->StatusPanel1->text(), QStringLiteral("Sorting..."));
+    release.set_value();
+    QVERIFY(waitForSortEnd(*form));
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(form->StatusPanel1->text(), finished);
+    SortRun::setWorkerHook({});
+    BusyIndicator::setDelayForTesting(BusyIndicator::kDelayMs);
+}
+
+void TestAppFormList::visibleLineText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "report.txt"
+                           << "report.txt";
+    QTest::newRow("newline") << "two\nlines" << QStringLiteral("two\u2424lines");
+    QTest::newRow("tab, CR, escape, DEL")
+        << QStringLiteral("a\tb\rc\u001bd\u007f") << QStringLiteral("a\u2409b\u240dc\u241bd\u2421");
+    QTest::newRow("NUL-free C1 and line separators")
+        << QStringLiteral("a\u0085b\u0090c\u2028d\u2029")
+        << QStringLiteral("a\u2424b\ufffdc\u2424d\u2424");
+    QTest::newRow("letters beyond ASCII stay")
+        << QStringLiteral("caf\u00e9 \u65e5\u672c") << QStringLiteral("caf\u00e9 \u65e5\u672c");
+}
+
+void TestAppFormList::visibleLineText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(::visibleLineText(text), shown);
+}
+
+void TestAppFormList::controlCharactersShownVisibly()
+{
+    // The list draws the name on one line with the newline visible; the
+    // model, the clipboard and the commands keep the real name.
+    TempTree tree;
+    tree.file("two\nlines.txt", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    QCOMPARE(form->resultList.count(), 1);
+    const QModelIndex index = form->listModel()->index(0, 0);
+    const QString real = tree.text("two\nlines.txt");
+    QCOMPARE(index.data().toString(), real);
+    const QAbstractItemDelegate* delegate = form->ListView1->itemDelegateForIndex(index);
+    const auto* drawn = qobject_cast<const QStyledItemDelegate*>(delegate);
+    QVERIFY(drawn);
+    QCOMPARE(drawn->displayText(index.data(), QLocale()),
+             tree.root() + QStringLiteral("/two\u2424lines.txt"));
+    form->ListView1->selectAll();
+    form->CopytoClipboard2Click();
+    QVERIFY(QGuiApplication::clipboard()->text().contains(real));
 }
 
 QTEST_MAIN(TestAppFormList)
