@@ -4,46 +4,47 @@
 
 namespace {
 
-constexpr char16_t kNewlineSymbol = 0x2424;
-constexpr char16_t kControlPictures = 0x2400;
-constexpr char16_t kDeletePicture = 0x2421;
+bool needsEscape(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029;
+}
 
-char16_t visibleCharacter(char16_t c)
+void appendEscape(QString& out, char16_t c)
 {
     switch (c) {
     case u'\n':
-    case 0x0085: // next line
-    case 0x2028: // line separator
-    case 0x2029: // paragraph separator
-        return kNewlineSymbol;
-    case 0x007f:
-        return kDeletePicture;
+        out += QLatin1String("\\n");
+        return;
+    case u'\r':
+        out += QLatin1String("\\r");
+        return;
+    case u'\t':
+        out += QLatin1String("\\t");
+        return;
     default:
         break;
     }
-    if (c < 0x20)
-        return char16_t(kControlPictures + c);
-    if (c >= 0x80 && c < 0xa0)
-        return QChar::ReplacementCharacter;
-    return c;
-}
-
-bool needsSymbol(char16_t c)
-{
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
+    if (c < 0x80)
+        out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    else
+        out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
 }
 
 } // namespace
 
 QString visibleLineText(const QString& text)
 {
-    const auto first =
-        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return needsSymbol(c.unicode()); });
-    if (first == text.cend())
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape))
         return text;
-    QString out = text;
-    for (qsizetype i = first - text.cbegin(); i < out.size(); ++i)
-        out[i] = QChar(visibleCharacter(out.at(i).unicode()));
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (needsEscape(c))
+            appendEscape(out, c.unicode());
+        else
+            out += c;
+    }
     return out;
 }
 

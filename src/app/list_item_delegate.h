@@ -5,10 +5,10 @@
 
 // A text as one line of the result list shows it. Control characters would
 // break the line (a name holding a newline shows only up to it) or draw
-// nothing, so each becomes a visible symbol: C0 controls their control
-// pictures (U+2400 + code, DEL U+2421), line breaks (LF, NEL, U+2028,
-// U+2029) the symbol for newline U+2424, other C1 controls U+FFFD. Every
-// other character stays; the result has as many characters as the text.
+// nothing, and the fonts of many desktops have no pictures for them, so each
+// is written as an escape, as file managers and shells show such names:
+// "\n", "\r", "\t", other C0 controls and DEL as "\x1b", C1 controls and the
+// line and paragraph separators as "\u0085". Every other character stays.
 QString visibleLineText(const QString& text);
 
 // Draws the rows of the result list. The model's display texts stay the

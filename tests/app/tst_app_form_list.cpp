@@ -459,12 +459,12 @@ void TestAppFormList::visibleLineText_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("plain") << "report.txt"
                            << "report.txt";
-    QTest::newRow("newline") << "two\nlines" << QStringLiteral("two\u2424lines");
+    QTest::newRow("newline") << "two\nlines"
+                             << "two\\nlines";
     QTest::newRow("tab, CR, escape, DEL")
-        << QStringLiteral("a\tb\rc\u001bd\u007f") << QStringLiteral("a\u2409b\u240dc\u241bd\u2421");
-    QTest::newRow("NUL-free C1 and line separators")
-        << QStringLiteral("a\u0085b\u0090c\u2028d\u2029")
-        << QStringLiteral("a\u2424b\ufffdc\u2424d\u2424");
+        << QStringLiteral("a\tb\rc\u001bd\u007f") << "a\\tb\\rc\\x1bd\\x7f";
+    QTest::newRow("C1 controls and line separators")
+        << QStringLiteral("a\u0085b\u0090c\u2028d\u2029") << "a\\u0085b\\u0090c\\u2028d\\u2029";
     QTest::newRow("letters beyond ASCII stay")
         << QStringLiteral("caf\u00e9 \u65e5\u672c") << QStringLiteral("caf\u00e9 \u65e5\u672c");
 }
@@ -492,7 +492,7 @@ void TestAppFormList::controlCharactersShownVisibly()
     const auto* drawn = qobject_cast<const QStyledItemDelegate*>(delegate);
     QVERIFY(drawn);
     QCOMPARE(drawn->displayText(index.data(), QLocale()),
-             tree.root() + QStringLiteral("/two\u2424lines.txt"));
+             tree.root() + QStringLiteral("/two\\nlines.txt"));
     form->ListView1->selectAll();
     form->CopytoClipboard2Click();
     QVERIFY(QGuiApplication::clipboard()->text().contains(real));
