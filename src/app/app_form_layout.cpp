@@ -96,7 +96,8 @@ void TAppForm::createLayout()
     // The option boxes wrap to a second line where the screen is too narrow
     // for them (a scale factor of 2 on a small screen).
     auto* optionsRow = new QWidget(central);
-    QSizePolicy optionsPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not a fixed height: that would be the one line of the size hint.
+    QSizePolicy optionsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     optionsPolicy.setHeightForWidth(true);
     optionsRow->setSizePolicy(optionsPolicy);
     auto* row4 = new FlowLayout(optionsRow, kRowHeight);

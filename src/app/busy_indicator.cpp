@@ -1,5 +1,7 @@
 #include "app/busy_indicator.h"
 
+#include "app/message_dialog.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
@@ -51,7 +53,8 @@ void BusyIndicator::show()
     if (!active_ || shown_)
         return;
     shown_ = true;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    // A message box open now keeps its normal pointer on top.
+    changeCursorsBelowMessageDialogs([] { QGuiApplication::setOverrideCursor(Qt::BusyCursor); });
     if (panel_) {
         previousText_ = panel_->text();
         panel_->setText(text_);
@@ -64,7 +67,7 @@ void BusyIndicator::end()
 {
     timer_->stop();
     if (shown_) {
-        QGuiApplication::restoreOverrideCursor();
+        changeCursorsBelowMessageDialogs([] { QGuiApplication::restoreOverrideCursor(); });
         if (panel_ && panel_->text() == text_)
             panel_->setText(previousText_);
     }

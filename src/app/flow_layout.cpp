@@ -48,13 +48,30 @@ int FlowLayout::heightForWidth(int width) const
     return arrange(QRect(0, 0, width, 0), false);
 }
 
+// The narrowest width at which the items still take at most two lines, and
+// the height of those lines: the window can be made no narrower than that,
+// and its least height leaves room for the second line.
 QSize FlowLayout::minimumSize() const
 {
-    int width = 0;
-    for (const QLayoutItem* item : items_)
-        width = std::max(width, item->sizeHint().width());
+    QList<int> widths;
+    for (const QLayoutItem* item : items_) {
+        if (!item->isEmpty())
+            widths.append(item->sizeHint().width());
+    }
+    const auto lineWidth = [&widths, this](qsizetype from, qsizetype to) {
+        int width = 0;
+        for (qsizetype i = from; i < to; ++i)
+            width += (i > from ? spacing() : 0) + widths.at(i);
+        return width;
+    };
+    // Wrapping fills the first line as far as it goes, so the width that
+    // holds the best split in two holds what the wrapping makes of it.
+    int width = lineWidth(0, widths.size());
+    for (qsizetype split = 1; split < widths.size(); ++split)
+        width = std::min(width, std::max(lineWidth(0, split), lineWidth(split, widths.size())));
+    const int lines = widths.size() > 1 ? 2 : 1;
     const QMargins m = contentsMargins();
-    return QSize(width + m.left() + m.right(), lineHeight_ + m.top() + m.bottom());
+    return QSize(width + m.left() + m.right(), lines * lineHeight_ + m.top() + m.bottom());
 }
 
 QSize FlowLayout::sizeHint() const

@@ -7,7 +7,9 @@
 // a new line when the next one would not fit the width: a row of option
 // boxes that fits a wide window on one line takes two on a narrow screen
 // instead of widening the window beyond it. Widgets keep their size hints
-// and are centred in their line.
+// and are centred in their line. The layout is never narrower than two
+// lines need; its widget must be free to grow in height (not a fixed
+// vertical size policy), or a second line is cut off.
 class FlowLayout : public QLayout {
 public:
     FlowLayout(QWidget* parent, int lineHeight);

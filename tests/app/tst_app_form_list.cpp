@@ -109,6 +109,8 @@ private Q_SLOTS:
     void sortWhileSearching();
     void sortArrowShowsTheListsOrder();
     void longSortShowsBusyCursor();
+    void messageBoxDuringLongSortShowsNormalPointer_data();
+    void messageBoxDuringLongSortShowsNormalPointer();
     void visibleLineText_data();
     void visibleLineText();
     void controlCharactersShownVisibly();
@@ -451,6 +453,70 @@ void TestAppFormList::longSortShowsBusyCursor()
     QCOMPARE(form->StatusPanel1->text(), finished);
     SortRun::setWorkerHook({});
     BusyIndicator::setDelayForTesting(BusyIndicator::kDelayMs);
+}
+
+namespace {
+
+Qt::CursorShape shownCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+} // namespace
+
+void TestAppFormList::messageBoxDuringLongSortShowsNormalPointer_data()
+{
+    // The busy cursor of the sort starts before the box opens or while it
+    // is open; the sort ends while the box is open.
+    QTest::addColumn<bool>("busyBeforeBox");
+    QTest::newRow("busy before the box") << true;
+    QTest::newRow("busy while the box is open") << false;
+}
+
+void TestAppFormList::messageBoxDuringLongSortShowsNormalPointer()
+{
+    QFETCH(bool, busyBeforeBox);
+    TempTree tree;
+    tree.file("a", 2);
+    tree.file("b", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SortRun::setWorkerHook([released](SortRun::WorkerPoint point) {
+        if (point == SortRun::WorkerPoint::BeforeSort)
+            released.wait();
+    });
+    BusyIndicator::setDelayForTesting(0);
+    const auto startSort = [&form] {
+        form->ListView1ColumnClick(3);
+        return QTest::qWaitFor(
+            [&form] { return form->StatusPanel1->text() == QLatin1String("Sorting..."); });
+    };
+    if (busyBeforeBox) {
+        QVERIFY(startSort());
+        QCOMPARE(shownCursor(), Qt::BusyCursor);
+    }
+    QList<Qt::CursorShape> overBox;
+    bool sorted = false;
+    fx.answer = [&](const MessageDialogRequest& request) {
+        overBox.append(shownCursor());
+        if (!busyBeforeBox && startSort())
+            overBox.append(shownCursor());
+        release.set_value();
+        sorted = waitForSortEnd(*form);
+        overBox.append(shownCursor());
+        return request.escapeResult;
+    };
+    ShowMessageDialog(QStringLiteral("Something failed."), MessageKind::Error, mbOK,
+                      QStringLiteral("Error"));
+    SortRun::setWorkerHook({});
+    BusyIndicator::setDelayForTesting(BusyIndicator::kDelayMs);
+    QVERIFY(sorted);
+    QCOMPARE(overBox, QList<Qt::CursorShape>(busyBeforeBox ? 2 : 3, Qt::ArrowCursor));
+    // Nothing is left over once the box closed.
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestAppFormList::visibleLineText_data()

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void initialStates();
     void listColumnsAndStatusBar();
     void clientAreaBelowMenuBar();
+    void everyControlShownWhole_data();
+    void everyControlShownWhole();
     void longFolderIsElided();
     void columnsFitTheLocalesTexts_data();
     void columnsFitTheLocalesTexts();
@@ -180,6 +182,27 @@ void TestAppFormWindow::clientAreaBelowMenuBar()
     QCOMPARE(form->width(), 812);
     QCOMPARE(form->height() - form->menuBar()->height(), 441);
     QCOMPARE(form->centralWidget()->mapTo(form.get(), QPoint()).y(), form->menuBar()->height());
+}
+
+void TestAppFormWindow::everyControlShownWhole_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("usual size") << false;
+    QTest::newRow("made as small as it goes") << true;
+}
+
+void TestAppFormWindow::everyControlShownWhole()
+{
+    QFETCH(bool, smallest);
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (smallest) {
+        form->resize(form->minimumSize());
+        QTRY_COMPARE(form->size(), form->minimumSize());
+    }
+    QTRY_VERIFY2(controlsNotShownWhole(*form).isEmpty(), qPrintable(controlsNotShownWhole(*form)));
 }
 
 void TestAppFormWindow::longFolderIsElided()

@@ -2,6 +2,7 @@
 // show in the file manager, rename, send to the trash, delete for good.
 
 #include "app/app_form.h"
+#include "app/busy_indicator.h"
 #include "app/rename_file_form.h"
 #include "app/result_list_model.h"
 #include "app_fixture.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -122,6 +124,7 @@ class TestFileCommands : public QObject {
 private Q_SLOTS:
     void openThreeRowsOneVanished();
     void doubleClickOpens();
+    void messageBoxOverBusyCursorShowsNormalPointer();
     void enterOpensSelected();
     void openingManyAsksFirst_data();
     void openingManyAsksFirst();
@@ -165,6 +168,45 @@ void TestFileCommands::openThreeRowsOneVanished()
     QCOMPARE(box.buttons, MessageButtons(mbOK));
     QCOMPARE(box.caption, QStringLiteral("Warning"));
     QCOMPARE(box.buttonCaptions, QStringList{QStringLiteral("OK")});
+}
+
+void TestFileCommands::messageBoxOverBusyCursorShowsNormalPointer()
+{
+    // The busy cursor shows at once; the box about the vanished item shows
+    // the normal pointer, and the busy cursor comes back for the rest.
+    struct CursorRecordingLauncher : RecordingLauncher {
+        QList<Qt::CursorShape> cursors;
+        bool openUrl(const QUrl& url) override
+        {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+            return RecordingLauncher::openUrl(url);
+        }
+    };
+    TempTree tree;
+    tree.file("a.txt");
+    tree.file("gone.txt");
+    tree.file("c.txt");
+    AppFixture fx;
+    auto form = fx.newForm();
+    CursorRecordingLauncher launcher;
+    const platform::ScopedLauncherForTesting useLauncher(launcher);
+    for (const char* name : {"a.txt", "gone.txt", "c.txt"})
+        appendRecord(*form, tree.path(name));
+    QCOMPARE(::unlink(tree.path("gone.txt").c_str()), 0);
+    selectRows(*form, {0, 1, 2});
+    QList<Qt::CursorShape> overBox;
+    fx.answer = [&overBox](const MessageDialogRequest& request) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        overBox.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        return request.escapeResult;
+    };
+    BusyIndicator::setDelayForTesting(0);
+    form->action(QStringLiteral("Open1"))->trigger();
+    BusyIndicator::setDelayForTesting(BusyIndicator::kDelayMs);
+    QCOMPARE(overBox, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    QCOMPARE(launcher.cursors, (QList<Qt::CursorShape>{Qt::BusyCursor, Qt::BusyCursor}));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestFileCommands::doubleClickOpens()

@@ -1,7 +1,8 @@
 // The main window on a laptop screen of 1280 x 800 at a scale factor of 2:
 // 640 x 400 device-independent pixels, smaller than the window's usual
 // size. The window opens inside the screen, title bar included, and can be
-// made as small as the screen.
+// made as small as the screen. Every control stays visible whole, the
+// option boxes on two lines.
 
 #include "app/app_form.h"
 #include "app/window_layout.h"
@@ -24,13 +25,11 @@ void checkInsideScreen(const TAppForm& form)
              qPrintable(windowGeometryText(form.frameGeometry())));
     QVERIFY(form.minimumSize().width() <= area.width());
     QVERIFY(form.minimumSize().height() <= area.height());
-    // Every option box can still be seen whole.
-    for (const QCheckBox* box : {form.CheckBox3, form.CheckBox1, form.CheckBox4, form.CheckBox2,
-                                 form.CheckBox6, form.CheckBoxFile}) {
-        const QRect inWindow(box->mapTo(&form, QPoint()), box->size());
-        QVERIFY2(form.rect().contains(inWindow), qPrintable(box->text()));
-        QVERIFY2(box->width() >= box->minimumSizeHint().width(), qPrintable(box->text()));
-    }
+    // Every control can be seen and used whole once the layout has settled:
+    // the option boxes take two lines.
+    QTRY_VERIFY2(controlsNotShownWhole(form).isEmpty(), qPrintable(controlsNotShownWhole(form)));
+    QVERIFY(form.CheckBox6->mapTo(&form, QPoint()).y() >
+            form.CheckBox3->mapTo(&form, QPoint()).y());
 }
 
 } // namespace
@@ -40,6 +39,7 @@ class TestWindowScaled : public QObject {
 private Q_SLOTS:
     void firstStartFitsTheScreen();
     void storedPlaceFitsTheScreen();
+    void smallestWindowShowsEveryControl();
 };
 
 void TestWindowScaled::firstStartFitsTheScreen()
@@ -60,6 +60,17 @@ void TestWindowScaled::storedPlaceFitsTheScreen()
     auto form = fx.newForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    checkInsideScreen(*form);
+}
+
+void TestWindowScaled::smallestWindowShowsEveryControl()
+{
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->resize(form->minimumSize());
+    QTRY_COMPARE(form->size(), form->minimumSize());
     checkInsideScreen(*form);
 }
 
