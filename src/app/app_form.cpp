@@ -35,6 +35,8 @@ TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
     resize(812, 441 + menuBar()->sizeHint().height());
     connectOptionHandlers();
     FormCreate();
+    setUpColumns();
+    placeWindow();
 }
 
 TAppForm::~TAppForm()

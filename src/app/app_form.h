@@ -20,6 +20,7 @@
 #include <optional>
 
 class BalloonHint;
+class BusyIndicator;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -183,6 +184,16 @@ private:
     void setBusyCursor(bool busy);
     void runNextSort();
     void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error);
+    // The sort arrow on the header of the column the list was last sorted by.
+    void showSortIndicator();
+
+    // Window size and place, column widths and order (app_form_layout.cpp).
+    void setUpColumns();
+    void placeWindow();
+    void saveWindowLayout();
+    // Alt+letter in an open menu of the menu bar moves to the next menu
+    // whose access key it is ("&Select", "&Settings").
+    bool cycleMenuByAccessKey(QObject* watched, QEvent* event);
 
     AppEnvironment env_;
     QHash<QString, QAction*> actions_;
@@ -194,6 +205,14 @@ private:
     std::unique_ptr<SortRun> sort_;
     std::deque<std::pair<int, bool>> pendingSorts_;
     bool busyCursor_ = false;
+    BusyIndicator* busy_ = nullptr;
+    QTimer* layoutSaveTimer_ = nullptr;
+    QRect savedGeometry_;
+    bool savedMaximized_ = false;
+    QString savedColumnWidths_;
+    QString savedColumnOrder_;
+    int sortIndicatorColumn_ = -1; // none
+    bool sortIndicatorDescending_ = false;
     // Start was asked for while the previous worker was still ending.
     bool startPending_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/app_form.h"
 
+#include "app/busy_indicator.h"
 #include "app/list_selection.h"
 #include "app/message_dialog.h"
 #include "app/rename_file_form.h"
@@ -11,11 +12,15 @@
 
 #include <QAction>
 #include <QTableView>
+#include <cerrno>
 #include <functional>
 
 // Commands on the files and folders behind the selected rows.
 
 namespace {
+
+// More items than this are opened only after the user confirmed.
+constexpr qsizetype kOpenWithoutAsking = 10;
 
 using ItemAction = std::function<platform::FileResult(const QString& path)>;
 
@@ -24,7 +29,8 @@ using ItemAction = std::function<platform::FileResult(const QString& path)>;
 // of the items that went. A path that fails keeps its records and shows
 // what went wrong; the next path is handled. Whatever happened, the list
 // is brought up to the store, unselected, and the item count rewritten.
-void actOnSelectedItems(TAppForm& form, const QString& question, const ItemAction& folderAction,
+void actOnSelectedItems(TAppForm& form, BusyIndicator& busy, const QString& question,
+                        const QString& statusText, const ItemAction& folderAction,
                         const ItemAction& fileAction)
 {
     const QStringList paths = selectedPaths(form.ListView1, form.resultList);
@@ -43,7 +49,9 @@ void actOnSelectedItems(TAppForm& form, const QString& question, const ItemActio
                                   MessageKind::Error, mbOK, form.identity.AppProductName);
             }
         };
+        BusyIndicator::Scope working(busy, statusText);
         for (const QString& path : paths) {
+            working.step();
             // An item inside a folder handled before it is gone: passed over.
             if (FolderExists(path))
                 handle(path, folderAction);
@@ -53,15 +61,37 @@ void actOnSelectedItems(TAppForm& form, const QString& question, const ItemActio
     }
     form.listModel()->resetToStore();
     form.ListView1->viewport()->update();
-    form.ListView1->clearSelection();
+    selectRanges(form.ListView1, {});
     form.KacItemVarGuncelle();
+}
+
+// Why a rename was refused, for the user.
+QString renameRefusal(const QString& oldPath, const QString& newPath,
+                      const platform::FileResult& result)
+{
+    const QString reason = result.code() == EEXIST
+                               ? QStringLiteral("An item with this name already exists.")
+                               : result.message();
+    const RenameParts old = splitPathForRename(oldPath);
+    const QString typed = newPath.startsWith(old.folder) ? newPath.mid(old.folder.size()) : newPath;
+    return QStringLiteral("\"%1\" could not be renamed to \"%2\".\r\r%3")
+        .arg(old.name, typed, reason);
 }
 
 // The OK step of a rename dialog: moves the item once (never onto an
 // existing item) and, when that worked, gives every record of the old path
-// the new one. A failed move changes nothing and is not reported.
-void renameListedItem(TAppForm& form, const QString& oldPath, const QString& newPath)
+// the new one. A move the system refuses changes nothing and says why; the
+// dialog then stays open with the typed name. An unchanged name, or an
+// item no longer listed, does nothing.
+bool renameListedItem(TAppForm& form, const QString& oldPath, const QString& newPath)
 {
+    if (splitPathForRename(newPath).name.isEmpty()) {
+        ShowMessageDialog(QStringLiteral("Please enter a name."), MessageKind::Warning, mbOK,
+                          QStringLiteral("Warning"), {QStringLiteral("OK")});
+        return false;
+    }
+    if (newPath == oldPath)
+        return true;
     // A sort in progress carries copies of the records: it takes effect
     // first, so the new name is not overwritten by it.
     waitForColumnSorts(form);
@@ -71,19 +101,35 @@ void renameListedItem(TAppForm& form, const QString& oldPath, const QString& new
         if (form.resultList.fullNameAt(i) == oldPath)
             rows.push_back(i);
     }
-    if (rows.empty() || !platform::renameNoReplace(oldPath, newPath))
-        return;
+    if (rows.empty())
+        return true;
+    const platform::FileResult result = platform::renameNoReplace(oldPath, newPath);
+    if (!result.ok()) {
+        ShowMessageDialog(renameRefusal(oldPath, newPath, result), MessageKind::Error, mbOK,
+                          QStringLiteral("Error"), {QStringLiteral("OK")});
+        return false;
+    }
     for (const qsizetype row : rows)
         form.resultList.renameRecord(row, newPath);
     form.listModel()->recordsReordered();
     form.ListView1->viewport()->update();
+    return true;
 }
 
 } // namespace
 
 void TAppForm::Open1Click()
 {
-    for (const QString& path : selectedPaths(ListView1, resultList)) {
+    const QStringList paths = selectedPaths(ListView1, resultList);
+    if (paths.size() > kOpenWithoutAsking &&
+        ShowMessageDialog(
+            QStringLiteral("Do you really want to open the %1 selected items?").arg(paths.size()),
+            MessageKind::Confirmation, mbYes | mbNo, QStringLiteral("Confirmation"),
+            {QStringLiteral("Yes"), QStringLiteral("No")}) != mrYes)
+        return;
+    BusyIndicator::Scope working(*busy_, QStringLiteral("Opening..."));
+    for (const QString& path : paths) {
+        working.step();
         if (FolderExists(path) || fileExists(path)) {
             platform::launcher().openPath(path);
         } else {
@@ -112,7 +158,7 @@ void TAppForm::Rename1Click()
     auto* dialog = new TFormRenameFile(this);
     dialog->setItem(parts.folder, parts.name);
     dialog->setRenameStep([this](const QString& oldPath, const QString& newPath) {
-        renameListedItem(*this, oldPath, newPath);
+        return renameListedItem(*this, oldPath, newPath);
     });
     dialog->show();
 }
@@ -126,16 +172,18 @@ void TAppForm::OpenwithExplorer1Click()
 void TAppForm::SendtoRecycleBin1Click()
 {
     actOnSelectedItems(
-        *this, QStringLiteral("Do you really want to send the selected item(s) to Recycle Bin?"),
-        platform::MoveToRecycleBin, platform::MoveToRecycleBin);
+        *this, *busy_,
+        QStringLiteral("Do you really want to send the selected item(s) to Recycle Bin?"),
+        QStringLiteral("Moving to the trash..."), platform::MoveToRecycleBin,
+        platform::MoveToRecycleBin);
 }
 
 void TAppForm::DeleteFile1Click()
 {
     actOnSelectedItems(
-        *this,
+        *this, *busy_,
         QStringLiteral("Do you really want to permanently delete the selected item(s) from disk?"),
-        platform::DeleteFolderTree, platform::deleteSingleFile);
+        QStringLiteral("Deleting..."), platform::DeleteFolderTree, platform::deleteSingleFile);
 }
 
 void TAppForm::PopupMenu1Popup()

@@ -2,12 +2,18 @@
 
 #include "app/app_pictures.h"
 #include "app/balloon_hint.h"
+#include "app/busy_indicator.h"
 #include "app/elided_label.h"
+#include "app/flow_layout.h"
+#include "app/list_item_delegate.h"
 #include "app/result_list_model.h"
+#include "app/window_layout.h"
+#include "session/app_settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,14 +22,21 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kRowHeight = 41;
 constexpr int kColumnWidths[] = {335, 175, 70, 140, 60};
+// Column layout and window geometry are written this long after the last
+// change, so a drag writes the file once.
+constexpr int kLayoutSaveDelayMs = 500;
 
 QHBoxLayout* addRow(QVBoxLayout* rows, QWidget* parent)
 {
@@ -80,7 +93,16 @@ void TAppForm::createLayout()
     CheckBoxFile = named(new QCheckBox(QStringLiteral("Case-Sensitive"), central), "CheckBoxFile");
     row3->addWidget(CheckBoxFile);
 
-    QHBoxLayout* row4 = addRow(rows, central);
+    // The option boxes wrap to a second line where the screen is too narrow
+    // for them (a scale factor of 2 on a small screen).
+    auto* optionsRow = new QWidget(central);
+    // Not a fixed height: that would be the one line of the size hint.
+    QSizePolicy optionsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    optionsPolicy.setHeightForWidth(true);
+    optionsRow->setSizePolicy(optionsPolicy);
+    auto* row4 = new FlowLayout(optionsRow, kRowHeight);
+    row4->setContentsMargins(8, 0, 8, 0);
+    rows->addWidget(optionsRow);
     CheckBox3 = named(new QCheckBox(QStringLiteral("Include Subfolders"), central), "CheckBox3");
     CheckBox1 = named(new QCheckBox(QStringLiteral("Calculate Filesize"), central), "CheckBox1");
     CheckBox4 = named(new QCheckBox(QStringLiteral("Show Icons"), central), "CheckBox4");
@@ -89,7 +111,6 @@ void TAppForm::createLayout()
     for (QCheckBox* box : {CheckBox3, CheckBox1, CheckBox4, CheckBox2, CheckBox6})
         row4->addWidget(box);
     setDefaultOptionBoxes();
-    row4->addStretch(1);
 
     QHBoxLayout* row5 = addRow(rows, central);
     Button1 = named(new QPushButton(QStringLiteral("Start"), central), "Button1");
@@ -108,6 +129,7 @@ void TAppForm::createLayout()
     ListView1->setWordWrap(false);
     ListView1->setSortingEnabled(false);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->setItemDelegate(new ListItemDelegate(ListView1));
     QFont listFont(QStringLiteral("Tahoma"));
     listFont.setPixelSize(16);
     ListView1->setFont(listFont);
@@ -117,12 +139,21 @@ void TAppForm::createLayout()
     rowsHeader->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
     QHeaderView* header = ListView1->horizontalHeader();
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSectionsMovable(true);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
         header->resizeSection(c, kColumnWidths[c]);
     connect(header, &QHeaderView::sectionClicked, this, &TAppForm::ListView1ColumnClick);
+    // A new search empties the list: no column is sorted any more.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (resultList.count() == 0) {
+            sortIndicatorColumn_ = -1;
+            showSortIndicator();
+        }
+    });
     rows->addWidget(ListView1, 1);
 
     setCentralWidget(central);
@@ -135,6 +166,7 @@ void TAppForm::createLayout()
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2, 1);
     setStatusBar(StatusBar1);
+    busy_ = new BusyIndicator(StatusPanel1, this);
 
     BalloonHint1 = new BalloonHint(this);
     BalloonHint1->setContent(
@@ -150,10 +182,152 @@ void TAppForm::createLayout()
     // take the dropped addresses as text.
     ListView1->viewport()->installEventFilter(this);
     ListView1->viewport()->setAcceptDrops(true);
+
+    layoutSaveTimer_ = new QTimer(this);
+    layoutSaveTimer_->setSingleShot(true);
+    layoutSaveTimer_->setInterval(kLayoutSaveDelayMs);
+    connect(layoutSaveTimer_, &QTimer::timeout, this, &TAppForm::saveWindowLayout);
+    installEventFilter(this);
+}
+
+namespace {
+
+// The width a cell needs to show text whole in the list, grid line included.
+int cellWidthFor(const QTableView* view, const QString& text)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    option.text = text;
+    const QSize size =
+        view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view);
+    return size.width() + (view->showGrid() ? 1 : 0);
+}
+
+} // namespace
+
+// Each column starts as wide as the widest text the locale gives it (a
+// 12-hour time with its AM/PM, a date with month names), never narrower than
+// its usual width; widths and order the user chose last come from the
+// settings.
+void TAppForm::setUpColumns()
+{
+    QHeaderView* header = ListView1->horizontalHeader();
+    QList<int> widths;
+    for (int c = 0; c < kColumnCount; ++c) {
+        int width = std::max(kColumnWidths[c], c == 0 ? 0 : header->sectionSizeHint(c));
+        for (const QString& text : columnTextSamples(c, formats))
+            width = std::max(width, cellWidthFor(ListView1, text));
+        widths.append(width);
+    }
+    if (const auto stored =
+            parseColumnWidths(settings.read(WindowLayoutKeys::ColumnWidths), kColumnCount))
+        widths = *stored;
+    for (int c = 0; c < kColumnCount; ++c)
+        header->resizeSection(c, widths.at(c));
+    if (const auto order =
+            parseColumnOrder(settings.read(WindowLayoutKeys::ColumnOrder), kColumnCount)) {
+        for (int place = 0; place < kColumnCount; ++place)
+            header->moveSection(header->visualIndex(order->at(place)), place);
+    }
+    savedColumnWidths_ = numberListText(widths);
+    QList<int> order;
+    for (int place = 0; place < kColumnCount; ++place)
+        order.append(header->logicalIndex(place));
+    savedColumnOrder_ = numberListText(order);
+    connect(header, &QHeaderView::sectionResized, layoutSaveTimer_, qOverload<>(&QTimer::start));
+    connect(header, &QHeaderView::sectionMoved, layoutSaveTimer_, qOverload<>(&QTimer::start));
+}
+
+// Puts the window where it was last, or centred, and never larger than
+// the available area of its screen nor partly outside it: with a scale
+// factor of 2 on a small screen the described size does not fit.
+void TAppForm::placeWindow()
+{
+    const std::optional<QRect> stored =
+        parseWindowGeometry(settings.read(WindowLayoutKeys::WindowGeometry));
+    QScreen* screen = stored ? QGuiApplication::screenAt(stored->center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is known only once the window is shown: a title bar and a
+    // thin border are reserved.
+    const int border = 4;
+    const QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
+                         border);
+    const QRect area = screen->availableGeometry();
+    const QSize least = minimumSizeHint().boundedTo(area.size().shrunkBy(frame));
+    setMinimumSize(least);
+    const QRect placed = stored ? fitClientIntoArea(*stored, frame, area, least)
+                                : centredClientInArea(size(), frame, area, least);
+    setGeometry(placed);
+    savedGeometry_ = placed;
+    savedMaximized_ = settings.read(WindowLayoutKeys::WindowMaximized) == SettingsValues::On;
+    if (savedMaximized_)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// Writes what changed since it was last stored: the client area the window
+// returns to from maximized, whether it is maximized, the column widths and
+// their order.
+void TAppForm::saveWindowLayout()
+{
+    if (!layoutSaveTimer_)
+        return; // the settings were reset: nothing more is stored
+    layoutSaveTimer_->stop();
+    if (isVisible() && !isMinimized()) {
+        const bool maximized = isMaximized() || isFullScreen();
+        const QRect normal = maximized ? normalGeometry() : geometry();
+        if (normal.isValid() && normal != savedGeometry_) {
+            savedGeometry_ = normal;
+            storeSetting(WindowLayoutKeys::WindowGeometry, windowGeometryText(normal));
+        }
+        if (maximized != savedMaximized_) {
+            savedMaximized_ = maximized;
+            storeSetting(WindowLayoutKeys::WindowMaximized, onOff(maximized));
+        }
+    }
+    const QHeaderView* header = ListView1->horizontalHeader();
+    QList<int> widths;
+    QList<int> order;
+    for (int c = 0; c < kColumnCount; ++c) {
+        widths.append(header->sectionSize(c));
+        order.append(header->logicalIndex(c));
+    }
+    if (const QString text = numberListText(widths); text != savedColumnWidths_) {
+        savedColumnWidths_ = text;
+        storeSetting(WindowLayoutKeys::ColumnWidths, text);
+    }
+    if (const QString text = numberListText(order); text != savedColumnOrder_) {
+        savedColumnOrder_ = text;
+        storeSetting(WindowLayoutKeys::ColumnOrder, text);
+    }
 }
 
 bool TAppForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (cycleMenuByAccessKey(watched, event))
+        return true;
+    if (watched == this) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (isVisible() && layoutSaveTimer_)
+                layoutSaveTimer_->start();
+            break;
+        case QEvent::Close:
+            saveWindowLayout();
+            break;
+        default:
+            break;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if ((watched == EditFile || watched == ListView1->viewport()) && takeChildDrop(event))
         return true;
     if (watched == CheckBoxFile) {

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +110,9 @@ void TAppForm::createMenus()
             QMainWindow::addAction(a);
         }
     }
+    // Enter opens the selected items, as a double-click does.
+    action(QStringLiteral("Open1"))
+        ->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     auto* strategy = new QActionGroup(this);
     for (const char* name : {"GroupbyFolderLevel1", "ShowResultsasFound1"}) {
         QAction* a = action(QLatin1String(name));
@@ -135,6 +140,10 @@ void TAppForm::createMenus()
     addEntries(helpMenu, {"OnlineHelp1", "-", "UpdateNotifications1"});
     helpMenu->addSeparator()->setVisible(false);
     addEntries(helpMenu, {"SendFeedback1", "About1"});
+    // "&Select" and "&Settings" share Alt+S: the first press opens Select,
+    // each further one moves to the next menu of that key.
+    for (QMenu* menu : {file, select, settingsMenu, helpMenu})
+        menu->installEventFilter(this);
 
     // Context menu of the list; the selection entries are those of the main
     // menu.
@@ -152,6 +161,39 @@ void TAppForm::createMenus()
     });
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &TAppForm::ListView1DblClick);
     connect(Button2, &QPushButton::clicked, this, &TAppForm::ExporttoFile1Click);
+}
+
+bool TAppForm::cycleMenuByAccessKey(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* open = qobject_cast<QMenu*>(watched);
+    if (!open || !menuBar()->actions().contains(open->menuAction()))
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::AltModifier))
+        return false;
+    const QKeyCombination pressed(Qt::AltModifier, Qt::Key(key->key()));
+    const auto hasKey = [pressed](const QAction* a) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+        return a->isVisible() && a->isEnabled() && !mnemonic.isEmpty() && mnemonic[0] == pressed;
+    };
+    // An entry of the open menu with this key keeps it.
+    const QList<QAction*> inMenu = open->actions();
+    if (std::any_of(inMenu.cbegin(), inMenu.cend(), hasKey))
+        return false;
+    QList<QAction*> menus;
+    for (QAction* a : menuBar()->actions()) {
+        if (a->menu() && hasKey(a))
+            menus.append(a);
+    }
+    if (menus.isEmpty())
+        return false;
+    const qsizetype current = menus.indexOf(open->menuAction());
+    QAction* next = menus.at(current < 0 ? 0 : (current + 1) % menus.size());
+    if (next != open->menuAction())
+        menuBar()->setActiveAction(next);
+    return true;
 }
 
 void TAppForm::ExporttoFile1Click()

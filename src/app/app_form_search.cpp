@@ -143,10 +143,12 @@ void TAppForm::setBusyCursor(bool busy)
     if (busy == busyCursor_)
         return;
     busyCursor_ = busy;
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+    changeCursorsBelowMessageDialogs([busy] {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 void TAppForm::restoreAfterSearch()

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QUrl>
 #include <array>
 
@@ -173,6 +174,9 @@ void TAppForm::ResettoDefaults1Click()
                           {QStringLiteral("Yes"), QStringLiteral("No")}) != mrYes)
         return;
     QFile::remove(settings.filePath());
+    // Nothing is stored any more, not even where the window was.
+    delete layoutSaveTimer_;
+    layoutSaveTimer_ = nullptr;
     QCoreApplication::processEvents();
     // A search still running ends before the program does.
     if (search_)

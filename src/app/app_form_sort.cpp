@@ -1,10 +1,12 @@
 #include "app/app_form.h"
 
+#include "app/busy_indicator.h"
 #include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "session/sort_run.h"
 
+#include <QHeaderView>
 #include <QTableView>
 
 // A header click sorts the store by that column. The order is computed and
@@ -18,21 +20,41 @@ void TAppForm::ListView1ColumnClick(int column)
 {
     sortState.columnClicked(column);
     pendingSorts_.emplace_back(sortState.SortedColumn, sortState.Descending);
+    // The header turned its arrow on the click; it shows the order of the
+    // list until the sort has been applied.
+    showSortIndicator();
     runNextSort();
+}
+
+void TAppForm::showSortIndicator()
+{
+    ListView1->horizontalHeader()->setSortIndicator(
+        sortIndicatorColumn_, sortIndicatorDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TAppForm::runNextSort()
 {
     if (!sort_)
         sort_ = std::make_unique<SortRun>(resultList, appFormats.thousandSeparator, *channel_);
-    if (sort_->isRunning() || pendingSorts_.empty())
+    if (sort_->isRunning())
         return;
+    if (pendingSorts_.empty()) {
+        busy_->end();
+        return;
+    }
+    // A sort of a long list shows the busy cursor after a moment.
+    busy_->begin(QStringLiteral("Sorting..."));
     const auto [column, descending] = pendingSorts_.front();
     pendingSorts_.pop_front();
     // Not running (checked above): the sort starts.
     [[maybe_unused]] const bool started =
         sort_->start(column, descending,
-                     [this](ResultList::GatheredOrder sorted, std::optional<SearchError> error) {
+                     [this, column, descending](ResultList::GatheredOrder sorted,
+                                                std::optional<SearchError> error) {
+                         if (!error && sorted.isValid()) {
+                             sortIndicatorColumn_ = column;
+                             sortIndicatorDescending_ = descending;
+                         }
                          sortFinished(std::move(sorted), std::move(error));
                      });
 }
@@ -41,6 +63,7 @@ void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<Sear
 {
     if (error) {
         // The list stays as it was.
+        busy_->end();
         ShowMessageDialog(error->message(), MessageKind::Error, mbOK, identity.AppProductName);
     } else if (sorted.isValid()) {
         waitForExports(*this);
@@ -48,5 +71,6 @@ void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<Sear
         model_->recordsReordered();
         ListView1->viewport()->update();
     }
+    showSortIndicator();
     runNextSort();
 }

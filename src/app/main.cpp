@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
-#include <QScreen>
 #include <QStandardPaths>
 
 int main(int argc, char** argv)
@@ -23,12 +22,8 @@ int main(int argc, char** argv)
                                .filePath(QStringLiteral("KESTRAB_Tindrel.lock")));
     instanceMark.tryLock(0);
 
+    // The window places itself on its screen.
     TAppForm form(AppEnvironment::forThisProcess());
-    if (const QScreen* screen = form.screen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
     form.show();
     return app.exec();
 }

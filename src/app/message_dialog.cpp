@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVariant>
@@ -13,6 +15,36 @@ MessageDialogHook& hook()
     static MessageDialogHook h;
     return h;
 }
+
+// Message boxes shown now that put the normal pointer on top of the
+// override cursors.
+int arrowCursorsOnTop = 0;
+
+// The normal pointer over a message box while it is shown, above the busy
+// cursor of work that asked for the box; that cursor comes back when the
+// box closes.
+class ArrowCursorWhileShown {
+public:
+    ArrowCursorWhileShown() : pushed_(qGuiApp != nullptr)
+    {
+        if (!pushed_)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        ++arrowCursorsOnTop;
+    }
+    ~ArrowCursorWhileShown()
+    {
+        if (!pushed_)
+            return;
+        --arrowCursorsOnTop;
+        QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowCursorWhileShown(const ArrowCursorWhileShown&) = delete;
+    ArrowCursorWhileShown& operator=(const ArrowCursorWhileShown&) = delete;
+
+private:
+    const bool pushed_;
+};
 
 struct ButtonInfo {
     MessageButton button;
@@ -104,6 +136,7 @@ int ShowMessageDialog(const QString& text, MessageKind kind, MessageButtons butt
 {
     const MessageDialogRequest request =
         makeMessageDialogRequest(text, kind, buttons, caption, buttonCaptions);
+    const ArrowCursorWhileShown arrow;
     if (hook())
         return hook()(request);
     auto box = createMessageBox(request, QApplication::activeWindow());
@@ -117,4 +150,14 @@ int ShowMessageDialog(const QString& text, MessageKind kind, MessageButtons butt
 void setMessageDialogHook(MessageDialogHook h)
 {
     hook() = std::move(h);
+}
+
+void changeCursorsBelowMessageDialogs(const std::function<void()>& change)
+{
+    const int above = arrowCursorsOnTop;
+    for (int i = 0; i < above; ++i)
+        QGuiApplication::restoreOverrideCursor();
+    change();
+    for (int i = 0; i < above; ++i)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }

@@ -51,9 +51,15 @@ MessageDialogRequest makeMessageDialogRequest(const QString& text, MessageKind k
 
 // The one modal message box of the program. Shows the box (or hands it to
 // the test hook) and returns the result of the pressed button; closing the
-// box counts as Escape.
+// box counts as Escape. The normal pointer shows while the box is up, even
+// over work that shows the busy cursor.
 int ShowMessageDialog(const QString& text, MessageKind kind, MessageButtons buttons,
                       const QString& caption, const QStringList& buttonCaptions = {});
+
+// Sets or restores an override cursor (the busy cursor of work that starts
+// or ends) beneath the normal pointer of the message boxes shown now, which
+// stays on top until they close.
+void changeCursorsBelowMessageDialogs(const std::function<void()>& change);
 
 // While set, ShowMessageDialog shows nothing and returns what the hook
 // answers. Tests set it so that no modal box ever waits for a person.

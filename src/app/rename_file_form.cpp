@@ -94,8 +94,10 @@ void TFormRenameFile::ButtonOKClick()
 {
     const QString oldPath = OldFolder + OldName;
     const QString newPath = LabelDir->text() + EditName->text();
-    if (renameStep_)
-        renameStep_(oldPath, newPath);
+    if (renameStep_ && !renameStep_(oldPath, newPath)) {
+        EditName->setFocus();
+        return;
+    }
     close();
 }
 

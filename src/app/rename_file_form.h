@@ -23,12 +23,13 @@ qsizetype nameLengthWithoutExtension(const QString& name);
 // The rename dialog: modeless, several may be open at once, each with the
 // item it was opened for. It shows the folder and an edit box with the name
 // (the part before the extension selected), records the old path when it is
-// shown, and on OK hands the old and the new path to its rename step, then
-// closes. Closing always destroys it.
+// shown, and on OK hands the old and the new path to its rename step; it
+// closes when the step answers true (done, or nothing to do) and stays open
+// with the typed name when the step refused. Closing always destroys it.
 class TFormRenameFile : public QDialog {
     Q_OBJECT
 public:
-    using RenameStep = std::function<void(const QString& oldPath, const QString& newPath)>;
+    using RenameStep = std::function<bool(const QString& oldPath, const QString& newPath)>;
 
     explicit TFormRenameFile(QWidget* parent = nullptr);
 

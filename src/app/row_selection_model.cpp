@@ -181,5 +181,7 @@ void installRowSelection(QAbstractItemView* view)
     QItemSelectionModel* old = view->selectionModel();
     view->setSelectionModel(new RowSelectionModel(view));
     delete old;
-    view->setItemDelegate(new RowSelectionDelegate(view));
+    // A delegate of its own that already paints the row selection stays.
+    if (!qobject_cast<RowSelectionDelegate*>(view->itemDelegate()))
+        view->setItemDelegate(new RowSelectionDelegate(view));
 }

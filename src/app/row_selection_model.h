@@ -74,5 +74,6 @@ private:
     QAbstractItemView* view_;
 };
 
-// Gives the view a RowSelectionModel and its delegate.
+// Gives the view a RowSelectionModel, and a RowSelectionDelegate unless its
+// delegate already is one.
 void installRowSelection(QAbstractItemView* view);

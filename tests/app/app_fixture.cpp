@@ -3,9 +3,12 @@
 #include "app/app_form.h"
 #include "app/result_list_model.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -121,4 +124,56 @@ QStringList shownNames(const TAppForm& form)
     for (int r = 0; r < model->rowCount(); ++r)
         names.append(model->index(r, 0).data().toString());
     return names;
+}
+
+namespace {
+
+QString describe(const QWidget* control)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    return control->objectName() + QLatin1Char(' ') +
+           (button ? QLatin1Char('"') + button->text() + QLatin1Char('"') : QString());
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+QString controlsNotShownWhole(const TAppForm& form)
+{
+    QList<const QWidget*> controls;
+    QList<QRect> places;
+    for (const QWidget* widget : form.centralWidget()->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<const QAbstractButton*>(widget) ||
+                             qobject_cast<const QLineEdit*>(widget) ||
+                             qobject_cast<const QAbstractItemView*>(widget);
+        bool insideList = false;
+        for (const QWidget* p = widget->parentWidget(); p && !insideList; p = p->parentWidget())
+            insideList = qobject_cast<const QAbstractItemView*>(p) != nullptr;
+        if (!control || insideList)
+            continue;
+        if (!widget->isVisible())
+            return describe(widget) + QStringLiteral(" is hidden");
+        const QRect place(widget->mapTo(&form, QPoint()), widget->size());
+        QRect shown = place & form.rect();
+        for (const QWidget* p = widget->parentWidget(); p != &form; p = p->parentWidget())
+            shown &= QRect(p->mapTo(&form, QPoint()), p->size());
+        if (place.isEmpty() || shown != place)
+            return describe(widget) + QStringLiteral(" at %1 is shown only at %2")
+                                          .arg(rectText(place), rectText(shown));
+        const QSize least = widget->minimumSizeHint();
+        if (widget->width() < least.width() || widget->height() < least.height())
+            return describe(widget) +
+                   QStringLiteral(" is %1, smaller than it needs").arg(rectText(place));
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            if (places.at(i).intersects(place))
+                return describe(widget) + QStringLiteral(" lies over ") + describe(controls.at(i));
+        }
+        controls.append(widget);
+        places.append(place);
+    }
+    return controls.isEmpty() ? QStringLiteral("no controls") : QString();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class TAppForm;
 
 // A main window in a sandbox: a temporary program folder and a temporary
@@ -61,3 +62,8 @@ bool waitForSortEnd(TAppForm& form, int timeoutMs = 20000);
 QStringList shownRow(const TAppForm& form, int row);
 // Column 0 of every row.
 QStringList shownNames(const TAppForm& form);
+// What keeps a control of the main window (a button, a box, the filter, the
+// list) from being seen and used whole: hidden, cut off by a parent or the
+// window's edge, smaller than it needs, or lying over another control. An
+// empty text when every control is shown whole.
+QString controlsNotShownWhole(const TAppForm& form);

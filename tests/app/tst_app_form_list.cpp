@@ -3,17 +3,22 @@
 // search.
 
 #include "app/app_form.h"
+#include "app/busy_indicator.h"
+#include "app/list_item_delegate.h"
 #include "app/list_selection.h"
 #include "app/result_list_model.h"
 #include "app_fixture.h"
 #include "list_commands_fixture.h"
 #include "listview/row_texts.h"
 #include "platform/local_time.h"
+#include "session/sort_run.h"
 #include "temp_tree.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -27,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -102,6 +108,13 @@ private Q_SLOTS:
     void picturesByName_data();
     void picturesByName();
     void sortWhileSearching();
+    void sortArrowShowsTheListsOrder();
+    void longSortShowsBusyCursor();
+    void messageBoxDuringLongSortShowsNormalPointer_data();
+    void messageBoxDuringLongSortShowsNormalPointer();
+    void visibleLineText_data();
+    void visibleLineText();
+    void controlCharactersShownVisibly();
 };
 
 void TestAppFormList::initTestCase()
@@ -382,6 +395,170 @@ void TestAppFormList::sortWhileSearching()
         paths.insert(form->resultList.fullNameAt(i));
     QCOMPARE(paths.size(), 1 + 30 + 30 * 100);
     QVERIFY(fx.messages.isEmpty());
+}
+
+void TestAppFormList::sortArrowShowsTheListsOrder()
+{
+    TempTree tree;
+    tree.file("a", 2);
+    tree.file("b", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QHeaderView* header = form->ListView1->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    const QList<std::pair<int, Qt::SortOrder>> clicks = {
+        {3, Qt::AscendingOrder}, {3, Qt::DescendingOrder}, {0, Qt::AscendingOrder}};
+    for (const auto& [column, order] : clicks) {
+        clickHeader(*form, column);
+        QVERIFY(waitForSortEnd(*form));
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), order);
+    }
+    // A new search lists in the order found.
+    form->Button1->click();
+    QVERIFY(waitForSearchEnd(*form));
+    QCOMPARE(header->sortIndicatorSection(), -1);
+}
+
+void TestAppFormList::longSortShowsBusyCursor()
+{
+    TempTree tree;
+    tree.file("a", 2);
+    tree.file("b", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    const QString finished = form->StatusPanel1->text();
+    QVERIFY(finished.startsWith(QStringLiteral("Finished")));
+    // The sort is held until released, and shows at once (no delay).
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SortRun::setWorkerHook([released](SortRun::WorkerPoint point) {
+        if (point == SortRun::WorkerPoint::BeforeSort)
+            released.wait();
+    });
+    BusyIndicator::setDelayForTesting(0);
+    form->ListView1ColumnClick(3);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QCOMPARE(form->StatusPanel1->text(), QStringLiteral("Sorting..."));
+    release.set_value();
+    QVERIFY(waitForSortEnd(*form));
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(form->StatusPanel1->text(), finished);
+    SortRun::setWorkerHook({});
+    BusyIndicator::setDelayForTesting(BusyIndicator::kDelayMs);
+}
+
+namespace {
+
+Qt::CursorShape shownCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+} // namespace
+
+void TestAppFormList::messageBoxDuringLongSortShowsNormalPointer_data()
+{
+    // The busy cursor of the sort starts before the box opens or while it
+    // is open; the sort ends while the box is open.
+    QTest::addColumn<bool>("busyBeforeBox");
+    QTest::newRow("busy before the box") << true;
+    QTest::newRow("busy while the box is open") << false;
+}
+
+void TestAppFormList::messageBoxDuringLongSortShowsNormalPointer()
+{
+    QFETCH(bool, busyBeforeBox);
+    TempTree tree;
+    tree.file("a", 2);
+    tree.file("b", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SortRun::setWorkerHook([released](SortRun::WorkerPoint point) {
+        if (point == SortRun::WorkerPoint::BeforeSort)
+            released.wait();
+    });
+    BusyIndicator::setDelayForTesting(0);
+    const auto startSort = [&form] {
+        form->ListView1ColumnClick(3);
+        return QTest::qWaitFor(
+            [&form] { return form->StatusPanel1->text() == QLatin1String("Sorting..."); });
+    };
+    if (busyBeforeBox) {
+        QVERIFY(startSort());
+        QCOMPARE(shownCursor(), Qt::BusyCursor);
+    }
+    QList<Qt::CursorShape> overBox;
+    bool sorted = false;
+    fx.answer = [&](const MessageDialogRequest& request) {
+        overBox.append(shownCursor());
+        if (!busyBeforeBox && startSort())
+            overBox.append(shownCursor());
+        release.set_value();
+        sorted = waitForSortEnd(*form);
+        overBox.append(shownCursor());
+        return request.escapeResult;
+    };
+    ShowMessageDialog(QStringLiteral("Something failed."), MessageKind::Error, mbOK,
+                      QStringLiteral("Error"));
+    SortRun::setWorkerHook({});
+    BusyIndicator::setDelayForTesting(BusyIndicator::kDelayMs);
+    QVERIFY(sorted);
+    QCOMPARE(overBox, QList<Qt::CursorShape>(busyBeforeBox ? 2 : 3, Qt::ArrowCursor));
+    // Nothing is left over once the box closed.
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestAppFormList::visibleLineText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "report.txt"
+                           << "report.txt";
+    QTest::newRow("newline") << "two\nlines"
+                             << "two\\nlines";
+    QTest::newRow("tab, CR, escape, DEL")
+        << QStringLiteral("a\tb\rc\u001bd\u007f") << "a\\tb\\rc\\x1bd\\x7f";
+    QTest::newRow("C1 controls and line separators")
+        << QStringLiteral("a\u0085b\u0090c\u2028d\u2029") << "a\\u0085b\\u0090c\\u2028d\\u2029";
+    QTest::newRow("letters beyond ASCII stay")
+        << QStringLiteral("caf\u00e9 \u65e5\u672c") << QStringLiteral("caf\u00e9 \u65e5\u672c");
+}
+
+void TestAppFormList::visibleLineText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(::visibleLineText(text), shown);
+}
+
+void TestAppFormList::controlCharactersShownVisibly()
+{
+    // The list draws the name on one line with the newline visible; the
+    // model, the clipboard and the commands keep the real name.
+    TempTree tree;
+    tree.file("two\nlines.txt", 1);
+    AppFixture fx;
+    auto form = searchedForm(fx, tree.root(), true);
+    QCOMPARE(form->resultList.count(), 1);
+    const QModelIndex index = form->listModel()->index(0, 0);
+    const QString real = tree.text("two\nlines.txt");
+    QCOMPARE(index.data().toString(), real);
+    const QAbstractItemDelegate* delegate = form->ListView1->itemDelegateForIndex(index);
+    const auto* drawn = qobject_cast<const QStyledItemDelegate*>(delegate);
+    QVERIFY(drawn);
+    QCOMPARE(drawn->displayText(index.data(), QLocale()),
+             tree.root() + QStringLiteral("/two\\nlines.txt"));
+    form->ListView1->selectAll();
+    form->CopytoClipboard2Click();
+    QVERIFY(QGuiApplication::clipboard()->text().contains(real));
 }
 
 QTEST_MAIN(TestAppFormList)

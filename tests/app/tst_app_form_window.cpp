@@ -5,7 +5,11 @@
 #include "app/balloon_hint.h"
 #include "app/elided_label.h"
 #include "app/message_dialog.h"
+#include "app/result_list_model.h"
+#include "app/window_layout.h"
 #include "app_fixture.h"
+#include "compiled_locales.h"
+#include "platform/local_time.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -49,6 +54,11 @@ QStringList entries(const QMenu* menu)
     return out;
 }
 
+QRect laptopArea()
+{
+    return QRect(0, 0, 1280, 800);
+}
+
 QMenu* topMenu(TAppForm& form, const QString& caption)
 {
     for (QAction* a : form.menuBar()->actions())
@@ -59,14 +69,26 @@ QMenu* topMenu(TAppForm& form, const QString& caption)
 
 } // namespace
 
+Q_DECLARE_METATYPE(platform::ProcessFormatSettings)
+
 class TestAppFormWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initialStates();
     void listColumnsAndStatusBar();
     void clientAreaBelowMenuBar();
+    void everyControlShownWhole_data();
+    void everyControlShownWhole();
     void longFolderIsElided();
+    void columnsFitTheLocalesTexts_data();
+    void columnsFitTheLocalesTexts();
+    void fitIntoArea_data();
+    void fitIntoArea();
+    void storedLayoutTexts();
+    void layoutIsRemembered();
+    void storedPlaceOffScreenIsBroughtBack();
     void mainMenu();
+    void menusShareingAnAccessKeyAreReached();
     void contextMenu();
     void messageDialogButtons_data();
     void messageDialogButtons();
@@ -134,7 +156,8 @@ void TestAppFormWindow::listColumnsAndStatusBar()
     QCOMPARE(model->columnCount(), 5);
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions.at(c));
-        QCOMPARE(form->ListView1->horizontalHeader()->sectionSize(c), widths.at(c));
+        // At least the usual width; wider where the locale's texts need it.
+        QVERIFY(form->ListView1->horizontalHeader()->sectionSize(c) >= widths.at(c));
         const auto align = model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
         QCOMPARE(bool(align & Qt::AlignHCenter), c != 0);
     }
@@ -159,6 +182,27 @@ void TestAppFormWindow::clientAreaBelowMenuBar()
     QCOMPARE(form->width(), 812);
     QCOMPARE(form->height() - form->menuBar()->height(), 441);
     QCOMPARE(form->centralWidget()->mapTo(form.get(), QPoint()).y(), form->menuBar()->height());
+}
+
+void TestAppFormWindow::everyControlShownWhole_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("usual size") << false;
+    QTest::newRow("made as small as it goes") << true;
+}
+
+void TestAppFormWindow::everyControlShownWhole()
+{
+    QFETCH(bool, smallest);
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (smallest) {
+        form->resize(form->minimumSize());
+        QTRY_COMPARE(form->size(), form->minimumSize());
+    }
+    QTRY_VERIFY2(controlsNotShownWhole(*form).isEmpty(), qPrintable(controlsNotShownWhole(*form)));
 }
 
 void TestAppFormWindow::longFolderIsElided()
@@ -197,6 +241,169 @@ void TestAppFormWindow::longFolderIsElided()
     form->AddMyFolder(folder + QStringLiteral("/more"));
     QCOMPARE(form->width(), 812);
     QCOMPARE(form->LabelDirectory->toolTip(), folder + QStringLiteral("/more"));
+}
+
+void TestAppFormWindow::columnsFitTheLocalesTexts_data()
+{
+    QTest::addColumn<QString>("locale"); // compiled from the system's sources; empty: given
+    QTest::addColumn<platform::ProcessFormatSettings>("formats");
+    QTest::newRow("en_US, AM/PM") << QString()
+                                  << platform::ProcessFormatSettings::unitedStatesEnglish();
+    QTest::newRow("de_DE") << QString() << platform::ProcessFormatSettings::german();
+    QTest::newRow("ja_JP, era-free kanji date and time")
+        << QStringLiteral("ja_JP") << platform::ProcessFormatSettings();
+}
+
+void TestAppFormWindow::columnsFitTheLocalesTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(platform::ProcessFormatSettings, formats);
+    if (!locale.isEmpty()) {
+        CompiledLocales locales;
+        if (!locales.compile({locale}).isEmpty())
+            QSKIP("the locale sources are not installed");
+        locales.use(locale);
+        formats = platform::readProcessFormatSettings();
+        CompiledLocales::restoreEnvironment();
+    }
+    AppFixture fx;
+    AppEnvironment env = fx.environment();
+    env.formats = formats;
+    TAppForm form(env);
+    // A row for every month at 10:58 and 22:58 on a 28th, a large size and
+    // a long length: each cell shows its whole text.
+    for (int month = 1; month <= 12; ++month) {
+        for (const int hour : {10, 22}) {
+            NewRecord record;
+            record.fullPath = "/data/report.txt";
+            record.nameOffset = 6;
+            record.length16 = 16;
+            record.size = 999'999'999'999'999;
+            record.localMinute = platform::localMinuteFromCivil(2024, month, 28, hour, 58);
+            form.resultList.append(record);
+        }
+    }
+    form.KacItemVarGuncelle();
+    form.listModel()->syncRowCount();
+    QCOMPARE(form.listModel()->rowCount(), 24);
+    const QHeaderView* header = form.ListView1->horizontalHeader();
+    const QList<int> described = {335, 175, 70, 140, 60};
+    for (int c = 0; c < 5; ++c)
+        QVERIFY(header->sectionSize(c) >= described.at(c));
+    QCOMPARE(header->sectionSize(0), 335);
+    for (int row = 0; row < 24; ++row) {
+        for (int c = 1; c < 5; ++c) {
+            const QModelIndex index = form.listModel()->index(row, c);
+            const int needed = form.ListView1->sizeHintForIndex(index).width() + 1;
+            QVERIFY2(
+                needed <= header->sectionSize(c),
+                qPrintable(
+                    index.data().toString() +
+                    QStringLiteral(" needs %1, has %2").arg(needed).arg(header->sectionSize(c))));
+        }
+    }
+    // Sizing the columns stores nothing.
+    QVERIFY(!fx.settingsExist());
+}
+
+void TestAppFormWindow::fitIntoArea_data()
+{
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("least");
+    QTest::addColumn<QRect>("placed");
+    const QRect laptop(0, 0, 1280, 800);
+    QTest::newRow("fits") << QRect(100, 100, 812, 461) << laptop << QSize()
+                          << QRect(100, 100, 812, 461);
+    QTest::newRow("scale factor 2 on 1280 x 800: as large as the area")
+        << QRect(-86, -30, 812, 461) << QRect(0, 0, 640, 400) << QSize(600, 300)
+        << QRect(4, 24, 632, 372);
+    QTest::newRow("left of and above the screen")
+        << QRect(-171, -40, 812, 461) << laptop << QSize() << QRect(4, 24, 812, 461);
+    QTest::newRow("beyond the bottom right")
+        << QRect(1000, 700, 812, 461) << laptop << QSize() << QRect(464, 335, 812, 461);
+    QTest::newRow("on a second screen") << QRect(1400, 100, 812, 461) << QRect(1280, 0, 1920, 1080)
+                                        << QSize() << QRect(1400, 100, 812, 461);
+    QTest::newRow("least size wider than the area: title bar stays reachable")
+        << QRect(-50, -50, 812, 461) << QRect(0, 0, 640, 400) << QSize(700, 380)
+        << QRect(4, 24, 700, 380);
+}
+
+void TestAppFormWindow::fitIntoArea()
+{
+    QFETCH(QRect, client);
+    QFETCH(QRect, area);
+    QFETCH(QSize, least);
+    QFETCH(QRect, placed);
+    const QMargins frame(4, 24, 4, 4);
+    QCOMPARE(fitClientIntoArea(client, frame, area, least.isValid() ? least : QSize(0, 0)), placed);
+    // Centred: the frame's middle is the area's, when it fits.
+    const QRect centred = centredClientInArea(QSize(400, 300), frame, laptopArea());
+    QCOMPARE(centred.size(), QSize(400, 300));
+    QVERIFY(qAbs(centred.marginsAdded(frame).center().x() - 640) <= 1);
+}
+
+void TestAppFormWindow::storedLayoutTexts()
+{
+    QCOMPARE(parseWindowGeometry("10,-20,812,461"), std::optional<QRect>(QRect(10, -20, 812, 461)));
+    for (const char* bad : {"", "10,20,812", "10,20,0,461", "a,b,c,d", "1,2,3,4,5"})
+        QVERIFY2(!parseWindowGeometry(QLatin1String(bad)), bad);
+    QCOMPARE(windowGeometryText(QRect(10, -20, 812, 461)), QStringLiteral("10,-20,812,461"));
+    QCOMPARE(parseColumnWidths("335, 175,70,140,60", 5),
+             std::optional<QList<int>>({335, 175, 70, 140, 60}));
+    for (const char* bad : {"335,175,70,140", "335,0,70,140,60", "335,x,70,140,60"})
+        QVERIFY2(!parseColumnWidths(QLatin1String(bad), 5), bad);
+    QCOMPARE(parseColumnOrder("4,0,1,2,3", 5), std::optional<QList<int>>({4, 0, 1, 2, 3}));
+    for (const char* bad : {"0,0,1,2,3", "0,1,2,3,5", "0,1,2,3"})
+        QVERIFY2(!parseColumnOrder(QLatin1String(bad), 5), bad);
+}
+
+void TestAppFormWindow::layoutIsRemembered()
+{
+    AppFixture fx;
+    QRect geometry;
+    {
+        auto form = fx.newForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QHeaderView* header = form->ListView1->horizontalHeader();
+        header->resizeSection(1, 260);
+        header->moveSection(header->visualIndex(4), 0);
+        QTRY_COMPARE(fx.storedValue("ColumnWidths"), QStringLiteral("335,260,%1,%2,%3")
+                                                         .arg(header->sectionSize(2))
+                                                         .arg(header->sectionSize(3))
+                                                         .arg(header->sectionSize(4)));
+        QCOMPARE(fx.storedValue("ColumnOrder"), QStringLiteral("4,0,1,2,3"));
+        form->setGeometry(QRect(50, 60, 900, 500));
+        geometry = form->geometry();
+        form->close();
+        QCOMPARE(fx.storedValue("WindowGeometry"), windowGeometryText(geometry));
+        QCOMPARE(fx.storedValue("WindowMaximized"), QString());
+    }
+    auto form = fx.newForm();
+    const QHeaderView* header = form->ListView1->horizontalHeader();
+    QCOMPARE(header->sectionSize(1), 260);
+    QCOMPARE(header->logicalIndex(0), 4);
+    QCOMPARE(form->geometry(), geometry);
+    // The other keys are untouched.
+    QCOMPARE(fx.storedValue("ListType"), QString());
+}
+
+void TestAppFormWindow::storedPlaceOffScreenIsBroughtBack()
+{
+    AppFixture fx;
+    fx.writeSettings({"[Settings]", "WindowGeometry=-500,-400,5000,3000", "ColumnOrder=0,0,0,0,0"});
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect area = form->screen()->availableGeometry();
+    QVERIFY2(
+        area.contains(form->frameGeometry()),
+        qPrintable(QStringLiteral("%1 in %2")
+                       .arg(windowGeometryText(form->frameGeometry()), windowGeometryText(area))));
+    QVERIFY(form->minimumSize().width() <= area.width());
+    // A bad column order is passed over.
+    QCOMPARE(form->ListView1->horizontalHeader()->logicalIndex(0), 0);
 }
 
 void TestAppFormWindow::mainMenu()
@@ -243,6 +450,37 @@ void TestAppFormWindow::mainMenu()
     form->action("GroupbyFolderLevel1")->trigger();
     QVERIFY(!form->ShowAsFound);
     QVERIFY(!form->action("ShowResultsasFound1")->isChecked());
+}
+
+void TestAppFormWindow::menusShareingAnAccessKeyAreReached()
+{
+    // "&Select" and "&Settings" both answer Alt+S: each press moves on to
+    // the next of them; a key of one menu only goes to that menu.
+    AppFixture fx;
+    auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QMenu* select = topMenu(*form, "&Select");
+    QMenu* settingsMenu = topMenu(*form, "&Settings");
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), select);
+    const QList<QMenu*> cycle = {settingsMenu, select, settingsMenu};
+    for (QMenu* expected : cycle) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), expected);
+    }
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), topMenu(*form, "&Help"));
+    // An entry's own key in the open menu still picks the entry.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(opened, QStringLiteral("About Tindrel"));
 }
 
 void TestAppFormWindow::contextMenu()

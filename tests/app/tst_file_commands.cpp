@@ -2,6 +2,7 @@
 // show in the file manager, rename, send to the trash, delete for good.
 
 #include "app/app_form.h"
+#include "app/busy_indicator.h"
 #include "app/rename_file_form.h"
 #include "app/result_list_model.h"
 #include "app_fixture.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -122,6 +124,10 @@ class TestFileCommands : public QObject {
 private Q_SLOTS:
     void openThreeRowsOneVanished();
     void doubleClickOpens();
+    void messageBoxOverBusyCursorShowsNormalPointer();
+    void enterOpensSelected();
+    void openingManyAsksFirst_data();
+    void openingManyAsksFirst();
     void showInFileManager();
     void popupEnablesRenameByType();
     void rename_data();
@@ -162,6 +168,45 @@ void TestFileCommands::openThreeRowsOneVanished()
     QCOMPARE(box.buttons, MessageButtons(mbOK));
     QCOMPARE(box.caption, QStringLiteral("Warning"));
     QCOMPARE(box.buttonCaptions, QStringList{QStringLiteral("OK")});
+}
+
+void TestFileCommands::messageBoxOverBusyCursorShowsNormalPointer()
+{
+    // The busy cursor shows at once; the box about the vanished item shows
+    // the normal pointer, and the busy cursor comes back for the rest.
+    struct CursorRecordingLauncher : RecordingLauncher {
+        QList<Qt::CursorShape> cursors;
+        bool openUrl(const QUrl& url) override
+        {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            cursors.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+            return RecordingLauncher::openUrl(url);
+        }
+    };
+    TempTree tree;
+    tree.file("a.txt");
+    tree.file("gone.txt");
+    tree.file("c.txt");
+    AppFixture fx;
+    auto form = fx.newForm();
+    CursorRecordingLauncher launcher;
+    const platform::ScopedLauncherForTesting useLauncher(launcher);
+    for (const char* name : {"a.txt", "gone.txt", "c.txt"})
+        appendRecord(*form, tree.path(name));
+    QCOMPARE(::unlink(tree.path("gone.txt").c_str()), 0);
+    selectRows(*form, {0, 1, 2});
+    QList<Qt::CursorShape> overBox;
+    fx.answer = [&overBox](const MessageDialogRequest& request) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        overBox.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        return request.escapeResult;
+    };
+    BusyIndicator::setDelayForTesting(0);
+    form->action(QStringLiteral("Open1"))->trigger();
+    BusyIndicator::setDelayForTesting(BusyIndicator::kDelayMs);
+    QCOMPARE(overBox, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    QCOMPARE(launcher.cursors, (QList<Qt::CursorShape>{Qt::BusyCursor, Qt::BusyCursor}));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestFileCommands::doubleClickOpens()
@@ -250,18 +295,26 @@ void TestFileCommands::rename_data()
     QTest::addColumn<QByteArray>("other");  // an item that already exists
     QTest::addColumn<QByteArray>("result"); // the item's name afterwards
     QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("refusal"); // the message when the rename is refused
 
-    QTest::newRow("notes to plan")
-        << QByteArray("notes.txt") << "plan" << QByteArray() << QByteArray("plan.txt") << false;
+    QTest::newRow("notes to plan") << QByteArray("notes.txt") << "plan" << QByteArray()
+                                   << QByteArray("plan.txt") << false << QString();
     QTest::newRow("onto an existing file")
         << QByteArray("notes.txt") << "other" << QByteArray("other.txt") << QByteArray("notes.txt")
-        << false;
+        << false
+        << "\"notes.txt\" could not be renamed to \"other.txt\".\r\rAn item with this name "
+           "already exists.";
+    QTest::newRow("into a missing folder")
+        << QByteArray("notes.txt") << "none/plan" << QByteArray() << QByteArray("notes.txt")
+        << false
+        << "\"notes.txt\" could not be renamed to \"none/plan.txt\".\r\rNo such file or "
+           "directory";
     QTest::newRow("unchanged") << QByteArray("notes.txt") << "notes" << QByteArray()
-                               << QByteArray("notes.txt") << false;
+                               << QByteArray("notes.txt") << false << QString();
     QTest::newRow("odd name") << QByteArray::fromStdString(kOddFileName) << "new #2 %"
-                              << QByteArray() << QByteArray("new #2 %.txt") << false;
+                              << QByteArray() << QByteArray("new #2 %.txt") << false << QString();
     QTest::newRow("cancelled") << QByteArray("notes.txt") << "plan" << QByteArray()
-                               << QByteArray("notes.txt") << true;
+                               << QByteArray("notes.txt") << true << QString();
 }
 
 void TestFileCommands::rename()
@@ -271,6 +324,7 @@ void TestFileCommands::rename()
     QFETCH(QByteArray, other);
     QFETCH(QByteArray, result);
     QFETCH(bool, cancel);
+    QFETCH(QString, refusal);
 
     TempTree tree;
     tree.file(name.toStdString(), 5);
@@ -298,6 +352,16 @@ void TestFileCommands::rename()
 
     QTest::keyClicks(dialog->EditName, typed);
     QTest::keyClick(dialog->EditName, cancel ? Qt::Key_Escape : Qt::Key_Return);
+    if (!refusal.isEmpty()) {
+        // The refusal says why; the dialog stays with the typed name.
+        QCOMPARE(w.fx.messages.size(), 1);
+        QCOMPARE(w.fx.messages.first().text, refusal);
+        QCOMPARE(w.fx.messages.first().kind, MessageKind::Error);
+        QVERIFY(!dialog.isNull());
+        QCOMPARE(dialog->EditName->text(), typed + shownName.mid(shownName.lastIndexOf(u'.')));
+        w.fx.messages.clear();
+        QTest::keyClick(dialog->EditName, Qt::Key_Escape);
+    }
     QTRY_VERIFY(dialog.isNull());
 
     const std::string resultPath = tree.path(result.toStdString());
@@ -316,6 +380,70 @@ void TestFileCommands::rename()
     QCOMPARE(shownNames(*w.form).at(1), text(resultPath));
     QCOMPARE(w.form->resultList.at(0).FFullName, tree.text("unrelated.txt"));
     QVERIFY(w.fx.messages.isEmpty());
+}
+
+void TestFileCommands::enterOpensSelected()
+{
+    TempTree tree;
+    tree.file("a.txt");
+    tree.file("b.txt");
+    tree.file("c.txt");
+    Window w;
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        appendRecord(*w.form, tree.path(name));
+    selectRows(*w.form, {0, 2});
+    w.form->ListView1->setFocus();
+    QTest::keyClick(w.form->ListView1, Qt::Key_Return);
+    QCOMPARE(w.launcher.opened.size(), 2);
+    QCOMPARE(w.launcher.opened[1].toEncoded(), platform::fileUri(tree.text("c.txt")));
+    // The keypad's Enter too; elsewhere in the window Enter keeps its own
+    // meaning.
+    QTest::keyClick(w.form->ListView1, Qt::Key_Enter);
+    QCOMPARE(w.launcher.opened.size(), 4);
+    w.form->EditFile->setFocus();
+    QTest::keyClick(w.form->EditFile, Qt::Key_Return);
+    QCOMPARE(w.launcher.opened.size(), 4);
+}
+
+void TestFileCommands::openingManyAsksFirst_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("ten open without a question") << 10 << mrNo << 10;
+    QTest::newRow("eleven, answered No") << 11 << mrNo << 0;
+    QTest::newRow("eleven, answered Yes") << 11 << mrYes << 11;
+}
+
+void TestFileCommands::openingManyAsksFirst()
+{
+    QFETCH(int, selected);
+    QFETCH(int, answer);
+    QFETCH(int, opened);
+    TempTree tree;
+    Window w;
+    std::vector<int> rows;
+    for (int i = 0; i < selected; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        tree.file(name);
+        appendRecord(*w.form, tree.path(name));
+        rows.push_back(i);
+    }
+    selectRows(*w.form, rows);
+    w.fx.answer = [answer](const MessageDialogRequest&) { return answer; };
+    w.form->action(QStringLiteral("Open1"))->trigger();
+    QCOMPARE(w.launcher.opened.size(), opened);
+    if (selected <= 10) {
+        QVERIFY(w.fx.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(w.fx.messages.size(), 1);
+    const MessageDialogRequest& asked = w.fx.messages.first();
+    QCOMPARE(asked.text, QStringLiteral("Do you really want to open the 11 selected items?"));
+    QCOMPARE(asked.caption, QStringLiteral("Confirmation"));
+    QCOMPARE(asked.buttons, MessageButtons(mbYes | mbNo));
 }
 
 void TestFileCommands::renameUpdatesEveryRecordOfThePath()
