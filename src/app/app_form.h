@@ -67,6 +67,8 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr; // first panel: state of the search
     QLabel* StatusPanel2 = nullptr; // second panel: item count
+    // Beside them, while a search runs: entries examined, folder being read.
+    QLabel* searchProgressPanel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QTimer* TimerChecker = nullptr;
     BalloonHint* BalloonHint1 = nullptr;
@@ -180,6 +182,7 @@ private:
     void updateRowTextOptions();
     void startSearch();
     void restoreAfterSearch();
+    void showSearchProgress();
     void setBusyCursor(bool busy);
     void runNextSort();
     void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error);
@@ -190,6 +193,7 @@ private:
     UiCallChannel* channel_ = nullptr;
     UpdateNotifier* updates_ = nullptr;
     QTimer* rowTimer_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
     std::unique_ptr<SearchRun> search_;
     std::unique_ptr<SortRun> sort_;
     std::deque<std::pair<int, bool>> pendingSorts_;

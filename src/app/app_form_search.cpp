@@ -3,8 +3,10 @@
 #include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
+#include "platform/path_codec.h"
 #include "search/entry_facts.h"
 #include "search/name_filter.h"
+#include "search/search_progress.h"
 #include "session/search_run.h"
 #include "session/sort_run.h"
 
@@ -33,6 +35,8 @@ const QString& stopCaption()
 
 // While records arrive, the view takes the published count this often.
 constexpr int kRowCountInterval = 25;
+// While a search runs, its progress text is renewed this often.
+constexpr int kProgressInterval = 250;
 
 } // namespace
 
@@ -121,6 +125,13 @@ void TAppForm::startSearch()
         connect(rowTimer_, &QTimer::timeout, model_, &ResultListModel::syncRowCount);
     }
     rowTimer_->start();
+    searchProgressPanel->clear();
+    if (!progressTimer_) {
+        progressTimer_ = new QTimer(this);
+        progressTimer_->setInterval(kProgressInterval);
+        connect(progressTimer_, &QTimer::timeout, this, &TAppForm::showSearchProgress);
+    }
+    progressTimer_->start();
     if (!search_->start(SelectedFolder, ShowAsFound, options)) {
         // Not reached while the check above holds; the window never shows a
         // search without a worker behind it.
@@ -153,10 +164,25 @@ void TAppForm::restoreAfterSearch()
 {
     if (rowTimer_)
         rowTimer_->stop();
+    if (progressTimer_)
+        progressTimer_->stop();
+    searchProgressPanel->clear();
     model_->syncRowCount();
     setOptionsEnabled(true);
     Button1->setText(QStringLiteral("Start"));
     Button2->setEnabled(true);
+}
+
+void TAppForm::showSearchProgress()
+{
+    if (!search_)
+        return;
+    const SearchProgress& progress = search_->progress();
+    const std::string folder = progress.folder();
+    if (folder.empty() && progress.examined() == 0)
+        return; // the walk has not begun
+    searchProgressPanel->setText(
+        searchProgressText(progress.examined(), platform::decodePath(folder), formats));
 }
 
 void TAppForm::IslemBitti(bool interrupted)
