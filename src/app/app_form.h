@@ -20,6 +20,7 @@
 #include <optional>
 
 class BalloonHint;
+class ElidedLabel;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -68,7 +69,7 @@ public:
     QLabel* StatusPanel1 = nullptr; // first panel: state of the search
     QLabel* StatusPanel2 = nullptr; // second panel: item count
     // Beside them, while a search runs: entries examined, folder being read.
-    QLabel* searchProgressPanel = nullptr;
+    ElidedLabel* searchProgressPanel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QTimer* TimerChecker = nullptr;
     BalloonHint* BalloonHint1 = nullptr;

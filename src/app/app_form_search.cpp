@@ -1,5 +1,6 @@
 #include "app/app_form.h"
 
+#include "app/elided_label.h"
 #include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
@@ -178,11 +179,15 @@ void TAppForm::showSearchProgress()
     if (!search_)
         return;
     const SearchProgress& progress = search_->progress();
+    const uint64_t examined = progress.examined();
     const std::string folder = progress.folder();
-    if (folder.empty() && progress.examined() == 0)
+    if (folder.empty() && examined == 0)
         return; // the walk has not begun
-    searchProgressPanel->setText(
-        searchProgressText(progress.examined(), platform::decodePath(folder), formats));
+    const QString folderText = platform::decodePath(folder);
+    const QString text = searchProgressText(examined, folderText, formats);
+    // A long folder loses its middle; the count stays whole.
+    searchProgressPanel->setWholePrefix(text.size() - folderText.size());
+    searchProgressPanel->setText(text);
 }
 
 void TAppForm::IslemBitti(bool interrupted)

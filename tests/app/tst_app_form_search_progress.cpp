@@ -3,6 +3,7 @@
 // reads, and gone once the search ends.
 
 #include "app/app_form.h"
+#include "app/elided_label.h"
 #include "app_fixture.h"
 #include "search/result_list.h"
 #include "session/search_run.h"
@@ -35,20 +36,24 @@ void TestAppFormSearchProgress::shownWhileTheFirstTotalIsRead()
     QFETCH(bool, stop);
     // Grouped with sizes: no row can be shown before the start folder's
     // total is known. A chain of folders, so that what was examined before
-    // the innermost one does not depend on the order of the entries.
+    // the innermost one does not depend on the order of the entries; a
+    // long name, so that the folder does not fit the status bar.
     TempTree tree;
     constexpr int kFiles = 1234;
+    const std::string inner = std::string(150, 'd') + "/inner";
     for (int i = 0; i < kFiles; ++i)
-        tree.file("deep/inner/f" + std::to_string(i));
+        tree.file(inner + "/f" + std::to_string(i));
     AppFixture fx;
     auto form = fx.newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->AddMyFolder(tree.root());
     form->SelectedFolder = tree.root();
     QVERIFY(!form->ShowAsFound);
     QVERIFY(form->CheckBox1->isChecked());
 
     // Held at the first entry of the innermost folder's total, which comes
-    // after the start folder's ("." "..", "deep") and deep's.
+    // after the start folder's ("." "..", "dd...d") and those of "dd...d".
     WorkerGate inInner;
     struct ReleaseOnExit {
         WorkerGate& gate;
@@ -61,8 +66,13 @@ void TestAppFormSearchProgress::shownWhileTheFirstTotalIsRead()
     });
     form->Button1->click();
     QVERIFY(inInner.waitArrived());
-    QTRY_COMPARE(form->searchProgressPanel->text(),
-                 QStringLiteral("1,236 entries examined, reading ") + tree.text("deep/inner"));
+    const QString examined = QStringLiteral("1,236 entries examined, reading ");
+    QTRY_COMPARE(form->searchProgressPanel->text(), examined + tree.text(inner));
+    // The folder loses its middle, the count nothing.
+    const QString shown = form->searchProgressPanel->shownText();
+    QVERIFY2(shown.startsWith(examined + tree.root().left(4)) && shown.endsWith("d/inner") &&
+                 shown.contains(QChar(0x2026)),
+             qPrintable(shown));
     // The described texts stay as they are.
     QCOMPARE(form->StatusPanel1->text(), QStringLiteral("Searching..."));
     QCOMPARE(form->StatusPanel2->text(), QString());
