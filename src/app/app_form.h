@@ -21,6 +21,7 @@
 
 class BalloonHint;
 class BusyIndicator;
+class ElidedLabel;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -68,6 +69,8 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr; // first panel: state of the search
     QLabel* StatusPanel2 = nullptr; // second panel: item count
+    // Beside them, while a search runs: entries examined, folder being read.
+    ElidedLabel* searchProgressPanel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QTimer* TimerChecker = nullptr;
     BalloonHint* BalloonHint1 = nullptr;
@@ -181,6 +184,7 @@ private:
     void updateRowTextOptions();
     void startSearch();
     void restoreAfterSearch();
+    void showSearchProgress();
     void setBusyCursor(bool busy);
     void runNextSort();
     void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error);
@@ -201,6 +205,7 @@ private:
     UiCallChannel* channel_ = nullptr;
     UpdateNotifier* updates_ = nullptr;
     QTimer* rowTimer_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
     std::unique_ptr<SearchRun> search_;
     std::unique_ptr<SortRun> sort_;
     std::deque<std::pair<int, bool>> pendingSorts_;

@@ -161,10 +161,12 @@ void TAppForm::createLayout()
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusPanel1 = named(new QLabel(StatusBar1), "StatusPanel1");
     StatusPanel2 = named(new QLabel(StatusBar1), "StatusPanel2");
+    searchProgressPanel = named(new ElidedLabel(QString(), StatusBar1), "searchProgressPanel");
     StatusPanel1->setFixedWidth(300);
     StatusPanel2->setMinimumWidth(50);
     StatusBar1->addWidget(StatusPanel1);
-    StatusBar1->addWidget(StatusPanel2, 1);
+    StatusBar1->addWidget(StatusPanel2);
+    StatusBar1->addWidget(searchProgressPanel, 1);
     setStatusBar(StatusBar1);
     busy_ = new BusyIndicator(StatusPanel1, this);
 

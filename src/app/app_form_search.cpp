@@ -1,10 +1,13 @@
 #include "app/app_form.h"
 
+#include "app/elided_label.h"
 #include "app/form_export.h"
 #include "app/message_dialog.h"
 #include "app/result_list_model.h"
+#include "platform/path_codec.h"
 #include "search/entry_facts.h"
 #include "search/name_filter.h"
+#include "search/search_progress.h"
 #include "session/search_run.h"
 #include "session/sort_run.h"
 
@@ -33,6 +36,8 @@ const QString& stopCaption()
 
 // While records arrive, the view takes the published count this often.
 constexpr int kRowCountInterval = 25;
+// While a search runs, its progress text is renewed this often.
+constexpr int kProgressInterval = 250;
 
 } // namespace
 
@@ -121,6 +126,13 @@ void TAppForm::startSearch()
         connect(rowTimer_, &QTimer::timeout, model_, &ResultListModel::syncRowCount);
     }
     rowTimer_->start();
+    searchProgressPanel->clear();
+    if (!progressTimer_) {
+        progressTimer_ = new QTimer(this);
+        progressTimer_->setInterval(kProgressInterval);
+        connect(progressTimer_, &QTimer::timeout, this, &TAppForm::showSearchProgress);
+    }
+    progressTimer_->start();
     if (!search_->start(SelectedFolder, ShowAsFound, options)) {
         // Not reached while the check above holds; the window never shows a
         // search without a worker behind it.
@@ -155,10 +167,29 @@ void TAppForm::restoreAfterSearch()
 {
     if (rowTimer_)
         rowTimer_->stop();
+    if (progressTimer_)
+        progressTimer_->stop();
+    searchProgressPanel->clear();
     model_->syncRowCount();
     setOptionsEnabled(true);
     Button1->setText(QStringLiteral("Start"));
     Button2->setEnabled(true);
+}
+
+void TAppForm::showSearchProgress()
+{
+    if (!search_)
+        return;
+    const SearchProgress& progress = search_->progress();
+    const uint64_t examined = progress.examined();
+    const std::string folder = progress.folder();
+    if (folder.empty() && examined == 0)
+        return; // the walk has not begun
+    const QString folderText = platform::decodePath(folder);
+    const QString text = searchProgressText(examined, folderText, formats);
+    // A long folder loses its middle; the count stays whole.
+    searchProgressPanel->setWholePrefix(text.size() - folderText.size());
+    searchProgressPanel->setText(text);
 }
 
 void TAppForm::IslemBitti(bool interrupted)

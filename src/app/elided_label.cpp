@@ -22,7 +22,22 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, pa
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    const QString whole = text();
+    const int width = contentsRect().width();
+    const qsizetype kept = std::min(wholePrefix_, whole.size());
+    if (kept == 0)
+        return fontMetrics().elidedText(whole, Qt::ElideMiddle, width);
+    const QString prefix = whole.left(kept);
+    const int room = std::max(0, width - fontMetrics().horizontalAdvance(prefix));
+    return prefix + fontMetrics().elidedText(whole.mid(kept), Qt::ElideMiddle, room);
+}
+
+void ElidedLabel::setWholePrefix(qsizetype length)
+{
+    if (length == wholePrefix_)
+        return;
+    wholePrefix_ = length;
+    update();
 }
 
 QSize ElidedLabel::sizeHint() const

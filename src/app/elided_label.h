@@ -15,10 +15,17 @@ public:
     // The text as drawn at the label's present width.
     QString shownText() const;
 
+    // The first `length` characters of every text are drawn whole, and
+    // only the rest loses its middle (0: the whole text may).
+    void setWholePrefix(qsizetype length);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    qsizetype wholePrefix_ = 0;
 };

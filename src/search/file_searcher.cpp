@@ -76,6 +76,13 @@ struct FileSearcher::Impl {
     bool acceptsAll = true;
     bool interruptionShown = false;
 
+    // Where the walk is and how far it got: the searcher's own unless one
+    // was given. The entries examined on this thread are counted here; the
+    // totals and the read-ahead count their own.
+    SearchProgress ownProgress;
+    SearchProgress* progress = &ownProgress;
+    ExaminedTally examined;
+
     int threads = DefaultReadAheadThreads();
     std::unique_ptr<ReadAhead> readAhead; // during a walk with more than one thread
     std::function<void(const std::string&)> beforeReadAheadOpen;
@@ -112,6 +119,8 @@ struct FileSearcher::Impl {
             host.entrySkipped(path, error);
         };
         totals.clear();
+        totals.setProgress(progress);
+        examined.setProgress(progress);
         foldersOnPath.clear();
         interruptionShown = false;
     }
@@ -376,10 +385,12 @@ struct FileSearcher::Impl {
         if (child.cut)
             parent.cut = true;
         path.resize(saved);
+        examined.enterFolder(levelPath(parent)); // back in the parent
     }
 
     void walk(Level& level, bool asFound)
     {
+        examined.enterFolder(levelPath(level));
         const FolderId id = idOf(level.info);
         if (level.known)
             totals.expect(id, level.known);
@@ -477,6 +488,7 @@ struct FileSearcher::Impl {
                     continue;
                 const EntryInfo info =
                     platform::examineListed(level.fd.get(), name.data(), reader.type());
+                examined.add();
                 handleEntry(level, name.data(), name.size(), info, asFound, pending, nullptr);
             }
             if (reader.error() != 0)
@@ -525,6 +537,7 @@ struct FileSearcher::Impl {
             };
         }
         rules.onStopped = onReadAheadStopped;
+        rules.progress = progress;
         readAhead = std::make_unique<ReadAhead>(
             stop, threads, std::move(rules),
             heldEntriesLimit ? heldEntriesLimit : ReadAhead::kHeldEntries,
@@ -563,6 +576,7 @@ struct FileSearcher::Impl {
         root.length16 = uint32_t(dir.size());
         root.endsWithDelimiter = !path.empty() && path.back() == '/';
         walkWithReadAhead(root, anchor, asFound);
+        examined.flush();
         totals.clear();
     }
 };
@@ -604,6 +618,16 @@ bool FileSearcher::interruptionShown() const
 QString FileSearcher::elapsedText() const
 {
     return impl_->elapsedText();
+}
+
+void FileSearcher::setProgress(SearchProgress* progress)
+{
+    impl_->progress = progress ? progress : &impl_->ownProgress;
+}
+
+const SearchProgress& FileSearcher::progress() const
+{
+    return *impl_->progress;
 }
 
 void FileSearcher::setThreads(int threads)

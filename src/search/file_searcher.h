@@ -2,6 +2,7 @@
 
 #include "platform/format_settings.h"
 #include "search/search_host.h"
+#include "search/search_progress.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -55,6 +56,12 @@ public:
 
     // The elapsed time of the stopwatch as "0.000".
     QString elapsedText() const;
+
+    // Where the walk is and how many entries it has examined, kept in
+    // `progress` (null: in the searcher's own) from the next walk on; any
+    // thread may read it while the walk runs.
+    void setProgress(SearchProgress* progress);
+    const SearchProgress& progress() const;
 
     // The number of threads that read folders (DefaultReadAheadThreads()
     // unless set); 1 reads everything on the calling thread.

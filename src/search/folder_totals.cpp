@@ -29,6 +29,7 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
     } else {
         s = sum(std::move(fd), id, path, keep, depth, pathBuffer_);
     }
+    examined_.flush();
     if (!s)
         return -1;
     return s->complete ? s->bytes : -1;
@@ -40,6 +41,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
 {
     if (const Folder* known = find(id))
         return known->sum;
+    examined_.enterFolder(folderPath);
     platform::DirReader reader;
     if (!reader.adopt(std::move(fd))) {
         if (keep == Keep::None)
@@ -64,6 +66,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
             continue;
         const platform::EntryInfo info =
             platform::examineListed(reader.fd(), name.data(), reader.type());
+        examined_.add();
         if (keepThis)
             listing.add(name, info);
         if (info.listedOnly) {
@@ -99,6 +102,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
                     t = Sum{};
                 }
                 folderPath.resize(saved);
+                examined_.enterFolder(folderPath); // back in this one
             }
             if (!t) {
                 path.pop_back();
@@ -128,6 +132,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
                                                         std::vector<FolderId>& path, Keep keep,
                                                         int depth, std::string& folderPath)
 {
+    examined_.enterFolder(folderPath); // shown while the listing is awaited
     FolderListing listing;
     std::vector<ReadAhead::Ticket> children;
     int error = 0;
@@ -182,6 +187,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket
                 const size_t saved = pushName(folderPath, listing.nameOf(e));
                 t = sumAhead(childTicket, child, path, keepBelow, depth + 1, folderPath);
                 folderPath.resize(saved);
+                examined_.enterFolder(folderPath); // back in this one
             } else {
                 t = Sum{};
             }

@@ -4,6 +4,7 @@
 #include "search/folder_listing.h"
 #include "search/folder_table.h"
 #include "search/read_ahead.h"
+#include "search/search_progress.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +69,10 @@ public:
     // Reads through `readAhead` from now on (null: on the calling thread).
     void setReadAhead(ReadAhead* readAhead) { readAhead_ = readAhead; }
 
+    // Shows each folder a total reads in `progress` and counts there the
+    // entries it examines itself (null: nowhere).
+    void setProgress(SearchProgress* progress) { examined_.setProgress(progress); }
+
     // Called before each entry of a total is examined, when set: lets a test
     // stop a search at that point.
     std::function<void()> beforeEntry;
@@ -129,4 +134,5 @@ private:
     mutable Folder* lastFolder_ = nullptr;
     ListingArena arena_; // of the listings read on this thread
     std::string pathBuffer_;
+    ExaminedTally examined_;
 };

@@ -121,7 +121,7 @@ ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector
     // Not begun yet: the walk reads it itself rather than wait for a thread.
     if (ticket->state == Node::State::Queued && !stopped()) {
         if (!walkTools_)
-            walkTools_ = std::make_unique<ReaderTools>();
+            walkTools_ = std::make_unique<ReaderTools>(rules_.progress);
         read(ticket, lock, *walkTools_);
     }
     awaited_ = ticket;
@@ -261,14 +261,16 @@ ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
 
 // What a reading thread needs for its listings.
 struct ReadAhead::ReaderTools {
+    explicit ReaderTools(SearchProgress* progress) : examined(progress) {}
     platform::DirReader reader;
     ListingArena arena;
     FolderListing scratch; // built here, sealed into the arena
+    ExaminedTally examined;
 };
 
 void ReadAhead::work()
 {
-    ReaderTools tools;
+    ReaderTools tools(rules_.progress);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         Node* node = nextToRead(lock);
@@ -317,7 +319,9 @@ void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools
                 continue;
             tools.scratch.add(name,
                               platform::examineListed(fd.get(), name.data(), tools.reader.type()));
+            tools.examined.add();
         }
+        tools.examined.flush();
         error = tools.reader.error();
         tools.reader.close();
         listing = tools.scratch.sealed(tools.arena);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/folder_listing.h"
+#include "search/search_progress.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -52,12 +53,14 @@ public:
     // below a started one is opened, with the folder's name (lets a test
     // change the tree there); `onStopped` when a read-ahead thread leaves
     // because of the stop request (lets a test see that the request reached
-    // every thread).
+    // every thread). Every entry examined is counted in `progress`, when
+    // given, per folder (and per batch within a large one).
     struct Rules {
         std::function<bool(std::string_view name)> excluded;
         int maxDepth = -1;
         std::function<void(const std::string& name)> beforeOpen;
         std::function<void()> onStopped;
+        SearchProgress* progress = nullptr;
     };
 
     ReadAhead(const std::atomic<bool>& stopRequested, int threads, Rules rules,

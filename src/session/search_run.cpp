@@ -52,6 +52,7 @@ bool SearchRun::start(const QString& folder, bool showAsFound, const SearchOptio
         return false;
     ended_.store(false);
     error_.reset();
+    progress_.clear();
     thread_ = std::thread(&SearchRun::run, this, folder, showAsFound, options, ++runId_);
     return true;
 }
@@ -61,6 +62,10 @@ void SearchRun::run(QString folder, bool showAsFound, SearchOptions options, qui
     try {
         Host host(std::move(options), channel_, steps_);
         FileSearcher searcher(results_, host, formats_, stopRequested_, stopwatch_);
+        searcher.setProgress(&progress_);
+        if (WorkerHook<WorkerPoint>::isSet())
+            searcher.setBeforeTotalEntry(
+                [] { WorkerHook<WorkerPoint>::reach(WorkerPoint::TotalEntry); });
         searcher.FileSearchNow(folder, showAsFound);
         // A stop that no level reported (seen only between pending folders,
         // or after the last entry) is reported here. This is the last look

@@ -3,6 +3,7 @@
 #include "platform/format_settings.h"
 #include "search/search_error.h"
 #include "search/search_host.h"
+#include "search/search_progress.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -48,6 +49,10 @@ public:
     // True from start until the worker was joined.
     bool isRunning() const { return thread_.joinable(); }
 
+    // How far the walk of the latest start has got: entries examined and
+    // the folder it is in. Cleared by start; read on any thread.
+    const SearchProgress& progress() const { return progress_; }
+
     // Sets the stop request and waits for the worker, running the steps it
     // hands to the interface thread meanwhile. terminated does not run.
     void stopAndWait();
@@ -58,6 +63,8 @@ public:
         AfterFinish,  // after the finish step, before the thread ends
         BeforeEnd,    // the end is decided, not yet handed over
         Ended,        // the end was handed to the interface thread
+        TotalEntry,   // before each entry of a folder total (reached only
+                      // when a hook is set as the worker starts)
     };
     // Called on the worker thread at each point; empty by default. Tests
     // use it to make the races at the end of a search happen every time.
@@ -74,6 +81,7 @@ private:
     const QElapsedTimer& stopwatch_;
     UiCallChannel& channel_;
     Steps steps_;
+    SearchProgress progress_;
     std::thread thread_;
     std::atomic<bool> ended_{false};
     std::optional<SearchError> error_; // written by the worker before ended_

@@ -9,6 +9,7 @@
 template <typename Point> class WorkerHook {
 public:
     static void set(std::function<void(Point)> hook) { slot() = std::move(hook); }
+    static bool isSet() { return bool(slot()); }
     static void reach(Point point)
     {
         if (slot())

@@ -23,6 +23,8 @@ void RecordingHost::recordAppended(qsizetype index, std::optional<int64_t> utcSe
     QCOMPARE_GE(index, qsizetype(times.size())); // appended in order
     times.resize(size_t(index) + 1);
     times[size_t(index)] = utcSeconds;
+    if (onAppended)
+        onAppended();
 }
 
 void RecordingHost::folderIncomplete(qsizetype index)
@@ -40,6 +42,7 @@ SearchRun::SearchRun(const SearchOptions& options)
 void SearchRun::run(const QString& folder, bool showAsFound)
 {
     FileSearcher searcher(results, host, formats, stop, stopwatch);
+    searcher.setProgress(&progress);
     if (beforeTotalEntry)
         searcher.setBeforeTotalEntry(beforeTotalEntry);
     if (threads > 0)

@@ -30,6 +30,8 @@ public:
     std::vector<std::optional<int64_t>> times;
     qsizetype stopAtCount = -1;
     std::atomic<bool>* stop = nullptr;
+    // Called after each record is appended, when set.
+    std::function<void()> onAppended;
 
     SearchOptions searchOptions() override { return options; }
     void rowCountChanged(qsizetype count) override;
@@ -59,6 +61,8 @@ struct SearchRun {
     // Read-ahead limits (entries held, folders open); 0 leaves the default.
     size_t heldEntries = 0;
     size_t openFolders = 0;
+    // Where the walk is and what it has examined.
+    SearchProgress progress;
 
     // Runs the grouped walk (false) or the walk as found (true).
     void run(const QString& folder, bool showAsFound);

@@ -7,7 +7,7 @@
 #include "session/search_run.h"
 #include "session/ui_call_channel.h"
 #include "temp_tree.h"
-#include "worker_gate_fixture.h"
+#include "worker_gate.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -112,6 +112,7 @@ private Q_SLOTS:
     void startWhileEndPending();
     void destructionWhileEndPending();
     void endOfStoppedWorkerAfterNextStart();
+    void progressWhileFolderTotalIsRead();
 };
 
 void TestSearchRun::cleanup()
@@ -251,6 +252,40 @@ void TestSearchRun::endOfStoppedWorkerAfterNextStart()
     fx.channel.serveUntil([&] { return fx.terminated > 0; });
     QCOMPARE(fx.finished, 2);
     QCOMPARE(fx.terminated, 1);
+}
+
+void TestSearchRun::progressWhileFolderTotalIsRead()
+{
+    SearchRunFixture fx;
+    // A chain of folders: the entries examined before each one do not
+    // depend on the order in which the system lists them.
+    TempTree chain;
+    for (const char* name : {"x", "y", "z"})
+        chain.file(std::string("deep/inner/") + name, 1);
+    // Twice: the second start begins again from nothing.
+    for (int round = 0; round < 2; ++round) {
+        // Held at the first entry of the innermost folder's total: the
+        // start folder's entries ("." "..", "deep") and deep's come before.
+        WorkerGate inInner;
+        struct ReleaseOnExit {
+            WorkerGate& gate;
+            ~ReleaseOnExit() { gate.release(); }
+        } releaseOnExit{inInner};
+        int totalEntries = 0; // the worker's
+        holdAt(SearchRun::WorkerPoint::TotalEntry, [&] {
+            if (++totalEntries == 7)
+                inInner.arriveAndWait();
+        });
+        fx.results.clear();
+        QVERIFY(fx.run->start(chain.root(), false, SearchOptions()));
+        QVERIFY(inInner.waitArrived());
+        QCOMPARE(fx.run->progress().folder(), chain.path("deep/inner"));
+        QCOMPARE(fx.run->progress().examined(), uint64_t(5));
+        inInner.release();
+        fx.channel.serveUntil([&] { return fx.terminated > round; });
+        QCOMPARE(fx.run->progress().examined(), uint64_t(5));
+        QCOMPARE(fx.results.count(), 6);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchRun)

@@ -7,7 +7,7 @@
 #include "search/result_list.h"
 #include "session/sort_run.h"
 #include "session/ui_call_channel.h"
-#include "worker_gate_fixture.h"
+#include "worker_gate.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "worker_gate_fixture.h"
+#include "worker_gate.h"
 
 #include <chrono>
 
