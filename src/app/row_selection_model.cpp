@@ -126,7 +126,9 @@ void RowSelectionModel::change(RowRanges committed, RowRanges current,
 
 bool RowSelectionModel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != view_->viewport() || event->type() != QEvent::MouseButtonPress)
+    // The type first: the viewport also sends events while the view is
+    // being destroyed, when the view may no longer be asked for anything.
+    if (event->type() != QEvent::MouseButtonPress || watched != view_->viewport())
         return false;
     const auto* mouse = static_cast<const QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton ||
