@@ -198,6 +198,7 @@ private:
     // Alt+letter in an open menu of the menu bar moves to the next menu
     // whose access key it is ("&Select", "&Settings").
     bool cycleMenuByAccessKey(QObject* watched, QEvent* event);
+    bool menuAltAlone_ = false; // Alt went down in an open menu, no key since
 
     AppEnvironment env_;
     QHash<QString, QAction*> actions_;

@@ -165,12 +165,24 @@ void TAppForm::createMenus()
 
 bool TAppForm::cycleMenuByAccessKey(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* open = qobject_cast<QMenu*>(watched);
     if (!open || !menuBar()->actions().contains(open->menuAction()))
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
+    // A menu closes when Alt goes down, before the letter pressed with it
+    // arrives: Alt alone closes it when it goes up again instead.
+    if (key->key() == Qt::Key_Alt) {
+        if (event->type() == QEvent::KeyPress)
+            menuAltAlone_ = !key->isAutoRepeat() || menuAltAlone_;
+        else if (menuAltAlone_ && !key->isAutoRepeat())
+            open->close();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    menuAltAlone_ = false;
     if (!(key->modifiers() & Qt::AltModifier))
         return false;
     const QKeyCombination pressed(Qt::AltModifier, Qt::Key(key->key()));

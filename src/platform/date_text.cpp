@@ -60,6 +60,33 @@ QString nameAt(const QStringList& names, int index)
     return index >= 0 && index < names.size() ? names.at(index) : QString();
 }
 
+// The minute that the fields read from a date text name, or nothing when
+// they name none. A year of century without a century is 1969 to 2068.
+std::optional<int64_t> minuteFromFields(int64_t year, int64_t century, int64_t yearOfCentury,
+                                        int month, int day, int hour, int minute, bool twelveHour,
+                                        int pm)
+{
+    if (yearOfCentury >= 0) {
+        if (century >= 0)
+            year = century * 100 + yearOfCentury;
+        else
+            year = yearOfCentury < 69 ? 2000 + yearOfCentury : 1900 + yearOfCentury;
+    }
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || minute < 0 || minute > 59 ||
+        day > daysInMonth(year, month))
+        return std::nullopt;
+    if (twelveHour) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour %= 12;
+        if (pm == 1)
+            hour += 12;
+    } else if (hour > 23) {
+        return std::nullopt;
+    }
+    return localMinuteFromCivil(year, month, day, hour, minute);
+}
+
 } // namespace
 
 DateTextFormat::DateTextFormat(const ProcessFormatSettings& formats)
@@ -214,25 +241,7 @@ std::optional<int64_t> DateTextFormat::readableMinute(int64_t localMinute) const
         }
         }
     }
-    if (yearOfCentury >= 0) {
-        if (century >= 0)
-            year = century * 100 + yearOfCentury;
-        else
-            year = yearOfCentury < 69 ? 2000 + yearOfCentury : 1900 + yearOfCentury;
-    }
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || minute < 0 ||
-        day > daysInMonth(year, month))
-        return std::nullopt;
-    if (twelveHour) {
-        if (hour < 1 || hour > 12)
-            return std::nullopt;
-        hour %= 12;
-        if (pm == 1)
-            hour += 12;
-    } else if (hour > 23) {
-        return std::nullopt;
-    }
-    return localMinuteFromCivil(year, month, day, hour, minute);
+    return minuteFromFields(year, century, yearOfCentury, month, day, hour, minute, twelveHour, pm);
 }
 
 void DateTextFormat::compile(const QString& pattern)
@@ -510,25 +519,9 @@ std::optional<int64_t> DateTextFormat::parse(QStringView text) const
         if (!v)
             return std::nullopt;
     }
-    if (yearOfCentury >= 0) {
-        if (century >= 0)
-            year = century * 100 + yearOfCentury;
-        else
-            year = yearOfCentury < 69 ? 2000 + yearOfCentury : 1900 + yearOfCentury;
-    }
-    if (pos != text.size() || year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 ||
-        minute < 0 || minute > 59 || day > daysInMonth(year, month))
+    if (pos != text.size())
         return std::nullopt;
-    if (twelveHour) {
-        if (hour < 1 || hour > 12)
-            return std::nullopt;
-        hour %= 12;
-        if (pm == 1)
-            hour += 12;
-    } else if (hour > 23) {
-        return std::nullopt;
-    }
-    return localMinuteFromCivil(year, month, day, hour, minute);
+    return minuteFromFields(year, century, yearOfCentury, month, day, hour, minute, twelveHour, pm);
 }
 
 } // namespace platform

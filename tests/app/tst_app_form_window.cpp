@@ -466,10 +466,18 @@ void TestAppFormWindow::menusShareingAnAccessKeyAreReached()
     QTRY_COMPARE(QApplication::activePopupWidget(), select);
     const QList<QMenu*> cycle = {settingsMenu, select, settingsMenu};
     for (QMenu* expected : cycle) {
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S, Qt::AltModifier);
+        // Alt goes down on its own first, as a keyboard sends it.
+        QWidget* open = QApplication::activePopupWidget();
+        QTest::keyPress(open, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(open, Qt::Key_S, Qt::AltModifier);
+        QTest::keyRelease(QApplication::activePopupWidget(), Qt::Key_Alt);
         QTRY_COMPARE(QApplication::activePopupWidget(), expected);
     }
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_H, Qt::AltModifier);
+    // Alt alone closes the open menu.
+    QTest::keyPress(settingsMenu, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(settingsMenu, Qt::Key_Alt);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTest::keyClick(form.get(), Qt::Key_H, Qt::AltModifier);
     QTRY_COMPARE(QApplication::activePopupWidget(), topMenu(*form, "&Help"));
     // An entry's own key in the open menu still picks the entry.
     QString opened;

@@ -1,3 +1,4 @@
+#include "file_bytes_fixture.h"
 #include "session/ini_file.h"
 
 #include "temp_tree.h"
@@ -11,21 +12,6 @@
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Child mode: sets one key in an existing file and flushes it; exits 0 when
 // the flush succeeds. Run by runUnprivileged so that access rights apply.

@@ -1,3 +1,4 @@
+#include "file_bytes_fixture.h"
 #include "session/settings_store.h"
 
 #include "temp_tree.h"
@@ -11,21 +12,6 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 const QByteArray kPasswd("root:x:0:0:root:/root:/bin/bash\n"
                          "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n");
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
