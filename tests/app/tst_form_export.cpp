@@ -43,6 +43,29 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// One file's record, as every record of the exports below.
+TMyRecord fileRecord()
+{
+    TMyRecord r;
+    r.FFullName = "/data/x";
+    r.FName = "x";
+    r.FType = "File";
+    return r;
+}
+
+// Records of fileRecord(); the worker reading record `at` signals `reached`
+// and waits for `release`.
+ExportRecordAt heldRecords(QSemaphore& reached, QSemaphore& release, qsizetype at)
+{
+    return [&reached, &release, at](qsizetype i) {
+        if (i == at) {
+            reached.release();
+            release.acquire();
+        }
+        return fileRecord();
+    };
+}
+
 // Records the save dialogs asked for and answers each with the next path.
 struct SaveDialogs {
     SaveDialogs()
@@ -300,17 +323,7 @@ private Q_SLOTS:
             old.write("keep");
         }
         QSemaphore reached, release;
-        ExportRecordAt records = [&](qsizetype i) {
-            if (i == 100) {
-                reached.release();
-                release.acquire();
-            }
-            TMyRecord r;
-            r.FFullName = "/data/x";
-            r.FName = "x";
-            r.FType = "File";
-            return r;
-        };
+        ExportRecordAt records = heldRecords(reached, release, 100);
         QWidget parent;
         ExportOptions options;
         options.type = ExportType::Csv;
@@ -350,17 +363,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QTemporaryDir out;
         QSemaphore reached, release;
-        ExportRecordAt records = [&](qsizetype i) {
-            if (i == 0) {
-                reached.release();
-                release.acquire();
-            }
-            TMyRecord r;
-            r.FFullName = "/data/x";
-            r.FName = "x";
-            r.FType = "File";
-            return r;
-        };
+        ExportRecordAt records = heldRecords(reached, release, 0);
         platform::ProcessFormatSettings formats;
         formats.thousandSeparator = separator;
         QWidget parent;
@@ -397,13 +400,7 @@ private Q_SLOTS:
             reached.release();
             release.acquire();
         });
-        ExportRecordAt records = [](qsizetype) {
-            TMyRecord r;
-            r.FFullName = "/data/x";
-            r.FName = "x";
-            r.FType = "File";
-            return r;
-        };
+        ExportRecordAt records = [](qsizetype) { return fileRecord(); };
         QWidget parent;
         ExportOptions options;
         options.type = ExportType::Spreadsheet;
