@@ -18,8 +18,8 @@
 //  - unscrambleUrl ends without fault on any text, gives nothing for a text
 //    of odd length, and reads back what scrambleUrl made of a valid text.
 // No crash, no sanitizer report.
-#include "services/update_reply.h"
-#include "services/url_scramble.h"
+#include "vendor/update_reply.h"
+#include "vendor/url_scramble.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

@@ -12,9 +12,9 @@
 // gui_search_bench ROOT [--runs N] [--list PATH-OF-tindrel-list]
 
 #include "app/app_form.h"
-#include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "search/read_ahead.h"
+#include "ui/message_dialog.h"
 
 #include "event_loop_meter.h"
 #include <QApplication>

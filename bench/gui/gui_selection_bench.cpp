@@ -16,8 +16,8 @@
 
 #include "app/app_form.h"
 #include "app/list_selection.h"
-#include "app/message_dialog.h"
 #include "app/result_list_model.h"
+#include "ui/message_dialog.h"
 
 #include "event_loop_meter.h"
 #include <QAction>

@@ -3,13 +3,13 @@
 #include "app/form_export.h"
 #include "app/result_list_model.h"
 #include "app/row_selection_model.h"
-#include "services/update_check.h"
 #include "services/update_notifier.h"
 #include "session/app_settings.h"
 #include "session/search_run.h"
 #include "session/settings_folder.h"
 #include "session/sort_run.h"
 #include "session/ui_call_channel.h"
+#include "vendor/update_check.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "app/app_form.h"
 
 #include "app/list_selection.h"
-#include "app/message_dialog.h"
 #include "platform/desktop/clipboard_payload.h"
+#include "ui/message_dialog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

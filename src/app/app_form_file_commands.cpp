@@ -2,13 +2,13 @@
 
 #include "app/busy_indicator.h"
 #include "app/list_selection.h"
-#include "app/message_dialog.h"
 #include "app/rename_file_form.h"
 #include "app/result_list_model.h"
 #include "platform/desktop/launcher.h"
 #include "platform/desktop/trash.h"
 #include "platform/file_operations.h"
 #include "search/entry_facts.h"
+#include "ui/message_dialog.h"
 
 #include <QAction>
 #include <QTableView>

@@ -1,9 +1,9 @@
 #include "app/app_form.h"
 
-#include "app/message_dialog.h"
 #include "search/entry_facts.h"
 #include "session/app_settings.h"
 #include "session/dropped_names.h"
+#include "ui/message_dialog.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,6 +1,5 @@
 #include "app/app_form.h"
 
-#include "app/app_pictures.h"
 #include "app/balloon_hint.h"
 #include "app/busy_indicator.h"
 #include "app/elided_label.h"
@@ -9,6 +8,7 @@
 #include "app/result_list_model.h"
 #include "app/window_layout.h"
 #include "session/app_settings.h"
+#include "ui/app_pictures.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

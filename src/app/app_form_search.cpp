@@ -2,7 +2,6 @@
 
 #include "app/elided_label.h"
 #include "app/form_export.h"
-#include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "platform/path_codec.h"
 #include "search/entry_facts.h"
@@ -10,6 +9,7 @@
 #include "search/search_progress.h"
 #include "session/search_run.h"
 #include "session/sort_run.h"
+#include "ui/message_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

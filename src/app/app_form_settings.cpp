@@ -1,10 +1,10 @@
 #include "app/app_form.h"
 
 #include "app/help_page.h"
-#include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "session/app_settings.h"
 #include "session/search_run.h"
+#include "ui/message_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>

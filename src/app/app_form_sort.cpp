@@ -2,9 +2,9 @@
 
 #include "app/busy_indicator.h"
 #include "app/form_export.h"
-#include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "session/sort_run.h"
+#include "ui/message_dialog.h"
 
 #include <QHeaderView>
 #include <QTableView>

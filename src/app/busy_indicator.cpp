@@ -1,6 +1,6 @@
 #include "app/busy_indicator.h"
 
-#include "app/message_dialog.h"
+#include "ui/message_dialog.h"
 
 #include <QGuiApplication>
 #include <QLabel>

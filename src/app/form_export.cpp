@@ -2,8 +2,8 @@
 
 #include "app/app_form.h"
 #include "app/export_run.h"
-#include "app/message_dialog.h"
 #include "app/save_dialog.h"
+#include "ui/message_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

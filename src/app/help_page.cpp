@@ -1,7 +1,7 @@
 #include "app/help_page.h"
 
 #include "search/name_filter.h"
-#include "services/vendor_host.h"
+#include "vendor/vendor_host.h"
 
 QUrl onlineHelpUrl(const QString& productName)
 {

@@ -1,6 +1,6 @@
 #include "app/search_icon_list.h"
 
-#include "app/app_pictures.h"
+#include "ui/app_pictures.h"
 
 #include <QMimeDatabase>
 #include <QPixmap>

@@ -1,13 +1,13 @@
 #include "services/about_box.h"
 
-#include "app/app_pictures.h"
-#include "app/message_dialog.h"
 #include "platform/desktop/launcher.h"
 #include "services/about_picture.h"
-#include "services/license_file.h"
 #include "services/menu_below.h"
 #include "services/rain_glyphs.h"
-#include "services/vendor_host.h"
+#include "ui/app_pictures.h"
+#include "ui/message_dialog.h"
+#include "vendor/license_file.h"
+#include "vendor/vendor_host.h"
 
 #include <QFontDatabase>
 #include <QFrame>

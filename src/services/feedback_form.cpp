@@ -1,11 +1,11 @@
 #include "services/feedback_form.h"
 
-#include "app/message_dialog.h"
-#include "services/email_check.h"
-#include "services/feedback_message.h"
 #include "services/mark_panel.h"
-#include "services/post_form.h"
-#include "services/vendor_request.h"
+#include "ui/message_dialog.h"
+#include "vendor/email_check.h"
+#include "vendor/feedback_message.h"
+#include "vendor/post_form.h"
+#include "vendor/vendor_request.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "services/new_ver.h"
 
-#include "app/app_pictures.h"
 #include "platform/desktop/launcher.h"
-#include "services/download_page.h"
+#include "ui/app_pictures.h"
+#include "vendor/download_page.h"
 
 #include <QApplication>
 #include <QFrame>

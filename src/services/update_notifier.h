@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/update_check.h"
 #include "session/app_identity.h"
+#include "vendor/update_check.h"
 
 #include <QObject>
 #include <QPointer>

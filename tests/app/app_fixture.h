@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_environment.h"
-#include "app/message_dialog.h"
+#include "ui/message_dialog.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,12 +4,12 @@
 #include "app/app_form.h"
 #include "app/balloon_hint.h"
 #include "app/elided_label.h"
-#include "app/message_dialog.h"
 #include "app/result_list_model.h"
 #include "app/window_layout.h"
 #include "app_fixture.h"
 #include "compiled_locales.h"
 #include "platform/local_time.h"
+#include "ui/message_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,9 +8,9 @@
 #include "app/app_form.h"
 #include "app/app_setup.h"
 #include "app/find_dialog.h"
-#include "app/message_dialog.h"
 #include "app/rename_file_form.h"
 #include "app_fixture.h"
+#include "ui/message_dialog.h"
 
 #include <QApplication>
 #include <QFile>

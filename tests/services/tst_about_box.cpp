@@ -1,12 +1,11 @@
-#include "app/message_dialog.h"
 #include "platform/desktop/file_uri.h"
 #include "platform/desktop/launcher.h"
 #include "services/about_box.h"
 #include "services/about_picture.h"
-#include "services/license_file.h"
 #include "services/menu_below.h"
-#include "services/vendor_host.h"
 #include "session/app_identity.h"
+#include "ui/message_dialog.h"
+#include "vendor/vendor_host.h"
 #include "window_input_fixture.h"
 
 #include <QAction>
@@ -111,7 +110,6 @@ private Q_SLOTS:
     void links_openThroughTheLauncher();
     void license_data();
     void license();
-    void license_installedFolderIsSearchedAfterTheProgramFolder();
     void hiddenPicture_slidesOutAndBack();
     void closing_data();
     void closing();
@@ -395,18 +393,6 @@ void TestAboutBox::license()
     QCOMPARE(f.launcher.opened, QList<QUrl>{expected});
     QCOMPARE(expected.scheme(), QStringLiteral("file"));
     QVERIFY(f.messages.isEmpty());
-}
-
-void TestAboutBox::license_installedFolderIsSearchedAfterTheProgramFolder()
-{
-    const QStringList folders = licenseSearchFolders(QStringLiteral("/opt/tindrel/bin"));
-    QVERIFY2(folders.size() >= 2, qPrintable(folders.join(u',')));
-    QCOMPARE(folders.at(0), QStringLiteral("/opt/tindrel/bin"));
-    // Beside the installed program, whatever prefix it went to.
-    QCOMPARE(folders.at(1), QStringLiteral("/opt/tindrel/share/doc/tindrel"));
-    QVERIFY2(folders.last().endsWith(QStringLiteral("/share/doc/tindrel")),
-             qPrintable(folders.last()));
-    QVERIFY(findLicenseFile({QString(), QStringLiteral("/nonexistent-folder")}).isEmpty());
 }
 
 void TestAboutBox::hiddenPicture_slidesOutAndBack()

@@ -3,7 +3,7 @@
 //
 // write_icon OUTDIR SIZE...
 
-#include "app/app_pictures.h"
+#include "ui/app_pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "services/update_reply.h"
+#include "vendor/update_reply.h"
 
 QStringList replyLines(const QString& reply)
 {

@@ -1,7 +1,7 @@
-#include "services/update_store.h"
+#include "vendor/update_store.h"
 
-#include "services/update_reply.h"
 #include "session/store_file.h"
+#include "vendor/update_reply.h"
 
 #include <QDir>
 #include <QFileInfo>

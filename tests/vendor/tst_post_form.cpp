@@ -1,7 +1,7 @@
-#include "services/form_body.h"
-#include "services/post_form.h"
-#include "services/vendor_host.h"
-#include "services/vendor_request.h"
+#include "vendor/form_body.h"
+#include "vendor/post_form.h"
+#include "vendor/vendor_host.h"
+#include "vendor/vendor_request.h"
 #include "vendor_server_fixture.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/vendor_host.h"
+#include "vendor/vendor_host.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "services/email_check.h"
+#include "vendor/email_check.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

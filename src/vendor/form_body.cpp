@@ -1,4 +1,4 @@
-#include "services/form_body.h"
+#include "vendor/form_body.h"
 
 namespace {
 

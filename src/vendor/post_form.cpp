@@ -1,6 +1,6 @@
-#include "services/post_form.h"
+#include "vendor/post_form.h"
 
-#include "services/form_body.h"
+#include "vendor/form_body.h"
 
 #include <QUrl>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "services/system_facts.h"
+#include "vendor/system_facts.h"
 
 #include <QSysInfo>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/post_form.h"
+#include "vendor/post_form.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/app_pictures.h"
+#include "ui/app_pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

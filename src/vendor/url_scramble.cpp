@@ -1,4 +1,4 @@
-#include "services/url_scramble.h"
+#include "vendor/url_scramble.h"
 
 #include <QByteArray>
 #include <cstdint>

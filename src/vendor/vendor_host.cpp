@@ -1,4 +1,4 @@
-#include "services/vendor_host.h"
+#include "vendor/vendor_host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "services/download_page.h"
+#include "vendor/download_page.h"
 
-#include "services/vendor_host.h"
+#include "vendor/vendor_host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "services/vendor_request.h"
+#include "vendor/vendor_request.h"
 
-#include "services/vendor_host.h"
+#include "vendor/vendor_host.h"
 
 std::optional<QString> postToVendor(const QString& path, const QStringList& fields, int timeoutMs,
                                     const std::atomic<bool>* cancel)

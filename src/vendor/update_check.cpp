@@ -1,11 +1,11 @@
-#include "services/update_check.h"
+#include "vendor/update_check.h"
 
 #include "platform/date_text.h"
 #include "platform/local_time.h"
-#include "services/system_facts.h"
-#include "services/update_reply.h"
-#include "services/url_scramble.h"
-#include "services/vendor_request.h"
+#include "vendor/system_facts.h"
+#include "vendor/update_reply.h"
+#include "vendor/url_scramble.h"
+#include "vendor/vendor_request.h"
 
 #include <QDateTime>
 #include <exception>

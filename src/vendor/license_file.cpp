@@ -1,4 +1,4 @@
-#include "services/license_file.h"
+#include "vendor/license_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "services/download_page.h"
-#include "services/system_facts.h"
-#include "services/update_check.h"
-#include "services/update_reply.h"
-#include "services/url_scramble.h"
+#include "vendor/download_page.h"
+#include "vendor/system_facts.h"
+#include "vendor/update_check.h"
+#include "vendor/update_reply.h"
+#include "vendor/url_scramble.h"
 #include "vendor_server_fixture.h"
 
 #include <QElapsedTimer>

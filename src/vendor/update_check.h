@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/format_settings.h"
-#include "services/update_store.h"
+#include "vendor/update_store.h"
 
 #include <QDate>
 #include <QString>

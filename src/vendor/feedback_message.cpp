@@ -1,6 +1,6 @@
-#include "services/feedback_message.h"
+#include "vendor/feedback_message.h"
 
-#include "services/update_reply.h"
+#include "vendor/update_reply.h"
 
 QString trimBlanksAndControls(const QString& text)
 {
