@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
+#include "platform/system_memory.h"
 #include "search/folder_totals.h"
 #include "search/name_filter.h"
 #include "search/read_ahead.h"
@@ -12,9 +13,6 @@
 #include <cerrno>
 #include <optional>
 #include <string>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <vector>
 
 namespace {
@@ -286,9 +284,7 @@ struct FileSearcher::Impl {
         if (freedEntries < (size_t(1) << 16))
             return;
         freedEntries = 0;
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
+        platform::returnFreeHeap();
     }
 
     void skip(Ticket ticket)
