@@ -1,5 +1,7 @@
 #include "cli/json_lines.h"
 
+#include "platform/local_time.h"
+
 #include <ctime>
 
 namespace {
@@ -174,11 +176,7 @@ void appendJsonText(std::string& out, std::string_view bytes)
 
 long IsoTimeText::offsetAt(int64_t utcSeconds)
 {
-    const time_t t = time_t(utcSeconds);
-    struct tm local;
-    if (!localtime_r(&t, &local))
-        return 0;
-    return local.tm_gmtoff;
+    return platform::utcOffsetAt(utcSeconds);
 }
 
 void IsoTimeText::append(std::string& out, int64_t utcSeconds)

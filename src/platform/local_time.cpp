@@ -18,16 +18,16 @@ int64_t daysFromCivil(int64_t y, int m, int d)
     return era * 146097 + doe - 719468;
 }
 
-int32_t offsetAt(int64_t t)
+} // namespace
+
+int32_t utcOffsetAt(int64_t utcSeconds)
 {
-    const time_t tt = static_cast<time_t>(t);
+    const time_t tt = static_cast<time_t>(utcSeconds);
     struct tm tm {};
     if (!localtime_r(&tt, &tm))
         return 0;
     return static_cast<int32_t>(tm.tm_gmtoff);
 }
-
-} // namespace
 
 LocalTimeConverter::LocalTimeConverter() : slots_(std::make_unique<Slot[]>(kSlots)) {}
 
@@ -43,15 +43,15 @@ int64_t LocalTimeConverter::localMinute(int64_t utcSeconds)
     if (slot.day != day) {
         const int64_t start = day * kDay;
         slot.day = day;
-        slot.offset = offsetAt(start);
-        slot.uniform = offsetAt(start + kDay - 1) == slot.offset;
+        slot.offset = utcOffsetAt(start);
+        slot.uniform = utcOffsetAt(start + kDay - 1) == slot.offset;
     }
     return slot.uniform ? floorDiv(utcSeconds + slot.offset, 60) : localMinuteOf(utcSeconds);
 }
 
 int64_t localMinuteOf(int64_t utcSeconds)
 {
-    return floorDiv(utcSeconds + offsetAt(utcSeconds), 60);
+    return floorDiv(utcSeconds + utcOffsetAt(utcSeconds), 60);
 }
 
 CivilMinute civilFromLocalMinute(int64_t localMinute)

@@ -31,6 +31,10 @@ private:
     std::unique_ptr<Slot[]> slots_;
 };
 
+// The offset of local time from universal time, in seconds, at that time
+// (0 when the system cannot tell).
+int32_t utcOffsetAt(int64_t utcSeconds);
+
 // One conversion without a cache, for single entries.
 int64_t localMinuteOf(int64_t utcSeconds);
 

@@ -1,10 +1,10 @@
 #include "search/folder_listing.h"
 
+#include "platform/system_memory.h"
+
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 
 struct ListingArena::Chunk {
@@ -24,11 +24,8 @@ size_t aligned(size_t bytes)
 
 ListingArena::Chunk* mapChunk(size_t bytes)
 {
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    bytes = (bytes + page - 1) / page * page;
-    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory == MAP_FAILED)
+    void* memory = platform::mapPages(bytes);
+    if (!memory)
         throw std::bad_alloc();
     auto* chunk = new (memory) ListingArena::Chunk;
     chunk->bytes = bytes;
@@ -67,7 +64,7 @@ void ListingArena::release(Chunk* chunk)
         return;
     const size_t bytes = chunk->bytes;
     chunk->~Chunk();
-    ::munmap(chunk, bytes);
+    platform::unmapPages(chunk, bytes);
 }
 
 FolderListing::~FolderListing()

@@ -1,5 +1,7 @@
 #include "search/folder_totals.h"
 
+#include "search/listing_cursor.h"
+
 #include <cerrno>
 
 namespace {
@@ -19,88 +21,97 @@ size_t pushName(std::string& path, std::string_view name)
 int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
                             Keep keep, int depth, std::string_view folderPath)
 {
+    const int openError = fd.valid() ? 0 : (errno ? errno : EBADF);
     if (const std::optional<int64_t> t = known(id))
         return *t;
     pathBuffer_.assign(folderPath);
-    std::optional<Sum> s;
-    if (readAhead_ && fd.valid()) {
-        s = sumAhead(readAhead_->start(std::move(fd), id, path, true, depth), id, path, keep, depth,
-                     pathBuffer_);
-    } else {
-        s = sum(std::move(fd), id, path, keep, depth, pathBuffer_);
-    }
+    Source source;
+    if (readAhead_ && fd.valid())
+        source.ticket = readAhead_->start(std::move(fd), id, path, true, depth);
+    else
+        source = Source{std::move(fd), openError, nullptr};
+    const std::optional<Sum> s = sum(std::move(source), id, path, keep, depth, pathBuffer_);
     examined_.flush();
     if (!s)
         return -1;
     return s->complete ? s->bytes : -1;
 }
 
-std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, FolderId id,
+std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                                                    std::vector<FolderId>& path, Keep keep,
                                                    int depth, std::string& folderPath)
 {
-    if (const Folder* known = find(id))
-        return known->sum;
-    examined_.enterFolder(folderPath);
-    platform::DirReader reader;
-    if (!reader.adopt(std::move(fd))) {
+    const bool ahead = source.ticket != nullptr;
+    if (ahead || source.fd.valid())
+        examined_.enterFolder(folderPath); // shown while the listing is awaited
+    ListingCursor entries(excluded, examined_);
+    bool stopped = false;
+    bool readable;
+    if (ahead) {
+        const ReadAhead::Result read = entries.take(*readAhead_, source.ticket);
+        readable = read != ReadAhead::Result::Unreadable;
+        stopped = read == ReadAhead::Result::Stopped;
+    } else {
+        readable = entries.adopt(std::move(source.fd), source.openError);
+    }
+    if (!readable) {
         if (keep == Keep::None)
-            report(folderPath, reader.error());
-        rememberFailure(id, reader.error());
+            report(folderPath, entries.error());
+        rememberFailure(id, entries.error());
         return Sum{};
     }
+    if (!goOn() || !goOn() || stopped) // "." and ".."
+        return std::nullopt;
     const bool keepThis = keep != Keep::None;
     const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
-    FolderListing listing;
+    if (keepThis)
+        entries.keepEntries();
+    // What is known of each subfolder of a listing read ahead, for the walk
+    // that lists from the kept listing.
+    std::unique_ptr<Folder*[]> subfolders;
+    if (keepThis && entries.tickets() != 0)
+        subfolders = std::make_unique<Folder*[]>(entries.tickets());
     Sum result;
     path.push_back(id);
-    std::string_view name;
-    while (reader.next(name)) {
-        if (!goOn()) {
-            path.pop_back();
-            return std::nullopt;
-        }
-        if (name == "." || name == "..")
-            continue;
-        if (excluded && excluded(name))
-            continue;
-        const platform::EntryInfo info =
-            platform::examineListed(reader.fd(), name.data(), reader.type());
-        examined_.add();
-        if (keepThis)
-            listing.add(name, info);
+    ListingCursor::Entry e;
+    ListingCursor::Step step;
+    while ((step = entries.next(e, [this] { return goOn(); })) == ListingCursor::Step::Entry) {
+        const platform::EntryInfo& info = e.info;
         if (info.listedOnly) {
             result.complete = false;
             if (!keepThis) {
-                const size_t saved = pushName(folderPath, name);
+                const size_t saved = pushName(folderPath, e.name);
                 report(folderPath, info.error);
                 folderPath.resize(saved);
             }
         } else if (info.kind == platform::EntryKind::File) {
             result.bytes += info.size;
         } else if (info.kind == platform::EntryKind::Folder) {
-            const FolderId child{info.device, info.inode};
-            if (onPath(path, child))
+            const FolderId child = idOf(info);
+            if (onPath(path, child)) {
+                skip(e.ticket);
                 continue;
+            }
             if (maxDepth >= 0 && depth >= maxDepth) {
+                skip(e.ticket);
                 result.cut = true;
                 continue;
             }
             std::optional<Sum> t;
             if (const Folder* known = find(child)) {
+                skip(e.ticket);
                 t = known->sum;
+            } else if (ahead && !e.ticket) {
+                t = Sum{};
             } else {
-                const size_t saved = pushName(folderPath, name);
-                platform::UniqueFd childFd = platform::openFolderAt(reader.fd(), name.data());
-                const int openError = errno;
-                if (childFd.valid()) {
-                    t = sum(std::move(childFd), child, path, keepBelow, depth + 1, folderPath);
-                } else {
-                    if (keepBelow == Keep::None)
-                        report(folderPath, openError);
-                    rememberFailure(child, openError);
-                    t = Sum{};
+                const size_t saved = pushName(folderPath, e.name);
+                Source below;
+                below.ticket = e.ticket;
+                if (!ahead) {
+                    below.fd = platform::openFolderAt(entries.fd(), e.name.data());
+                    below.openError = errno;
                 }
+                t = sum(std::move(below), child, path, keepBelow, depth + 1, folderPath);
                 folderPath.resize(saved);
                 examined_.enterFolder(folderPath); // back in this one
             }
@@ -108,16 +119,21 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(platform::UniqueFd fd, Folder
                 path.pop_back();
                 return std::nullopt;
             }
+            if (subfolders)
+                subfolders[e.folderIndex] = find(child); // just found or added
             result.bytes += t->bytes;
             result.cut = result.cut || t->cut;
         }
     }
+    path.pop_back();
+    if (step == ListingCursor::Step::Stopped)
+        return std::nullopt;
     // A listing cut short by a failed read: the walk that lists from the
     // kept listing cannot see it, so it is told here.
-    if (reader.error() != 0)
-        report(folderPath, reader.error());
-    path.pop_back();
-    remember(id, result, keepThis ? listing.sealed(arena_) : FolderListing(), keepThis);
+    if (entries.error() != 0)
+        report(folderPath, entries.error());
+    remember(id, result, keepThis ? entries.keptListing(arena_) : FolderListing(), keepThis,
+             std::move(subfolders));
     return result;
 }
 
@@ -126,89 +142,6 @@ bool FolderTotals::goOn()
     if (beforeEntry)
         beforeEntry();
     return !stop_.load(std::memory_order_relaxed);
-}
-
-std::optional<FolderTotals::Sum> FolderTotals::sumAhead(ReadAhead::Ticket ticket, FolderId id,
-                                                        std::vector<FolderId>& path, Keep keep,
-                                                        int depth, std::string& folderPath)
-{
-    examined_.enterFolder(folderPath); // shown while the listing is awaited
-    FolderListing listing;
-    std::vector<ReadAhead::Ticket> children;
-    int error = 0;
-    const ReadAhead::Result read = readAhead_->take(ticket, listing, children, error);
-    if (read == ReadAhead::Result::Unreadable) {
-        if (keep == Keep::None)
-            report(folderPath, error);
-        rememberFailure(id, error);
-        return Sum{};
-    }
-    if (!goOn() || !goOn() || read == ReadAhead::Result::Stopped) // "." and ".."
-        return std::nullopt;
-    const bool keepThis = keep != Keep::None;
-    const Keep keepBelow = keep == Keep::All ? Keep::All : Keep::None;
-    // What is known of each subfolder, for the walk that lists from the
-    // kept listing.
-    std::unique_ptr<Folder*[]> subfolders;
-    if (keepThis && !children.empty())
-        subfolders = std::make_unique<Folder*[]>(children.size());
-    Sum result;
-    path.push_back(id);
-    size_t nextChild = 0;
-    for (const FolderListing::Entry& e : listing.entries()) {
-        if (!goOn()) {
-            path.pop_back();
-            return std::nullopt;
-        }
-        const platform::EntryInfo info = listing.infoOf(e);
-        const ReadAhead::Ticket childTicket = listing.isFolder(e) ? children[nextChild++] : nullptr;
-        if (info.listedOnly) {
-            result.complete = false;
-            if (!keepThis) {
-                const size_t saved = pushName(folderPath, listing.nameOf(e));
-                report(folderPath, info.error);
-                folderPath.resize(saved);
-            }
-        } else if (info.kind == platform::EntryKind::File) {
-            result.bytes += info.size;
-        } else if (info.kind == platform::EntryKind::Folder) {
-            const FolderId child = idOf(info);
-            if (onPath(path, child) || (maxDepth >= 0 && depth >= maxDepth)) {
-                readAhead_->skip(childTicket);
-                if (!onPath(path, child))
-                    result.cut = true;
-                continue;
-            }
-            std::optional<Sum> t;
-            if (const Folder* known = find(child)) {
-                readAhead_->skip(childTicket);
-                t = known->sum;
-            } else if (childTicket) {
-                const size_t saved = pushName(folderPath, listing.nameOf(e));
-                t = sumAhead(childTicket, child, path, keepBelow, depth + 1, folderPath);
-                folderPath.resize(saved);
-                examined_.enterFolder(folderPath); // back in this one
-            } else {
-                t = Sum{};
-            }
-            if (!t) {
-                path.pop_back();
-                return std::nullopt;
-            }
-            if (subfolders)
-                subfolders[nextChild - 1] = find(child); // just found or added
-            result.bytes += t->bytes;
-            result.cut = result.cut || t->cut;
-        }
-    }
-    // A listing cut short by a failed read: the walk that lists from the
-    // kept listing cannot see it, so it is told here.
-    if (error != 0)
-        report(folderPath, error);
-    path.pop_back();
-    remember(id, result, keepThis ? std::move(listing) : FolderListing(), keepThis,
-             std::move(subfolders));
-    return result;
 }
 
 FolderTotals::Folder* FolderTotals::find(FolderId id) const

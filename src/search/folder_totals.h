@@ -93,12 +93,23 @@ private:
         bool complete = true; // false: an entry of the folder itself could not be examined
         bool cut = false;     // true: the depth limit kept the sum out of a folder below
     };
+    // Where a folder's entries come from: its listing read ahead (ticket),
+    // or else the open folder fd (invalid: openError is the errno of its
+    // failed open).
+    struct Source {
+        platform::UniqueFd fd;
+        int openError = 0;
+        ReadAhead::Ticket ticket = nullptr;
+    };
     // Nothing when the stop request was seen. folderPath holds the folder's
     // path and is restored before returning.
-    std::optional<Sum> sum(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path,
-                           Keep keep, int depth, std::string& folderPath);
-    std::optional<Sum> sumAhead(ReadAhead::Ticket ticket, FolderId id, std::vector<FolderId>& path,
-                                Keep keep, int depth, std::string& folderPath);
+    std::optional<Sum> sum(Source source, FolderId id, std::vector<FolderId>& path, Keep keep,
+                           int depth, std::string& folderPath);
+    void skip(ReadAhead::Ticket ticket) const
+    {
+        if (ticket)
+            readAhead_->skip(ticket);
+    }
     // Before each entry, "." and ".." included: false when the stop request
     // was seen.
     bool goOn();

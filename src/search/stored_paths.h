@@ -50,8 +50,6 @@ public:
     // Whether the whole path equals bytes.
     bool equals(Ref ref, std::string_view bytes) const;
 
-    size_t folderCount() const { return folders_.size(); }
-
     // Releases everything; the Refs handed out before are invalid.
     void clear();
 

@@ -1,4 +1,5 @@
 #include "listview/column_sort.h"
+#include "listview/result_quicksort.h"
 
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
@@ -67,9 +68,10 @@ QStringList names(const ResultList& list)
     return out;
 }
 
-// A plain transcription of the list's quicksort on whole records, comparing
-// record fields with a fresh date parse in every comparison, used to check
-// the order of equal keys.
+// The list's quicksort (pinned by TestColumnSort::quicksortOrders) on whole
+// records, comparing record fields with a fresh date parse in every
+// comparison: what the column sort, which compares prepared keys, must match,
+// ties included.
 class ReferenceSort {
 public:
     ReferenceSort(int column, bool descending, const platform::DateTextFormat& dates)
@@ -79,8 +81,8 @@ public:
 
     void sort(std::vector<TMyRecord>& records)
     {
-        if (records.size() > 1)
-            sortRange(records, 0, int(records.size()) - 1);
+        SortResultList(records,
+                       [this](const TMyRecord& l, const TMyRecord& r) { return compare(l, r); });
     }
 
 private:
@@ -105,41 +107,6 @@ private:
             break;
         }
         return descending_ ? -c : c;
-    }
-
-    void sortRange(std::vector<TMyRecord>& a, int L, int R)
-    {
-        while (L < R) {
-            if (R - L == 1) {
-                if (compare(a[L], a[R]) > 0)
-                    std::swap(a[L], a[R]);
-                break;
-            }
-            const TMyRecord pivot = a[L + (R - L) / 2];
-            int I = L;
-            int J = R;
-            do {
-                while (compare(a[I], pivot) < 0)
-                    ++I;
-                while (compare(a[J], pivot) > 0)
-                    --J;
-                if (I <= J) {
-                    if (I != J)
-                        std::swap(a[I], a[J]);
-                    ++I;
-                    --J;
-                }
-            } while (I <= J);
-            if (J - L > R - I) {
-                if (I < R)
-                    sortRange(a, I, R);
-                R = J;
-            } else {
-                if (L < J)
-                    sortRange(a, L, J);
-                L = I;
-            }
-        }
     }
 
     int column_;
@@ -190,6 +157,8 @@ class TestColumnSort : public QObject {
 
 private Q_SLOTS:
     void headerClicks();
+    void quicksortOrders_data();
+    void quicksortOrders();
     void comparisons();
     void dateComparison_data();
     void dateComparison();
@@ -239,6 +208,67 @@ void TestColumnSort::headerClicks()
                  qPrintable(QStringLiteral("step %1").arg(n)));
         ++n;
     }
+}
+
+void TestColumnSort::quicksortOrders_data()
+{
+    // Items are a key digit and a tag letter; only the key is compared.
+    // The orders were worked out by hand from the steps in
+    // result_quicksort.h: equal keys do not keep their order.
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("sorted"); // the tags in their final order
+
+    QTest::newRow("none") << ""
+                          << "";
+    QTest::newRow("one") << "1a"
+                         << "a";
+    // Two items are compared once, and swapped only when out of order.
+    QTest::newRow("two equal") << "1a 1b"
+                               << "a b";
+    QTest::newRow("two swapped") << "2a 1b"
+                                 << "b a";
+    QTest::newRow("three distinct") << "3a 1b 2c"
+                                    << "b c a";
+    QTest::newRow("sorted") << "1a 2b 3c 4d"
+                            << "a b c d";
+    QTest::newRow("reversed") << "4a 3b 2c 1d"
+                              << "d c b a";
+    // The pivot is a copy: the item it came from moves past it.
+    QTest::newRow("pivot moves") << "1a 2b 1c"
+                                 << "a c b";
+    // Equal keys: every scan stops at once and swaps.
+    QTest::newRow("three equal") << "1a 1b 1c"
+                                 << "c b a";
+    QTest::newRow("four equal") << "1a 1b 1c 1d"
+                                << "d c b a";
+    QTest::newRow("six equal") << "1a 1b 1c 1d 1e 1f"
+                               << "d e f a b c";
+    // The larger part (left) is looped over, the smaller one recursed into.
+    QTest::newRow("mixed ties") << "2a 1b 2c 1d 2e"
+                                << "d b e c a";
+}
+
+void TestColumnSort::quicksortOrders()
+{
+    QFETCH(QString, items);
+    QFETCH(QString, sorted);
+
+    std::vector<QString> list;
+    for (const QString& item : items.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        list.push_back(item);
+    int comparisons = 0;
+    SortResultList(list, [&comparisons](const QString& a, const QString& b) {
+        ++comparisons;
+        return a.at(0).unicode() - b.at(0).unicode();
+    });
+    QStringList tags;
+    for (const QString& item : list)
+        tags << item.mid(1);
+    QCOMPARE(tags.join(QLatin1Char(' ')), sorted);
+    if (list.size() < 2)
+        QCOMPARE(comparisons, 0);
+    if (list.size() == 2)
+        QCOMPARE(comparisons, 1);
 }
 
 void TestColumnSort::comparisons()

@@ -32,14 +32,14 @@ void RecordingHost::folderIncomplete(qsizetype index)
     QVERIFY(incomplete.insert(index).second); // once each
 }
 
-SearchRun::SearchRun(const SearchOptions& options)
+WalkRun::WalkRun(const SearchOptions& options)
 {
     host.options = options;
     host.stop = &stop;
     stopwatch.start();
 }
 
-void SearchRun::run(const QString& folder, bool showAsFound)
+void WalkRun::run(const QString& folder, bool showAsFound)
 {
     FileSearcher searcher(results, host, formats, stop, stopwatch);
     searcher.setProgress(&progress);
@@ -56,7 +56,7 @@ void SearchRun::run(const QString& folder, bool showAsFound)
     searcher.FileSearchNow(folder, showAsFound);
 }
 
-QStringList SearchRun::fullNames() const
+QStringList WalkRun::fullNames() const
 {
     QStringList out;
     for (qsizetype i = 0; i < results.count(); ++i)
@@ -64,7 +64,7 @@ QStringList SearchRun::fullNames() const
     return out;
 }
 
-QStringList SearchRun::names() const
+QStringList WalkRun::names() const
 {
     QStringList out;
     for (qsizetype i = 0; i < results.count(); ++i)
@@ -87,7 +87,7 @@ std::vector<std::string> systemOrder(const std::string& folder)
     return names;
 }
 
-QStringList SearchRun::sizedBelow(const QString& root) const
+QStringList WalkRun::sizedBelow(const QString& root) const
 {
     QStringList out;
     for (qsizetype i = 0; i < results.count(); ++i) {

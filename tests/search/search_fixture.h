@@ -42,8 +42,8 @@ public:
 };
 
 // One search over a folder with the formats of the United States.
-struct SearchRun {
-    explicit SearchRun(const SearchOptions& options = SearchOptions());
+struct WalkRun {
+    explicit WalkRun(const SearchOptions& options = SearchOptions());
 
     platform::ProcessFormatSettings formats =
         platform::ProcessFormatSettings::unitedStatesEnglish();

@@ -61,7 +61,7 @@ private Q_SLOTS:
         const QList<QByteArray> lines = r.out.split('\n');
         QCOMPARE(lines.last(), QByteArray()); // every line ends in a newline
 
-        SearchRun run;
+        WalkRun run;
         ResultList results(formats);
         FileSearcher(results, run.host, formats, run.stop, run.stopwatch)
             .FileSearchNow(tree.root(), false);

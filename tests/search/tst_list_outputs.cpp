@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY2(back.exitCode == 0, back.err.constData());
         const QList<QByteArray> lines = back.out.split('\n');
 
-        SearchRun run;
+        WalkRun run;
         run.host.options.calculateSizes = !options.contains("--no-sizes");
         run.host.options.includeSubfolders = !options.contains("--no-subfolders");
         run.run(tree.root(), options.contains("as-found"));
@@ -217,7 +217,7 @@ private Q_SLOTS:
             QVERIFY(r.out.endsWith('\0'));
             QList<QByteArray> paths = r.out.split('\0');
             paths.removeLast();
-            SearchRun run;
+            WalkRun run;
             run.run(tree.root(), false);
             QCOMPARE(paths.size(), run.results.count());
             for (qsizetype i = 0; i < paths.size(); ++i) {

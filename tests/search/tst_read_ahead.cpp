@@ -17,7 +17,7 @@
 namespace {
 
 // Every column of every record, in list order.
-QStringList records(const SearchRun& run)
+QStringList records(const WalkRun& run)
 {
     QStringList out;
     for (qsizetype i = 0; i < run.results.count(); ++i) {
@@ -57,7 +57,7 @@ private Q_SLOTS:
                 for (bool subfolders : {true, false}) {
                     if (!subfolders && asFound)
                         continue; // the same walk without subfolders
-                    auto configured = [&](SearchRun& run, int count) {
+                    auto configured = [&](WalkRun& run, int count) {
                         run.threads = count;
                         run.host.options.calculateSizes = sizes;
                         run.host.options.includeSubfolders = subfolders;
@@ -66,10 +66,10 @@ private Q_SLOTS:
                             run.host.options.maxDepth = 2;
                         }
                     };
-                    SearchRun one;
+                    WalkRun one;
                     configured(one, 1);
                     one.run(tree.root(), asFound);
-                    SearchRun many;
+                    WalkRun many;
                     configured(many, threads);
                     if (tightLimits)
                         many.heldEntries = many.openFolders = 1;
@@ -108,12 +108,12 @@ private Q_SLOTS:
         tree.file("n3x/victim/a", 100);
         tree.file("n3x/victim/sub/b", 20);
         tree.file("n3x/after", 1);
-        SearchRun complete;
+        WalkRun complete;
         complete.threads = 1;
         complete.host.options.calculateSizes = sizes;
         complete.run(tree.root(), asFound);
 
-        SearchRun run;
+        WalkRun run;
         run.threads = 4;
         run.host.options.calculateSizes = sizes;
         std::once_flag removed;
@@ -152,14 +152,14 @@ private Q_SLOTS:
         std::mt19937 random(7);
         for (bool asFound : {false, true}) {
             for (bool sizes : {true, false}) {
-                SearchRun complete;
+                WalkRun complete;
                 complete.threads = 1;
                 complete.host.options.calculateSizes = sizes;
                 complete.run(tree.root(), asFound);
                 const QStringList all = records(complete);
                 for (int round = 0; round < 4; ++round) {
                     const int threads = 2 + round;
-                    SearchRun run;
+                    WalkRun run;
                     run.threads = threads;
                     run.host.options.calculateSizes = sizes;
                     std::atomic<int> stoppedThreads{0};
@@ -185,7 +185,7 @@ private Q_SLOTS:
         randomTree(tree, 8, 300);
         std::mt19937 random(8);
         for (int round = 0; round < 4; ++round) {
-            SearchRun run;
+            WalkRun run;
             run.threads = 4;
             std::atomic<int> stoppedThreads{0};
             run.readAheadStopped = [&] { ++stoppedThreads; };

@@ -93,7 +93,7 @@ void TestSearchProgress::everyEntryCountedOnce()
     SearchOptions options;
     options.calculateSizes = sizes;
     options.includeSubfolders = subfolders;
-    SearchRun run(options);
+    WalkRun run(options);
     run.threads = threads;
     run.run(tree.root(), asFound);
     QCOMPARE(run.progress.examined(), uint64_t(examined));
@@ -123,7 +123,7 @@ void TestSearchProgress::eachFolderShownWithTheCountBeforeIt()
     tree.file("deep/inner/z", 3);
     SearchOptions options;
     options.calculateSizes = sizes;
-    SearchRun run(options);
+    WalkRun run(options);
     run.threads = 1; // everything is examined on this thread, in walk order
     // Seen from the walk's own thread, at every record and every entry of
     // a folder total: the first time each folder shows, and what then.

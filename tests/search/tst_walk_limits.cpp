@@ -56,11 +56,11 @@ private Q_SLOTS:
         tree.file("src/build/o", 200);
         tree.folder("src/empty");
 
-        SearchRun all(optionsWith(sizes, subfolders));
+        WalkRun all(optionsWith(sizes, subfolders));
         all.run(tree.root(), asFound);
         SearchOptions options = optionsWith(sizes, subfolders);
         options.excludeMasks = {"*.tmp", "BUILD"};
-        SearchRun limited(options);
+        WalkRun limited(options);
         limited.run(tree.root(), asFound);
 
         // The unlimited walk's records without the excluded ones, in order.
@@ -91,14 +91,14 @@ private Q_SLOTS:
         tree.file("build/other", 5);
         SearchOptions options;
         options.excludeMasks = {"b?ild"};
-        SearchRun run(options);
+        WalkRun run(options);
         run.run(tree.text("build"), false);
         QCOMPARE(run.results.count(), 2);
         QCOMPARE(run.results.at(0).FSize, 5);
         QCOMPARE(run.results.at(1).FName, QStringLiteral("other"));
 
         options.excludeMasks = {"*.o", "[abc"};
-        SearchRun invalid(options);
+        WalkRun invalid(options);
         try {
             invalid.run(tree.root(), false);
             QFAIL("no error");
@@ -153,7 +153,7 @@ private Q_SLOTS:
         tree.folder("e");
         SearchOptions options = optionsWith(sizes, subfolders);
         options.maxDepth = maxDepth;
-        SearchRun run(options);
+        WalkRun run(options);
         run.run(tree.root(), asFound);
         QStringList listed = run.sizedBelow(tree.root());
         listed.sort();
@@ -171,7 +171,7 @@ private Q_SLOTS:
         tree.setTime("sub/new", 1710425100);
         tree.symlink("dangling", "nowhere");
         for (bool asFound : {false, true}) {
-            SearchRun run;
+            WalkRun run;
             run.run(tree.root(), asFound);
             QCOMPARE(qsizetype(run.host.times.size()), run.results.count());
             for (qsizetype i = 0; i < run.results.count(); ++i) {

@@ -63,7 +63,7 @@ QStringList absolute(const TempTree& tree, const QStringList& relative)
     return out;
 }
 
-QStringList sortedFullNames(const SearchRun& run)
+QStringList sortedFullNames(const WalkRun& run)
 {
     QStringList out = run.fullNames();
     out.sort();
@@ -86,7 +86,7 @@ private Q_SLOTS:
         tree.file("sub/deeper/c", 5);
         tree.setTime("a.txt", 1710425100); // 2024-03-14 14:05 UTC
         tree.setTime("sub", 1710425100);
-        SearchRun run;
+        WalkRun run;
         run.run(tree.root(), false);
 
         QCOMPARE(run.results.count(), 6);
@@ -137,7 +137,7 @@ private Q_SLOTS:
             tree.file("A/A1/x.txt");
             tree.file("B/y.txt");
         }
-        SearchRun run;
+        WalkRun run;
         run.run(tree.root(), asFound);
         QCOMPARE(run.fullNames(), expectedOrder(tree, asFound));
     }
@@ -150,7 +150,7 @@ private Q_SLOTS:
         tree.file("A/A1/x.txt");
         tree.file("B/y.txt");
         tree.file("f.txt");
-        SearchRun run;
+        WalkRun run;
         run.run(tree.root(), false);
         const QStringList names = run.fullNames();
         QCOMPARE(names.at(1), tree.text("f.txt"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
             TempTree tree;
             tree.file("a.txt", 3);
             tree.file("sub/b.txt", 4);
-            SearchRun run;
+            WalkRun run;
             run.host.options.listKind = ListKind(kind);
             run.host.options.includeSubfolders = subfolders;
             run.run(tree.root(), asFound);
@@ -226,7 +226,7 @@ private Q_SLOTS:
         tree.file("Makefile");
         tree.file("sub/b.txt");
         tree.file("x.txt/c.txt");
-        SearchRun run;
+        WalkRun run;
         run.host.options.filterText = filter;
         run.host.options.caseSensitive = caseSensitive;
         run.host.options.includeSubfolders = subfolders;
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         TempTree tree;
         tree.file("a.txt");
-        SearchRun run;
+        WalkRun run;
         run.host.options.filterText = QStringLiteral("*.txt;[abc");
         try {
             run.run(tree.root(), false);
@@ -252,7 +252,7 @@ private Q_SLOTS:
     {
         TempTree tree;
         tree.file("a.txt", 7);
-        SearchRun run;
+        WalkRun run;
         run.host.options.calculateSizes = false;
         run.run(tree.root(), true);
         QCOMPARE(run.results.count(), 2);
@@ -282,13 +282,13 @@ private Q_SLOTS:
         tree.file("a/later");
         tree.file("later");
         tree.file("z/f");
-        SearchRun complete;
+        WalkRun complete;
         complete.run(tree.root(), asFound);
         QCOMPARE(complete.results.count(), 11);
 
         // The record being built when STOP is pressed is kept and nothing
         // follows it: what is left is the start of the complete run.
-        SearchRun run;
+        WalkRun run;
         run.host.stopAtCount = stopAt;
         run.run(tree.root(), asFound);
         QCOMPARE(run.fullNames(), complete.fullNames().mid(0, stopAt));
@@ -308,7 +308,7 @@ private Q_SLOTS:
     {
         TempTree tree;
         tree.file("sub/f");
-        SearchRun run;
+        WalkRun run;
         run.stop = true; // the first check ends the walk
         run.run(tree.root(), false);
         QCOMPARE(run.results.count(), 0);
@@ -332,7 +332,7 @@ private Q_SLOTS:
         tree.file("a/b/f", 5);
         tree.file("a/g", 6);
         tree.file("h", 7);
-        SearchRun run;
+        WalkRun run;
         int seen = 0;
         run.beforeTotalEntry = [&] {
             if (++seen == entriesSeen)
@@ -408,7 +408,7 @@ private Q_SLOTS:
         tree.symlink("a/again", ".");   // the folder itself
         for (bool asFound : {false, true}) {
             for (bool sizes : {false, true}) {
-                SearchRun run;
+                WalkRun run;
                 run.host.options.calculateSizes = sizes;
                 run.run(tree.root(), asFound);
                 const QStringList names = run.fullNames();
@@ -429,7 +429,7 @@ private Q_SLOTS:
         tree.symlink("link", "real");
         tree.symlink("dangling", "nowhere");
         tree.setTime("dangling", 1710425100); // the link's own time
-        SearchRun run;
+        WalkRun run;
         run.run(tree.root(), false);
         const QStringList names = run.fullNames();
         QVERIFY(names.contains(tree.text("link") + "/"));
@@ -470,7 +470,7 @@ private Q_SLOTS:
         const QString deepFile = tree.root() + QString::fromStdString(made) + "/deep.txt";
         QVERIFY(deepFile.size() > PATH_MAX);
 
-        SearchRun run;
+        WalkRun run;
         run.run(tree.root(), false);
         const QStringList names = run.fullNames();
         const qsizetype i = names.indexOf(deepFile);
@@ -498,7 +498,7 @@ private Q_SLOTS:
                                                 "emoji \xf0\x9f\x8e\xb5"};
         for (const std::string& n : names)
             tree.file(n, 1);
-        SearchRun run;
+        WalkRun run;
         run.run(tree.root(), true);
         QCOMPARE(run.results.count(), qsizetype(names.size() + 1));
         for (const std::string& n : names) {
@@ -529,7 +529,7 @@ private Q_SLOTS:
         tree.file("winter");
         tree.setTime("summer", 1720000000); // 2024-07-03 09:46:40 UTC: CEST, +2
         tree.setTime("winter", 1704067200); // 2024-01-01 00:00 UTC: CET, +1
-        SearchRun run;
+        WalkRun run;
         run.formats = platform::ProcessFormatSettings::german();
         ResultList results(run.formats);
         FileSearcher searcher(results, run.host, run.formats, run.stop, run.stopwatch);
@@ -588,7 +588,7 @@ private Q_SLOTS:
 
     void missingStartFolderListsNothing()
     {
-        SearchRun run;
+        WalkRun run;
         run.run(QStringLiteral("/no/such/folder/anywhere"), false);
         QCOMPARE(run.results.count(), 0);
     }
@@ -597,7 +597,7 @@ private Q_SLOTS:
     {
         TempTree tree;
         tree.file("a");
-        SearchRun run;
+        WalkRun run;
         run.host.options.includeSubfolders = false;
         run.run(tree.root() + "/", false);
         QCOMPARE(run.fullNames(), (QStringList{tree.root() + "/", tree.text("a")}));

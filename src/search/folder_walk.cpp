@@ -1,0 +1,332 @@
+#include "search/folder_walk.h"
+
+#include "platform/path_codec.h"
+#include "platform/system_memory.h"
+#include "search/search_error.h"
+
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+using platform::EntryInfo;
+using platform::EntryKind;
+
+// Keeps a folder on the current path for the lifetime of the guard.
+class OnPathGuard {
+public:
+    OnPathGuard(std::vector<FolderId>& path, FolderId id) : path_(path) { path_.push_back(id); }
+    ~OnPathGuard() { path_.pop_back(); }
+    OnPathGuard(const OnPathGuard&) = delete;
+    OnPathGuard& operator=(const OnPathGuard&) = delete;
+
+private:
+    std::vector<FolderId>& path_;
+};
+
+} // namespace
+
+void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& readAhead,
+                     SearchProgress* progress)
+{
+    foldersOnPath_.clear();
+    excluded_ = rules_.excludedOnThisThread();
+    rootPath_ = platform::encodePath(dir);
+    platform::PathAnchor anchor(rootPath_);
+    if (!anchor.ok())
+        return;
+    WalkLevel root;
+    root.info = platform::examineFollowing(anchor.dirFd(), anchor.leaf());
+    if (root.info.kind != EntryKind::Folder)
+        return;
+    path_ = rootPath_;
+    root.pathBytes = path_.size();
+    root.length16 = uint32_t(dir.size());
+    root.endsWithDelimiter = !path_.empty() && path_.back() == '/';
+    {
+        const ReadAheadRun run(readAhead, stop_.flag(), rules_, progress, totals_);
+        readAhead_ = run.get();
+        // With sizes, the folder's total reads the tree first.
+        if (readAhead_ && !rules_.options().calculateSizes) {
+            platform::UniqueFd fd = platform::openFolderAt(anchor.dirFd(), anchor.leaf());
+            if (fd.valid())
+                root.ticket = readAhead_->start(std::move(fd), idOf(root.info), {},
+                                                rules_.options().includeSubfolders, 0);
+        }
+        struct Done {
+            ReadAhead*& readAhead;
+            ~Done() { readAhead = nullptr; }
+        } done{readAhead_};
+        walk(root, asFound);
+    }
+    examined_.flush();
+    totals_.clear();
+}
+
+void FolderWalk::walk(WalkLevel& level, bool asFound)
+{
+    examined_.enterFolder(levelPath(level));
+    const FolderId id = idOf(level.info);
+    if (level.known)
+        totals_.expect(id, level.known);
+    std::optional<ListingCursor> entries(std::in_place, excluded_, examined_);
+    if (!locateEntries(level, *entries))
+        return;
+    level.ticket = nullptr;
+    OnPathGuard onPath(foldersOnPath_, id);
+
+    if (stop_.seen()) // "."
+        return;
+    addOwnRecord(level);
+    if (!level.entered) {
+        level.cut = true;
+        markIncomplete(level);
+        return;
+    }
+    if (stop_.seen()) // ".."
+        return;
+
+    Pending pending;
+    if (!listEntries(level, *entries, asFound, pending))
+        return;
+    entries.reset(); // its listing is done with
+
+    size_t nextPending = 0;
+    for (const FolderListing::Entry& e : pending.folders.entries()) {
+        if (stop_.requested())
+            return;
+        walkChild(level, pending.folders.nameOf(e), pending.folders.infoOf(e), false,
+                  pending.tickets[nextPending], pending.known[nextPending]);
+        ++nextPending;
+    }
+    if (level.cut)
+        markIncomplete(level);
+}
+
+bool FolderWalk::locateEntries(WalkLevel& level, ListingCursor& entries)
+{
+    // The enumeration must start, or nothing of this folder is listed.
+    if (totals_.hasListing(idOf(level.info))) {
+        skip(level.ticket);
+    } else if (level.ticket) {
+        if (entries.take(*readAhead_, level.ticket) == ReadAhead::Result::Unreadable) {
+            host_.entrySkipped(levelPath(level), entries.error());
+            return false;
+        }
+    } else if (level.entered && !ensureOpen(level, rootPath_)) {
+        const int error = errno;
+        host_.entrySkipped(levelPath(level), error);
+        return false;
+    }
+    return true;
+}
+
+bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFound,
+                             Pending& pending)
+{
+    const FolderId id = idOf(level.info);
+    FolderTotals::Folder* const* subfolders = nullptr; // of a kept listing
+    bool kept = false;
+    if (!entries.holdsListing()) {
+        FolderListing listing;
+        kept = totals_.takeListing(id, listing, &subfolders);
+        if (kept)
+            entries.list(std::move(listing));
+    }
+    if (!entries.holdsListing() && readAhead_) {
+        if (!ensureOpen(level, rootPath_))
+            return false;
+        platform::UniqueFd fd = platform::openFolderAt(level.fd.get(), ".");
+        if (!fd.valid()) {
+            const int error = errno;
+            host_.entrySkipped(levelPath(level), error);
+            return false;
+        }
+        const ReadAhead::Ticket ticket = readAhead_->start(
+            std::move(fd), id, foldersOnPath_, rules_.options().includeSubfolders, level.depth);
+        if (entries.take(*readAhead_, ticket) == ReadAhead::Result::Unreadable) {
+            host_.entrySkipped(levelPath(level), entries.error());
+            return false;
+        }
+        if (stop_.seen())
+            return false;
+    } else if (!entries.holdsListing()) {
+        if (!ensureOpen(level, rootPath_))
+            return false;
+        entries.borrow(level.fd.get());
+    }
+
+    ListingCursor::Entry e;
+    ListingCursor::Step step;
+    while ((step = entries.next(e, [this] { return !stop_.seen(); })) ==
+           ListingCursor::Step::Entry) {
+        FolderTotals::Folder* known = nullptr;
+        if (subfolders && e.info.kind == EntryKind::Folder)
+            known = subfolders[e.folderIndex];
+        handleEntry(level, e, known, asFound, pending);
+    }
+    if (step == ListingCursor::Step::Stopped)
+        return false;
+    if (entries.error() != 0)
+        host_.entrySkipped(levelPath(level), entries.error());
+    if (kept)
+        returnFreedListings(entries.size());
+    return true;
+}
+
+void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry,
+                             FolderTotals::Folder* known, bool asFound, Pending& pending)
+{
+    const std::string_view name = entry.name;
+    const EntryInfo& info = entry.info;
+    const SearchOptions& options = rules_.options();
+    if (info.kind == EntryKind::Missing)
+        return; // gone since the folder was read
+    if (info.listedOnly)
+        host_.entrySkipped(entryPath(level, name), info.error);
+    if (info.kind == EntryKind::Folder && info.listedOnly) {
+        // Named by a folder that cannot be entered: listed as an item of
+        // its parent, with no size and no date, and not entered.
+        if (options.listKind == ListKind::Files || !rules_.accepts(name))
+            return;
+        records_.addEntry(recordFolder(level), name, true, -1, info);
+        return;
+    }
+    if (info.kind == EntryKind::Folder) {
+        if (options.includeSubfolders) {
+            if (onPath(foldersOnPath_, idOf(info))) {
+                skip(entry.ticket);
+                return;
+            }
+            if (asFound) {
+                walkChild(level, name, info, true, entry.ticket, known);
+            } else {
+                pending.folders.add(name, info);
+                pending.tickets.push_back(entry.ticket);
+                pending.known.push_back(known);
+            }
+            return;
+        }
+        skip(entry.ticket);
+        if (options.listKind == ListKind::Files || !rules_.accepts(name))
+            return;
+        const int depth = level.depth + 1;
+        const bool enter = options.maxDepth < 0 || depth <= options.maxDepth;
+        // Only a total walks below a subfolder here.
+        int64_t size = -1;
+        bool cut = false;
+        if (options.calculateSizes) {
+            size = enter ? subfolderTotal(level, name.data(), info, depth) : 0;
+            cut = !enter || totals_.depthLimited(idOf(info));
+        }
+        const qsizetype index = records_.addEntry(recordFolder(level), name, true, size, info);
+        if (cut)
+            host_.folderIncomplete(index);
+        return;
+    }
+    if (options.listKind == ListKind::Folders || !rules_.accepts(name))
+        return;
+    records_.addEntry(recordFolder(level), name, false, options.calculateSizes ? info.size : -1,
+                      info);
+}
+
+void FolderWalk::walkChild(WalkLevel& parent, std::string_view name, const EntryInfo& info,
+                           bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known)
+{
+    WalkLevel child;
+    child.ticket = ticket;
+    child.known = known;
+    child.parent = &parent;
+    child.name = name.data();
+    child.info = info;
+    const size_t saved = path_.size();
+    uint32_t length16 = parent.length16;
+    if (!parent.endsWithDelimiter) {
+        path_.push_back('/');
+        ++length16;
+    }
+    path_.append(name);
+    child.pathBytes = path_.size();
+    child.length16 = length16 + uint32_t(platform::decodedLength(name));
+    child.depth = parent.depth + 1;
+    const int maxDepth = rules_.options().maxDepth;
+    child.entered = maxDepth < 0 || child.depth <= maxDepth;
+    walk(child, asFound);
+    if (child.cut)
+        parent.cut = true;
+    path_.resize(saved);
+    examined_.enterFolder(levelPath(parent)); // back in the parent
+}
+
+void FolderWalk::addOwnRecord(WalkLevel& level)
+{
+    const SearchOptions& options = rules_.options();
+    if (options.listKind == ListKind::Files)
+        return;
+    if (!rules_.accepts(levelPath(level)))
+        return;
+    if (!level.info.hasTime)
+        throw SearchError(QStringLiteral("DirectoryNotFoundError"),
+                          QStringLiteral("The specified path was not found"));
+    const int64_t size = options.calculateSizes ? ownTotal(level) : -1;
+    if (options.calculateSizes && totals_.depthLimited(idOf(level.info)))
+        level.cut = true;
+    level.ownIndex = records_.addOwn(recordFolder(level), size, level.info);
+}
+
+int64_t FolderWalk::ownTotal(WalkLevel& level)
+{
+    if (!level.entered)
+        return 0; // nothing below it was walked
+    const FolderId id = idOf(level.info);
+    if (const std::optional<int64_t> known = totals_.known(id))
+        return *known;
+    if (!ensureOpen(level, rootPath_))
+        return 0;
+    const auto keep =
+        rules_.options().includeSubfolders ? FolderTotals::Keep::All : FolderTotals::Keep::Top;
+    return totals_.total(platform::openFolderAt(level.fd.get(), "."), id, foldersOnPath_, keep,
+                         level.depth, levelPath(level));
+}
+
+int64_t FolderWalk::subfolderTotal(WalkLevel& level, const char* name, const EntryInfo& info,
+                                   int depth)
+{
+    const FolderId id = idOf(info);
+    if (const std::optional<int64_t> known = totals_.known(id))
+        return *known;
+    if (!ensureOpen(level, rootPath_))
+        return 0;
+    return totals_.total(platform::openFolderAt(level.fd.get(), name), id, foldersOnPath_,
+                         FolderTotals::Keep::None, depth, entryPath(level, name));
+}
+
+void FolderWalk::markIncomplete(const WalkLevel& level)
+{
+    if (level.ownIndex >= 0)
+        host_.folderIncomplete(level.ownIndex);
+}
+
+// The listings kept by the folder totals are freed as the walk goes; their
+// memory goes back to the system now and then, so that the list growing
+// meanwhile does not add to it.
+void FolderWalk::returnFreedListings(size_t entries)
+{
+    freedEntries_ += entries;
+    if (freedEntries_ < (size_t(1) << 16))
+        return;
+    freedEntries_ = 0;
+    platform::returnFreeHeap();
+}
+
+void FolderWalk::skip(ReadAhead::Ticket ticket)
+{
+    if (ticket)
+        readAhead_->skip(ticket);
+}
+
+std::string_view FolderWalk::entryPath(const WalkLevel& level, std::string_view name)
+{
+    platform::joinPath(entryPathBuffer_, levelPath(level), name);
+    return entryPathBuffer_;
+}

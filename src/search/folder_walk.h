@@ -1,0 +1,93 @@
+#pragma once
+
+#include "search/folder_listing.h"
+#include "search/folder_totals.h"
+#include "search/listing_cursor.h"
+#include "search/read_ahead.h"
+#include "search/read_ahead_run.h"
+#include "search/search_host.h"
+#include "search/search_progress.h"
+#include "search/walk_level.h"
+#include "search/walk_records.h"
+#include "search/walk_rules.h"
+#include "search/walk_stop.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The walk over a start folder, in one of its two orders: as found
+// (subfolders entered the moment they are met) or grouped by folder level
+// (a folder's entries before its subfolders'). Each folder's entries come
+// from wherever they already are: a listing kept by the folder totals, one
+// read ahead, or the folder itself.
+class FolderWalk {
+public:
+    FolderWalk(WalkRules& rules, WalkStop& stop, WalkRecords& records, FolderTotals& totals,
+               SearchHost& host, ExaminedTally& examined)
+        : rules_(rules), stop_(stop), records_(records), totals_(totals), host_(host),
+          examined_(examined)
+    {
+    }
+
+    // Walks `dir`, reading ahead as `readAhead` says; nothing when `dir` is
+    // not a folder.
+    void run(const QString& dir, bool asFound, const ReadAheadSettings& readAhead,
+             SearchProgress* progress);
+
+private:
+    // Subfolders that the grouped walk enters after the folder's entries.
+    struct Pending {
+        FolderListing folders;
+        std::vector<ReadAhead::Ticket> tickets;
+        std::vector<FolderTotals::Folder*> known;
+    };
+
+    void walk(WalkLevel& level, bool asFound);
+    // Finds where the folder's entries are before anything of it is listed;
+    // false when they cannot be read.
+    bool locateEntries(WalkLevel& level, ListingCursor& entries);
+    // Lists the folder's entries; false when the walk ends here.
+    bool listEntries(WalkLevel& level, ListingCursor& entries, bool asFound, Pending& pending);
+    // One entry other than "." and "..". Subfolders to walk later go to
+    // `pending` (grouped walk) or are walked at once (walk as found).
+    // `known` is what the totals know of the entry, when they noted it.
+    void handleEntry(WalkLevel& level, const ListingCursor::Entry& entry,
+                     FolderTotals::Folder* known, bool asFound, Pending& pending);
+    void walkChild(WalkLevel& parent, std::string_view name, const platform::EntryInfo& info,
+                   bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known);
+    void addOwnRecord(WalkLevel& level);
+    int64_t ownTotal(WalkLevel& level);
+    int64_t subfolderTotal(WalkLevel& level, const char* name, const platform::EntryInfo& info,
+                           int depth);
+    void markIncomplete(const WalkLevel& level);
+    void returnFreedListings(size_t entries);
+    void skip(ReadAhead::Ticket ticket);
+
+    std::string_view levelPath(const WalkLevel& level) const
+    {
+        return std::string_view(path_.data(), level.pathBytes);
+    }
+    std::string_view entryPath(const WalkLevel& level, std::string_view name);
+    WalkRecords::Folder recordFolder(const WalkLevel& level) const
+    {
+        return WalkRecords::Folder{levelPath(level), level.length16, level.endsWithDelimiter};
+    }
+
+    WalkRules& rules_;
+    WalkStop& stop_;
+    WalkRecords& records_;
+    FolderTotals& totals_;
+    SearchHost& host_;
+    ExaminedTally& examined_;
+
+    ReadAhead* readAhead_ = nullptr; // during a walk with more than one thread
+    std::function<bool(std::string_view)> excluded_;
+    std::vector<FolderId> foldersOnPath_;
+    std::string rootPath_;
+    std::string path_; // the current folder's path bytes
+    std::string entryPathBuffer_;
+    size_t freedEntries_ = 0;
+};

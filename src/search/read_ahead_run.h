@@ -1,0 +1,41 @@
+#pragma once
+
+#include "search/read_ahead.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+class FolderTotals;
+class WalkRules;
+
+// How a search reads ahead: the number of threads that read folders (1: all
+// on the walk's thread), the test hooks, and the bounds (0: the defaults).
+struct ReadAheadSettings {
+    int threads = DefaultReadAheadThreads();
+    std::function<void(const std::string&)> beforeOpen;
+    std::function<void()> onStopped;
+    size_t heldEntries = 0;
+    size_t openFolders = 0;
+};
+
+// The read-ahead of one walk, when it has more than one thread: started with
+// the walk's rules and handed to the folder totals; taken back from them,
+// stopped and joined when the run ends.
+class ReadAheadRun {
+public:
+    ReadAheadRun(const ReadAheadSettings& settings, const std::atomic<bool>& stopRequested,
+                 const WalkRules& rules, SearchProgress* progress, FolderTotals& totals);
+    ~ReadAheadRun();
+    ReadAheadRun(const ReadAheadRun&) = delete;
+    ReadAheadRun& operator=(const ReadAheadRun&) = delete;
+
+    // Null with one thread.
+    ReadAhead* get() const { return readAhead_.get(); }
+
+private:
+    FolderTotals& totals_;
+    std::unique_ptr<ReadAhead> readAhead_;
+};
