@@ -9,7 +9,7 @@ set -euo pipefail
 lister=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8 TZ=UTC
+export TZ=UTC
 
 # The tree: files and folders with fixed times, a name that is not UTF-8,
 # a link, an empty folder and a folder whose name begins with "-".
@@ -75,30 +75,46 @@ vectors=(
   '../t --threads 0 --format foo' '../t --filter --' '../t --filter -- --json' '../t --sort --'
   '--bogus --format foo' '../t ../t --columns x' '--help --export' '../t --export --help'
   '../t --json --json --null --export x' '../t --exclude "[" --threads 0' '../t --filter --quiet'
+  '"" ../t' '../t ""' '""' '--export out.csv -- ../t' '../t -- --export out.csv'
+  '-0 ../t --quiet --threads 2 --no-sizes --max-depth 1 --exclude deeper --list files'
+  '../t --json --strategy as-found --sort length:desc --filter "*" --case-sensitive'
 )
 
-for v in "${vectors[@]}"; do
-  eval "args=($v)"
-  rm -rf "$work/w"
-  mkdir "$work/w"
-  status=0
-  (cd "$work/w" && "$lister" "${args[@]}" </dev/null >"$work/out" 2>"$work/err") || status=$?
-  printf '### %s\nexit %d\n--- stdout\n' "$v" "$status"
-  cat -v "$work/out"
-  printf '\n--- stderr\n'
-  cat -v "$work/err"
-  for f in "$work"/w/*; do
-    [[ -e $f ]] || continue
-    printf '\n--- file %s\n' "${f##*/}"
-    case $f in
-      *.xlsx | *.XLSX) # the archive's times differ from run to run; the sheets do not
-        for part in $(unzip -Z1 "$f" | grep '^xl/' | sort); do
-          printf '%s ' "$part"
-          unzip -p "$f" "$part" | sha256sum
-        done ;;
-      *) cat -v "$f" ;;
-    esac
+# Each command line under the C locale and under a German one, whose
+# dates, digit grouping and list separator differ.
+export LOCPATH=$work/locales
+mkdir "$LOCPATH"
+locales=(C.UTF-8)
+if localedef -i de_DE -f UTF-8 "$LOCPATH/de_DE.UTF-8" 2>/dev/null || [[ -e $LOCPATH/de_DE.UTF-8/LC_TIME ]]; then
+  locales+=(de_DE.UTF-8)
+fi
+
+for locale in "${locales[@]}"; do
+  export LC_ALL=$locale
+  printf '## %s\n' "$locale"
+  for v in "${vectors[@]}"; do
+    eval "args=($v)"
+    rm -rf "$work/w"
+    mkdir "$work/w"
+    status=0
+    (cd "$work/w" && "$lister" "${args[@]}" </dev/null >"$work/out" 2>"$work/err") || status=$?
+    printf '### %s\nexit %d\n--- stdout\n' "$v" "$status"
+    cat -v "$work/out"
+    printf '\n--- stderr\n'
+    cat -v "$work/err"
+    for f in "$work"/w/*; do
+      [[ -e $f ]] || continue
+      printf '\n--- file %s\n' "${f##*/}"
+      case $f in
+        *.xlsx | *.XLSX) # the archive's times differ from run to run; the sheets do not
+          for part in $(unzip -Z1 "$f" | grep '^xl/' | sort); do
+            printf '%s ' "$part"
+            unzip -p "$f" "$part" | sha256sum
+          done ;;
+        *) cat -v "$f" ;;
+      esac
+    done
+    printf '\n'
   done
-  printf '\n'
 done
-printf '%d command lines\n' "${#vectors[@]}"
+printf '%d command lines under %s\n' "${#vectors[@]}" "${locales[*]}"
