@@ -7,10 +7,8 @@
 #include "search/result_list.h"
 #include "search/search_error.h"
 
-#include <QStringList>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 
 int exportColumnByName(const QString& name)
 {

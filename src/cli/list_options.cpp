@@ -153,6 +153,7 @@ std::string setSort(ListCommand& command, const std::string& value)
     return {};
 }
 
+// startsUsageLine keeps the usage's lines where they have always been.
 const ListOption kOptions[] = {
     {.longName = "--list",
      .usageValue = "both|files|folders",
@@ -293,8 +294,6 @@ const ListOption kOptions[] = {
      .kind = Kind::EndOfOptions},
 };
 
-// The usage shows every option that sets something, each on the line of
-// the one before unless it starts a line of its own.
 constexpr char kUsageStart[] = "usage: tindrel-list FOLDER";
 constexpr int kUsageIndent = 20;
 // The help's text begins in this column; longer names put it on the next line.
@@ -316,6 +315,8 @@ const ListOption* findListOption(const std::string& argument)
     return nullptr;
 }
 
+// Every option that sets something, each on the line of the one before
+// unless it starts a line of its own.
 std::string listUsageText()
 {
     std::string text = kUsageStart;
