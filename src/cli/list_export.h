@@ -11,11 +11,8 @@
 class ResultList;
 struct ExportProgress;
 
-// The export and sort options of the lister:
-//   --export FILE [--format html|txt|csv|xls|xlsx]
-//   [--columns name,date,type,size,length] [--no-header] [--tree]
-//   [--hide-initial-path] [--hide-extension]
-//   --sort name|date|type|size|length[:desc]
+// What the lister's export and sort options ask for (list_options.cpp
+// reads them from the command line).
 struct ListExportRequest {
     QString exportFile;             // empty: print the rows
     std::optional<ExportType> type; // from --format
@@ -27,14 +24,19 @@ struct ListExportRequest {
     bool exportOnlyOptionGiven = false; // an option that only an export reads
 };
 
-// Takes the options above out of argv (argc shrinks), leaving the search
-// options in place. Returns false with a message on a bad value.
-bool takeExportArguments(int& argc, char** argv, ListExportRequest& request, std::string& error);
+// The column of a name as --columns and --sort give it ("name", "date",
+// "type", "size", "length"), or -1.
+int exportColumnByName(const QString& name);
 
-// Completes the request once the folder is known: checks the options against
-// each other and takes the format from the file name when none was given.
-bool resolveExportRequest(ListExportRequest& request, const QString& folder,
-                          const platform::ProcessFormatSettings& formats, std::string& error);
+// Checks the options against each other once the command line is read and
+// takes the format from the file name when none was given. Returns false
+// with a message of the command line's fault.
+bool checkExportRequest(ListExportRequest& request, std::string& error);
+
+// Adds what an export takes from outside the command line: the listed
+// folder as the names' label, the list separator of the formats, the title.
+void completeExportOptions(ListExportRequest& request, const QString& folder,
+                           const platform::ProcessFormatSettings& formats);
 
 // Sorts the list as a click on the column's header sorts it. Returns false
 // with a message when a text cannot be read (the list stays as it was).
@@ -49,7 +51,3 @@ bool sortListedRecords(ResultList& list, const ListExportRequest& request,
 // way, with an empty message.
 bool writeListExport(const ResultList& list, const ListExportRequest& request, std::string& error,
                      ExportProgress* progress = nullptr);
-
-// The usage lines of these options, and one line of help for each.
-extern const char kExportUsage[];
-extern const char kExportHelp[];

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# check_completion.sh COMPLETION_SCRIPT TINDREL_LIST
+# check_completion.sh COMPLETION_SCRIPT TINDREL_LIST PRINT_LIST_OPTIONS
 # Completes command lines of the lister through bash-completion, as an
-# interactive shell would, and compares the offered words.
+# interactive shell would, and compares the offered words, also with the
+# lister's table of options (printed by PRINT_LIST_OPTIONS: long name, short
+# name, value, TAB-separated).
 set -uo pipefail
 script=$1
 lister=$2
+print_options=$3
 framework=/usr/share/bash-completion/bash_completion
 if [[ ! -r $framework ]]; then
   echo "SKIP: $framework is missing (Debian package bash-completion)"
@@ -64,10 +67,28 @@ expect "tindrel-list . --max-depth " ""
 expect "tindrel-list A" "Alpha Apple"
 expect "tindrel-list --no-sizes b" "beta"
 
-# Every option of the usage text is offered.
+# The options offered are those of the table, every one of them ("--" ends
+# the options and is not offered), and the script itself names no other.
+table=$("$print_options") || { echo "FAIL: $print_options failed"; exit 1; }
+options=$(cut -f1 <<<"$table" | grep -vx -- '--' | sort -u)
 offered=$(complete_line "tindrel-list --")
-for option in $("$lister" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-  grep -qx -- "$option" <<<"$offered" || { echo "FAIL: $option is not offered"; status=1; }
+for option in $(comm -23 <(echo "$options") <(echo "$offered")); do
+  echo "FAIL: $option is not offered"
+  status=1
 done
+for option in $(comm -13 <(echo "$options") <(echo "$offered")); do
+  echo "FAIL: $option is offered, an option the lister does not have"
+  status=1
+done
+for option in $(grep -v '^ *#' "$script" | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  grep -qx -- "$option" <<<"$options" || {
+    echo "FAIL: the completion names $option, an option the lister does not have"
+    status=1
+  }
+done
+# An option that takes one of a few words is offered those words.
+while IFS=$'\t' read -r option _ value; do
+  [[ $value == *"|"* ]] && expect "tindrel-list . $option " "$(tr '|' '\n' <<<"$value" | sort | paste -sd ' ')"
+done < <(awk -F '\t' '{print $1 "\t-\t" $3}' <<<"$table")
 ((status == 0)) && echo "PASS: completion"
 exit $status

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cli/list_export.h"
+#include "cli/record_printer.h"
+#include "search/read_ahead.h"
+#include "search/search_host.h"
+
+#include <QString>
+#include <string>
+
+// What one command line asks of the lister: made by parseListCommand from
+// the arguments, read by runListCommand. Plain values, no behaviour.
+struct ListCommand {
+    bool help = false; // -h, --help: print the help and nothing else
+    QString folder;    // the folder to list, decoded like a file name
+    SearchOptions search;
+    bool showAsFound = false; // --strategy as-found
+    bool quiet = false;
+    int threads = DefaultReadAheadThreads();
+    OutputForm form = OutputForm::Rows;
+    ListExportRequest exportRequest;
+};
+
+// A command line read: the command, or what is wrong with it.
+struct ParsedListCommand {
+    ListCommand command;
+    std::string error;  // empty when the command line is valid
+    int exitStatus = 0; // the lister's status for the error: 2
+
+    bool ok() const { return error.empty(); }
+};

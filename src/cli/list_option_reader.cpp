@@ -1,0 +1,93 @@
+// Reads a command line of the lister with the table of its options.
+
+#include "cli/list_options.h"
+
+#include "platform/path_codec.h"
+
+namespace {
+
+using Reader = ListOption::Reader;
+using Kind = ListOption::Kind;
+
+// Sets the option of arguments[i], taking its value from the next argument
+// when it has one. Returns the message of a missing or bad value.
+std::string setOption(const ListOption& option, const std::vector<std::string>& arguments,
+                      size_t& i, ListCommand& command)
+{
+    std::string value;
+    if (option.takesValue()) {
+        if (i + 1 >= arguments.size())
+            return std::string(option.longName) + " needs a value";
+        value = arguments[++i];
+    }
+    return option.set(command, value);
+}
+
+ParsedListCommand failed(ParsedListCommand parsed, std::string message)
+{
+    parsed.error = std::move(message);
+    parsed.exitStatus = 2;
+    return parsed;
+}
+
+} // namespace
+
+ParsedListCommand parseListCommand(const std::vector<std::string>& arguments)
+{
+    ParsedListCommand parsed;
+    ListCommand& command = parsed.command;
+
+    // The export reader: takes its options and their values out of the
+    // arguments up to "--" and leaves every other argument in place.
+    std::vector<std::string> rest;
+    rest.reserve(arguments.size());
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const ListOption* option = findListOption(arguments[i]);
+        if (option && option->kind == Kind::EndOfOptions) {
+            rest.insert(rest.end(), arguments.begin() + qsizetype(i), arguments.end());
+            break;
+        }
+        if (!option || option->reader != Reader::Export) {
+            rest.push_back(arguments[i]);
+            continue;
+        }
+        if (std::string error = setOption(*option, arguments, i, command); !error.empty())
+            return failed(std::move(parsed), std::move(error));
+    }
+
+    // The search reader: the other options and the folder, in order.
+    bool optionsEnded = false;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string& argument = rest[i];
+        if (!optionsEnded) {
+            if (const ListOption* option = findListOption(argument)) {
+                if (option->kind == Kind::EndOfOptions) {
+                    optionsEnded = true;
+                    continue;
+                }
+                if (option->kind == Kind::Help) {
+                    command.help = true;
+                    return parsed;
+                }
+                if (std::string error = setOption(*option, rest, i, command); !error.empty())
+                    return failed(std::move(parsed), std::move(error));
+                continue;
+            }
+            if (argument.size() > 1 && argument[0] == '-')
+                return failed(std::move(parsed), "unknown option " + argument);
+        }
+        if (!command.folder.isEmpty())
+            return failed(std::move(parsed), "only one folder can be listed");
+        command.folder = platform::decodePath(argument);
+    }
+
+    if (command.folder.isEmpty())
+        return failed(std::move(parsed), "no folder given");
+    if (command.form != OutputForm::Rows && !command.exportRequest.exportFile.isEmpty())
+        return failed(std::move(parsed),
+                      "--json and --null print the list; they cannot be combined with --export");
+    std::string error;
+    if (!checkExportRequest(command.exportRequest, error))
+        return failed(std::move(parsed), std::move(error));
+    return parsed;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cli/list_command.h"
+#include "platform/format_settings.h"
+
+#include <string>
+
+// Lists the command's folder: prints the records or exports them, and
+// returns the lister's exit status. Handles Ctrl+C (and, while exporting,
+// SIGTERM and SIGHUP) from here on.
+int runListCommand(const ListCommand& command, const platform::ProcessFormatSettings& formats);
+
+// Prints the help to standard output; returns the exit status.
+int printListHelp();
+
+// Prints the message of a bad command line and the usage to standard
+// error; returns the status that goes with it.
+int reportCommandLineError(const ParsedListCommand& parsed);
