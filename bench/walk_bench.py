@@ -7,8 +7,9 @@ usage: bench/walk_bench.py [--build DIR] [--trees DIR] [--runs N]
                            [TREE ...]
 
 TREE is k100 (N=100000 SEED=1) or m1 (N=1000000 SEED=1); both by default.
-Trees are made with ../shared/bench/mktree.py under --trees (default
-/tmp/tindrel-bench-trees) when missing. tindrel-list runs once per thread
+Trees are made with bench/make_tree.py under --trees (default
+/tmp/tindrel-bench-trees) when missing; the reference lister is
+bench/reference/limit_walk.c, built with the project (build/bench/limit-walk). tindrel-list runs once per thread
 count of --threads (default "1,0": one thread, and the program's default,
 shown as "def"). Warm cache: one unmeasured run of each command first.
 --cold drops the page cache before every run (needs root: otherwise the
@@ -27,7 +28,6 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SHARED = os.path.normpath(os.path.join(HERE, "..", "..", "shared", "bench"))
 SIZES = {"k100": 100000, "m1": 1000000}
 
 
@@ -80,17 +80,16 @@ def main():
     lister = os.path.abspath(os.path.join(args.build, "src", "cli", "tindrel-list"))
     if not os.access(lister, os.X_OK):
         sys.exit(f"build tindrel-list first (looked for {lister})")
+    reference = os.path.abspath(os.path.join(args.build, "bench", "limit-walk"))
+    if not os.access(reference, os.X_OK):
+        sys.exit(f"build limit-walk first (looked for {reference})")
     os.makedirs(args.trees, exist_ok=True)
-    reference = os.path.join(args.trees, "limit-walk")
-    if not os.path.exists(reference):
-        subprocess.run(["gcc", "-O2", "-o", reference, os.path.join(SHARED, "limit-walk.c")],
-                       check=True)
 
     for name in args.tree:
         root = os.path.join(args.trees, name)
         if not os.path.isdir(root):
             print(f"making {root} ...", flush=True)
-            subprocess.run([sys.executable, os.path.join(SHARED, "mktree.py"), root,
+            subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), root,
                             str(SIZES[name]), "1"], check=True, stdout=subprocess.DEVNULL)
         commands = {}
         for t in thread_counts:
