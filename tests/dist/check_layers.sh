@@ -45,44 +45,51 @@ find_owner() {
 
 failures=0
 cd "$src"
-while IFS= read -r -d '' file; do
-  file=${file#./}
-  find_owner "$(dirname "$file")"
+# Every folder that holds sources has its place.
+while IFS= read -r folder; do
+  folder=${folder#./}
+  find_owner "$folder"
   if [[ -z $owner ]]; then
-    echo "src/$file: its folder has no place in the layer order (src/CMakeLists.txt)"
+    echo "src/$folder: has no place in the layer order (src/CMakeLists.txt)"
     failures=$((failures + 1))
-    continue
   fi
+done < <(find . -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) -printf '%h\n' | sort -u)
+
+# Every include of a header in a folder (one beside the file or a generated
+# one has no folder in its name).
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"'
+while IFS= read -r match; do
+  file=${match%%:*}
+  rest=${match#*:}
+  line_no=${rest%%:*}
+  [[ $rest =~ \"([^\"]+)\" ]] || continue
+  included=${BASH_REMATCH[1]}
+  file=${file#./}
+  find_owner "${file%/*}"
+  [[ -n $owner ]] || continue # reported above
   from=$owner
   if [[ -n ${program[$from]+set} ]]; then
     from_rank=${program[$from]}
   else
     from_rank=${rank[$from]}
   fi
-  line_no=0
-  while IFS= read -r line; do
-    line_no=$((line_no + 1))
-    [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
-    included=${BASH_REMATCH[1]}
-    [[ $included == */* ]] || continue # beside the file, or generated
-    find_owner "$(dirname "$included")"
-    if [[ -z $owner ]]; then
-      if [[ -e $included ]]; then
-        echo "src/$file:$line_no: includes $included, whose folder has no place in the layer order"
-        failures=$((failures + 1))
-      fi
-      continue
-    fi
-    [[ $owner == "$from" ]] && continue
-    if [[ -n ${program[$owner]+set} ]]; then
-      echo "src/$file:$line_no: $from includes $included of the program $owner"
-      failures=$((failures + 1))
-    elif ((rank[$owner] > from_rank)); then
-      echo "src/$file:$line_no: $from includes $included of the higher layer $owner"
+  find_owner "${included%/*}"
+  if [[ -z $owner ]]; then
+    if [[ -e $included ]]; then
+      echo "src/$file:$line_no: includes $included, whose folder has no place in the layer order"
       failures=$((failures + 1))
     fi
-  done <"$file"
-done < <(find . -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) -print0 | sort -z)
+    continue
+  fi
+  [[ $owner == "$from" ]] && continue
+  if [[ -n ${program[$owner]+set} ]]; then
+    echo "src/$file:$line_no: $from includes $included of the program $owner"
+    failures=$((failures + 1))
+  elif ((rank[$owner] > from_rank)); then
+    echo "src/$file:$line_no: $from includes $included of the higher layer $owner"
+    failures=$((failures + 1))
+  fi
+done < <(grep -rnE --include='*.cpp' --include='*.h' --include='*.h.in' "$pattern" . | sort)
 
 if ((failures)); then
   echo "check_layers: $failures include(s) against the layer order (bottom up: ${order[*]})" >&2
