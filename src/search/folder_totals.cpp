@@ -1,7 +1,5 @@
 #include "search/folder_totals.h"
 
-#include "search/listing_cursor.h"
-
 #include <cerrno>
 
 namespace {
@@ -26,10 +24,14 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
         return *t;
     pathBuffer_.assign(folderPath);
     Source source;
-    if (readAhead_ && fd.valid())
+    if (readAhead_ && fd.valid()) {
         source.ticket = readAhead_->start(std::move(fd), id, path, true, depth);
-    else
-        source = Source{std::move(fd), openError, nullptr};
+    } else {
+        if (!fd.valid())
+            examined_.enterFolder(pathBuffer_); // shown even when it could not be opened
+        source.fd = std::move(fd);
+        source.openError = openError;
+    }
     const std::optional<Sum> s = sum(std::move(source), id, path, keep, depth, pathBuffer_);
     examined_.flush();
     if (!s)
@@ -42,19 +44,9 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                                                    int depth, std::string& folderPath)
 {
     const bool ahead = source.ticket != nullptr;
-    if (ahead || source.fd.valid())
-        examined_.enterFolder(folderPath); // shown while the listing is awaited
     ListingCursor entries(excluded, examined_);
     bool stopped = false;
-    bool readable;
-    if (ahead) {
-        const ReadAhead::Result read = entries.take(*readAhead_, source.ticket);
-        readable = read != ReadAhead::Result::Unreadable;
-        stopped = read == ReadAhead::Result::Stopped;
-    } else {
-        readable = entries.adopt(std::move(source.fd), source.openError);
-    }
-    if (!readable) {
+    if (!start(source, entries, stopped, folderPath)) {
         if (keep == Keep::None)
             report(folderPath, entries.error());
         rememberFailure(id, entries.error());
@@ -97,28 +89,10 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                 result.cut = true;
                 continue;
             }
-            std::optional<Sum> t;
-            if (const Folder* known = find(child)) {
-                skip(e.ticket);
-                t = known->sum;
-            } else if (ahead && !e.ticket) {
-                t = Sum{};
-            } else {
-                const size_t saved = pushName(folderPath, e.name);
-                Source below;
-                below.ticket = e.ticket;
-                if (!ahead) {
-                    below.fd = platform::openFolderAt(entries.fd(), e.name.data());
-                    below.openError = errno;
-                }
-                t = sum(std::move(below), child, path, keepBelow, depth + 1, folderPath);
-                folderPath.resize(saved);
-                examined_.enterFolder(folderPath); // back in this one
-            }
-            if (!t) {
-                path.pop_back();
-                return std::nullopt;
-            }
+            const std::optional<Sum> t =
+                subfolderSum(entries, ahead, e, child, path, keepBelow, depth + 1, folderPath);
+            if (!t)
+                break;
             if (subfolders)
                 subfolders[e.folderIndex] = find(child); // just found or added
             result.bytes += t->bytes;
@@ -126,8 +100,8 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
         }
     }
     path.pop_back();
-    if (step == ListingCursor::Step::Stopped)
-        return std::nullopt;
+    if (step != ListingCursor::Step::End)
+        return std::nullopt; // the stop request was seen
     // A listing cut short by a failed read: the walk that lists from the
     // kept listing cannot see it, so it is told here.
     if (entries.error() != 0)
@@ -135,6 +109,44 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
     remember(id, result, keepThis ? entries.keptListing(arena_) : FolderListing(), keepThis,
              std::move(subfolders));
     return result;
+}
+
+bool FolderTotals::start(Source& source, ListingCursor& entries, bool& stopped,
+                         std::string_view folderPath)
+{
+    if (source.ticket) {
+        examined_.enterFolder(folderPath); // shown while the listing is awaited
+        const ReadAhead::Result read = entries.take(*readAhead_, source.ticket);
+        stopped = read == ReadAhead::Result::Stopped;
+        return read != ReadAhead::Result::Unreadable;
+    }
+    if (source.fd.valid())
+        examined_.enterFolder(folderPath);
+    return entries.adopt(std::move(source.fd), source.openError);
+}
+
+std::optional<FolderTotals::Sum>
+FolderTotals::subfolderSum(const ListingCursor& entries, bool ahead, const ListingCursor::Entry& e,
+                           FolderId child, std::vector<FolderId>& path, Keep keep, int depth,
+                           std::string& folderPath)
+{
+    if (const Folder* known = find(child)) {
+        skip(e.ticket);
+        return known->sum;
+    }
+    if (ahead && !e.ticket)
+        return Sum{}; // not read ahead: counts nothing
+    const size_t saved = pushName(folderPath, e.name);
+    Source below;
+    below.ticket = e.ticket;
+    if (!ahead) {
+        below.fd = platform::openFolderAt(entries.fd(), e.name.data());
+        below.openError = errno;
+    }
+    const std::optional<Sum> t = sum(std::move(below), child, path, keep, depth, folderPath);
+    folderPath.resize(saved);
+    examined_.enterFolder(folderPath); // back in this one
+    return t;
 }
 
 bool FolderTotals::goOn()

@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "search/folder_listing.h"
 #include "search/folder_table.h"
+#include "search/listing_cursor.h"
 #include "search/read_ahead.h"
 #include "search/search_progress.h"
 
@@ -105,6 +106,15 @@ private:
     // path and is restored before returning.
     std::optional<Sum> sum(Source source, FolderId id, std::vector<FolderId>& path, Keep keep,
                            int depth, std::string& folderPath);
+    // Starts `entries` on `source`; false when the folder cannot be read.
+    // `stopped`: the read-ahead saw the stop request.
+    bool start(Source& source, ListingCursor& entries, bool& stopped, std::string_view folderPath);
+    // The sum of the subfolder `e` (identity `child`) of the folder that
+    // `entries` lists; nothing when the stop request was seen.
+    std::optional<Sum> subfolderSum(const ListingCursor& entries, bool ahead,
+                                    const ListingCursor::Entry& e, FolderId child,
+                                    std::vector<FolderId>& path, Keep keep, int depth,
+                                    std::string& folderPath);
     void skip(ReadAhead::Ticket ticket) const
     {
         if (ticket)

@@ -134,21 +134,7 @@ bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFo
             entries.list(std::move(listing));
     }
     if (!entries.holdsListing() && readAhead_) {
-        if (!ensureOpen(level, rootPath_))
-            return false;
-        platform::UniqueFd fd = platform::openFolderAt(level.fd.get(), ".");
-        if (!fd.valid()) {
-            const int error = errno;
-            host_.entrySkipped(levelPath(level), error);
-            return false;
-        }
-        const ReadAhead::Ticket ticket = readAhead_->start(
-            std::move(fd), id, foldersOnPath_, rules_.options().includeSubfolders, level.depth);
-        if (entries.take(*readAhead_, ticket) == ReadAhead::Result::Unreadable) {
-            host_.entrySkipped(levelPath(level), entries.error());
-            return false;
-        }
-        if (stop_.seen())
+        if (!readAheadFrom(level, entries))
             return false;
     } else if (!entries.holdsListing()) {
         if (!ensureOpen(level, rootPath_))
@@ -172,6 +158,26 @@ bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFo
     if (kept)
         returnFreedListings(entries.size());
     return true;
+}
+
+bool FolderWalk::readAheadFrom(WalkLevel& level, ListingCursor& entries)
+{
+    if (!ensureOpen(level, rootPath_))
+        return false;
+    platform::UniqueFd fd = platform::openFolderAt(level.fd.get(), ".");
+    if (!fd.valid()) {
+        const int error = errno;
+        host_.entrySkipped(levelPath(level), error);
+        return false;
+    }
+    const ReadAhead::Ticket ticket =
+        readAhead_->start(std::move(fd), idOf(level.info), foldersOnPath_,
+                          rules_.options().includeSubfolders, level.depth);
+    if (entries.take(*readAhead_, ticket) == ReadAhead::Result::Unreadable) {
+        host_.entrySkipped(levelPath(level), entries.error());
+        return false;
+    }
+    return !stop_.seen();
 }
 
 void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry,
@@ -208,26 +214,32 @@ void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry
             return;
         }
         skip(entry.ticket);
-        if (options.listKind == ListKind::Files || !rules_.accepts(name))
-            return;
-        const int depth = level.depth + 1;
-        const bool enter = options.maxDepth < 0 || depth <= options.maxDepth;
-        // Only a total walks below a subfolder here.
-        int64_t size = -1;
-        bool cut = false;
-        if (options.calculateSizes) {
-            size = enter ? subfolderTotal(level, name.data(), info, depth) : 0;
-            cut = !enter || totals_.depthLimited(idOf(info));
-        }
-        const qsizetype index = records_.addEntry(recordFolder(level), name, true, size, info);
-        if (cut)
-            host_.folderIncomplete(index);
+        addSubfolderRecord(level, name, info);
         return;
     }
     if (options.listKind == ListKind::Folders || !rules_.accepts(name))
         return;
     records_.addEntry(recordFolder(level), name, false, options.calculateSizes ? info.size : -1,
                       info);
+}
+
+void FolderWalk::addSubfolderRecord(WalkLevel& level, std::string_view name, const EntryInfo& info)
+{
+    const SearchOptions& options = rules_.options();
+    if (options.listKind == ListKind::Files || !rules_.accepts(name))
+        return;
+    const int depth = level.depth + 1;
+    const bool enter = options.maxDepth < 0 || depth <= options.maxDepth;
+    // Only a total walks below a subfolder here.
+    int64_t size = -1;
+    bool cut = false;
+    if (options.calculateSizes) {
+        size = enter ? subfolderTotal(level, name.data(), info, depth) : 0;
+        cut = !enter || totals_.depthLimited(idOf(info));
+    }
+    const qsizetype index = records_.addEntry(recordFolder(level), name, true, size, info);
+    if (cut)
+        host_.folderIncomplete(index);
 }
 
 void FolderWalk::walkChild(WalkLevel& parent, std::string_view name, const EntryInfo& info,

@@ -49,6 +49,9 @@ private:
     // Finds where the folder's entries are before anything of it is listed;
     // false when they cannot be read.
     bool locateEntries(WalkLevel& level, ListingCursor& entries);
+    // Has the read-ahead read the folder now; false when it cannot be read
+    // or the stop request was seen.
+    bool readAheadFrom(WalkLevel& level, ListingCursor& entries);
     // Lists the folder's entries; false when the walk ends here.
     bool listEntries(WalkLevel& level, ListingCursor& entries, bool asFound, Pending& pending);
     // One entry other than "." and "..". Subfolders to walk later go to
@@ -56,6 +59,10 @@ private:
     // `known` is what the totals know of the entry, when they noted it.
     void handleEntry(WalkLevel& level, const ListingCursor::Entry& entry,
                      FolderTotals::Folder* known, bool asFound, Pending& pending);
+    // The record of a subfolder that a walk without subfolders lists, with
+    // its total when sizes are on.
+    void addSubfolderRecord(WalkLevel& level, std::string_view name,
+                            const platform::EntryInfo& info);
     void walkChild(WalkLevel& parent, std::string_view name, const platform::EntryInfo& info,
                    bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known);
     void addOwnRecord(WalkLevel& level);

@@ -46,9 +46,8 @@ public:
     // Reading a folder, the entries read go to a listing too: keptListing().
     void keepEntries() { keep_ = true; }
 
-    // Whether a source is set.
+    // Whether it lists a listing in memory.
     bool holdsListing() const { return source_ == Source::Listing; }
-    bool started() const { return source_ != Source::None; }
 
     // The next entry. `goOn` is called before each, and the cursor stops
     // when it returns false.
