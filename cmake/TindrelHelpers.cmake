@@ -10,7 +10,7 @@ function(tindrel_layer_library name)
 endfunction()
 
 # One test program per tst_*.cpp file of the calling folder, each registered
-# with CTest under "<folder>/<name>".
+# with CTest under "<folder>/<name>" and built by the target tindrel_tests.
 function(tindrel_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -29,6 +29,7 @@ function(tindrel_tests folder)
     set(target ${folder}_${name})
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${fixture} ${ARG_LIBS} Qt6::Test tindrel_testsupport)
+    add_dependencies(tindrel_tests ${target})
     add_test(NAME ${folder}/${name} COMMAND ${target})
     set_tests_properties(${folder}/${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}"

@@ -3,7 +3,8 @@
 # builds into build/, build-asan/, build-tsan/ or build-fuzz/ and prints the
 # folder. BUILD_TARGETS (blank-separated) limits the build to those targets;
 # the fuzz build makes only the fuzz targets, with clang. TINDREL_WERROR=ON
-# turns warnings into errors (CI sets it).
+# turns warnings into errors, TINDREL_DEBUG_LINES=ON keeps only line tables
+# as debug information (CI sets both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-plain}
@@ -22,6 +23,10 @@ case "$kind" in
   *) echo "usage: $0 [plain|asan|tsan|fuzz]" >&2; exit 2 ;;
 esac
 if [[ -n ${TINDREL_WERROR:-} ]]; then flags+=(-DTINDREL_WERROR="$TINDREL_WERROR"); fi
+flags+=(-DTINDREL_DEBUG_LINES="${TINDREL_DEBUG_LINES:-OFF}")
+# lld links in a third of the processor time of the default linker
+# (scripts/install-deps.sh installs it).
+if command -v ld.lld >/dev/null; then flags+=(-DTINDREL_LINKER=lld); else flags+=(-DTINDREL_LINKER=); fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >&2
 target_args=()
 for t in $targets; do target_args+=(--target "$t"); done

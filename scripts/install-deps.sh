@@ -9,6 +9,8 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
+  # the linker of scripts/build.sh
+  lld
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 qt6-svg-dev
   libglib2.0-dev
   libcurl4-openssl-dev libpcre2-dev libsystemd-dev

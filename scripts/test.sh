@@ -16,6 +16,10 @@ case "$kind" in
     dir=$(BUILD_TARGETS=tindrel_threaded_tests bash scripts/build.sh tsan)
     ctest_args=(-L threaded)
     ;;
+  # The plain build makes everything (the window's program and the
+  # benchmarks too, warnings checked); the sanitizer build only what the
+  # tests run.
+  asan) dir=$(BUILD_TARGETS=${BUILD_TARGETS:-tindrel_tests} bash scripts/build.sh asan) ;;
   *) dir=$(bash scripts/build.sh "$kind") ;;
 esac
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
