@@ -8,6 +8,7 @@
 #include "worker_gate.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
@@ -95,8 +96,8 @@ void TestBackgroundJob::endReachesInterfaceThreadAfterJoin()
 void TestBackgroundJob::startRefusedUntilJoined()
 {
     UiCallChannel channel;
+    WorkerGate returned; // outlives the job, which joins its worker
     BackgroundJob job(channel);
-    WorkerGate returned;
     job.setPointHook(at(BackgroundJob::Point::Returned, [&] { returned.arriveAndWait(); }));
     int ended = 0;
     QVERIFY(job.start([](std::stop_token) {}, [&] { ++ended; }));
@@ -129,11 +130,11 @@ void TestBackgroundJob::stopReachesTheWork()
     QFETCH(QString, how);
     QFETCH(bool, withChannel);
     UiCallChannel channel;
+    std::atomic<bool> flag{false};
+    WaitsForStop work;
     auto job =
         withChannel ? std::make_unique<BackgroundJob>(channel) : std::make_unique<BackgroundJob>();
-    std::atomic<bool> flag{false};
     job->setStopFlag(&flag);
-    WaitsForStop work;
     int ended = 0;
     QVERIFY(job->start([&work](std::stop_token stop) { work(stop); },
                        withChannel ? std::function<void()>([&] { ++ended; }) : nullptr));
@@ -164,11 +165,11 @@ void TestBackgroundJob::stopAndWaitServesTheWorker()
     // The worker waits for a step of the interface thread, which does not
     // run its event loop: stopAndWait takes the step.
     UiCallChannel channel;
-    BackgroundJob job(channel);
     WorkerGate begun;
     std::atomic<bool> stepSawStop{false};
     int stepRuns = 0;
     int ended = 0;
+    BackgroundJob job(channel);
     QVERIFY(job.start(
         [&](std::stop_token stop) {
             begun.arrive();
@@ -206,8 +207,8 @@ void TestBackgroundJob::endAfterJobIsGoneIsDropped()
 {
     QFETCH(BackgroundJob::Point, heldAt);
     UiCallChannel channel;
-    auto job = std::make_unique<BackgroundJob>(channel);
     WorkerGate held;
+    auto job = std::make_unique<BackgroundJob>(channel);
     job->setPointHook([&held, heldAt](BackgroundJob::Point point) {
         if (point == heldAt)
             held.arriveAndWait();
@@ -236,7 +237,9 @@ void TestBackgroundJob::endOfJoinedRunIsDropped()
 {
     QFETCH(bool, startAgain);
     UiCallChannel channel;
+    WorkerGate second; // holds the second worker
     BackgroundJob job(channel);
+    const auto releaseSecond = qScopeGuard([&second] { second.release(); });
     WorkerGate handedOver;
     job.setPointHook(at(BackgroundJob::Point::HandedOver, [&] { handedOver.arrive(); }));
     int firstEnded = 0;
@@ -247,8 +250,16 @@ void TestBackgroundJob::endOfJoinedRunIsDropped()
     QVERIFY(!job.isRunning());
     int secondEnded = 0;
     if (startAgain) {
+        // The first end arrives while the second worker is held in its
+        // work: it must leave that worker alone.
         job.setPointHook({});
-        QVERIFY(job.start([](std::stop_token) {}, [&] { ++secondEnded; }));
+        QVERIFY(job.start([&second](std::stop_token) { second.arriveAndWait(); },
+                          [&] { ++secondEnded; }));
+        QVERIFY(second.waitArrived());
+        channel.servePending();
+        QVERIFY(job.isRunning());
+        QCOMPARE(secondEnded, 0);
+        second.release();
         channel.serveUntil([&] { return secondEnded > 0; });
     } else {
         channel.servePending();
