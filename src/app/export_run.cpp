@@ -12,38 +12,44 @@ ExportRun::ExportRun(QWidget* parent, QString path, ExportOptions options, qsize
       recordAt_(std::move(recordAt)), formats_(std::move(formats)),
       progressDelayMs_(progressDelayMs)
 {
+    // A stop of the job is a cancel of the export.
+    job_.setStopFlag(&progress_.cancelRequested);
 }
 
 ExportRun::~ExportRun()
 {
     cancel();
-    if (thread_.joinable())
-        thread_.join();
+    job_.join();
     delete dialog_.data();
 }
 
 void ExportRun::start()
 {
     elapsed_.start();
-    thread_ = std::thread([this] {
-        result_ = exportToFile(path_, options_, count_, recordAt_, &progress_);
-        done_.store(true, std::memory_order_release);
-    });
+    const bool started = job_.start(
+        [this](std::stop_token) {
+            result_ = exportToFile(path_, options_, count_, recordAt_, &progress_);
+        },
+        [this] { ended(); });
+    if (!started)
+        return; // the export of this run is still being written
+    // The progress dialog is brought up to date on a timer of its own; the
+    // end of the export arrives through the job.
     timer_ = new QTimer(this);
     timer_->setInterval(30);
-    connect(timer_, &QTimer::timeout, this, &ExportRun::poll);
+    connect(timer_, &QTimer::timeout, this, &ExportRun::refreshProgress);
     timer_->start();
 }
 
-void ExportRun::poll()
+void ExportRun::ended()
 {
-    if (done_.load(std::memory_order_acquire)) {
-        timer_->stop();
-        thread_.join();
-        delete dialog_.data();
-        Q_EMIT finished(result_);
-        return;
-    }
+    timer_->stop();
+    delete dialog_.data();
+    Q_EMIT finished(result_);
+}
+
+void ExportRun::refreshProgress()
+{
     // A cancelled dialog has closed itself; it is not brought back.
     if (progress_.cancelRequested.load())
         return;

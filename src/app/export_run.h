@@ -3,13 +3,13 @@
 #include "export/export_options.h"
 #include "export/export_writer.h"
 #include "platform/format_settings.h"
+#include "session/background_job.h"
+#include "session/ui_call_channel.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
-#include <atomic>
-#include <thread>
 
 class QTimer;
 class QWidget;
@@ -33,7 +33,7 @@ public:
     ~ExportRun() override;
 
     void start();
-    bool isRunning() const { return thread_.joinable(); }
+    bool isRunning() const { return job_.isRunning(); }
     void cancel() { progress_.cancelRequested.store(true); }
     // The progress dialog while it is shown; null before and after.
     QProgressDialog* progressDialog() const { return dialog_; }
@@ -43,8 +43,9 @@ Q_SIGNALS:
     void finished(const ExportResult& result);
 
 private:
-    void poll();
+    void refreshProgress();
     void showProgress();
+    void ended();
 
     QWidget* parent_;
     QString path_;
@@ -55,10 +56,10 @@ private:
     int progressDelayMs_;
     bool finishingShown_ = false;
     ExportProgress progress_;
-    ExportResult result_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
+    ExportResult result_; // written by the worker, read once it was joined
     QTimer* timer_ = nullptr;
     QElapsedTimer elapsed_;
     QPointer<QProgressDialog> dialog_;
+    UiCallChannel channel_;
+    BackgroundJob job_{channel_}; // last: ended before what its work uses
 };

@@ -52,8 +52,6 @@ public:
 
     // True while an export of this dialog is running.
     bool exportRunning() const;
-    // The running export (its progress dialog), or null.
-    ExportRun* currentExport() const { return run_.get(); }
 
 Q_SIGNALS:
     // After every export that was started, with its outcome (after the

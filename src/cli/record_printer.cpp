@@ -54,8 +54,9 @@ void RecordPrinter::flush()
 }
 
 FollowingPrinter::FollowingPrinter(RecordPrinter& printer, const ResultList& results)
-    : printer_(printer), results_(results), thread_([this] { run(); })
+    : printer_(printer), results_(results)
 {
+    (void)job_.start([this](std::stop_token appendsEnded) { run(appendsEnded); });
 }
 
 FollowingPrinter::~FollowingPrinter()
@@ -65,9 +66,8 @@ FollowingPrinter::~FollowingPrinter()
 
 void FollowingPrinter::finish()
 {
-    appendsEnded_.store(true, std::memory_order_release);
-    if (thread_.joinable())
-        thread_.join();
+    job_.requestStop();
+    job_.join();
 }
 
 namespace {
@@ -110,7 +110,7 @@ private:
 
 } // namespace
 
-void FollowingPrinter::run()
+void FollowingPrinter::run(const std::stop_token& appendsEnded)
 {
     // Records are copied a batch at a time, few enough to keep the list's
     // lock short, and enough to take it seldom.
@@ -118,8 +118,9 @@ void FollowingPrinter::run()
     CopiedRecords batch;
     qsizetype printed = 0;
     for (;;) {
-        // Read before the count: once the appends have ended, the count is final.
-        const bool ended = appendsEnded_.load(std::memory_order_acquire);
+        // Read before the count: once the appends have ended, the count is
+        // final (a stop request that is seen synchronizes with its request).
+        const bool ended = appendsEnded.stop_requested();
         const qsizetype count = results_.count();
         if (printed >= count || (!ended && count - printed < kBatch)) {
             if (printed >= count && ended)

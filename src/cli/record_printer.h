@@ -3,10 +3,11 @@
 #include "cli/json_lines.h"
 #include "listview/row_texts.h"
 #include "search/result_list.h"
+#include "session/background_job.h"
 
 #include <atomic>
+#include <stop_token>
 #include <string>
-#include <thread>
 
 class CommandLineHost;
 
@@ -52,7 +53,8 @@ private:
 // its own, so that the output is made while the walk goes on. Only for
 // output that depends on nothing but the records, which do not change once
 // appended (rows or paths, in the order found). finish() waits until every
-// record appended before it was called is printed.
+// record appended before it was called is printed: the stop it requests
+// tells the printer that no more records come.
 class FollowingPrinter {
 public:
     FollowingPrinter(RecordPrinter& printer, const ResultList& results);
@@ -63,10 +65,9 @@ public:
     void finish();
 
 private:
-    void run();
+    void run(const std::stop_token& appendsEnded);
 
     RecordPrinter& printer_;
     const ResultList& results_;
-    std::atomic<bool> appendsEnded_{false};
-    std::thread thread_;
+    BackgroundJob job_; // last: ended before what its work uses
 };

@@ -103,6 +103,7 @@ TFeedbackForm::TFeedbackForm(const AppIdentity& identity, QWidget* parent)
     connect(Panel5, &MarkPanel::pressed, this, &TFeedbackForm::Image2MouseDown);
     connect(BitBtn1, &QPushButton::clicked, this, &TFeedbackForm::BitBtn1Click);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TFeedbackForm::limitMemo);
+    job_.setStopFlag(&cancel_);
     FormCreate();
 }
 
@@ -209,13 +210,16 @@ void TFeedbackForm::BitBtn1Click()
     BitBtn1->setEnabled(false);
     postDone_ = false;
     cancel_.store(false);
-    worker_ = std::thread([this, fields] {
-        std::optional<QString> reply = postToVendor(QStringLiteral("/php/feedback.php"), fields,
-                                                    kFeedbackPostTimeoutMs, &cancel_);
-        // Delivered to the window's thread; dropped if the window is gone.
-        QMetaObject::invokeMethod(
-            this, [this, reply = std::move(reply)] { finishPost(reply); }, Qt::QueuedConnection);
-    });
+    reply_.reset();
+    // The end reaches the window's thread; it is dropped when the window is
+    // gone or has cancelled the post.
+    const bool started = job_.start(
+        [this, fields](std::stop_token) {
+            reply_ = postToVendor(QStringLiteral("/php/feedback.php"), fields,
+                                  kFeedbackPostTimeoutMs, &cancel_);
+        },
+        [this] { finishPost(std::move(reply_)); });
+    Q_ASSERT(started); // stopWorker joined the previous post
 }
 
 void TFeedbackForm::finishPost(std::optional<QString> reply)
@@ -253,10 +257,10 @@ void TFeedbackForm::reject()
 
 void TFeedbackForm::stopWorker()
 {
-    if (!worker_.joinable())
+    if (!job_.isRunning())
         return;
-    cancel_.store(true);
-    worker_.join();
+    job_.requestStop(); // raises cancel_
+    job_.join();
     if (busyCursor_) {
         QGuiApplication::restoreOverrideCursor();
         busyCursor_ = false;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "session/app_identity.h"
+#include "session/background_job.h"
+#include "session/ui_call_channel.h"
 
 #include <QDialog>
 #include <atomic>
 #include <optional>
-#include <thread>
 
 class MarkPanel;
 class QLabel;
@@ -45,7 +46,7 @@ public:
     // Escape or the close button: a running post is cancelled first.
     void reject() override;
 
-    bool isPosting() const { return worker_.joinable() && !postDone_; }
+    bool isPosting() const { return job_.isRunning() && !postDone_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,9 +62,11 @@ private:
     void stopWorker();
 
     AppIdentity identity_;
-    std::thread worker_;
-    std::atomic<bool> cancel_{false};
+    std::atomic<bool> cancel_{false}; // raised by a stop of the job
+    std::optional<QString> reply_;    // written by the worker, read once it was joined
     bool postDone_ = true;
     bool busyCursor_ = false;
     bool centred_ = false;
+    UiCallChannel channel_;
+    BackgroundJob job_{channel_}; // last: ended before what its work uses
 };

@@ -2,7 +2,6 @@
 
 #include "search/file_searcher.h"
 #include "search/result_list.h"
-#include "session/ui_call_channel.h"
 #include "session/worker_hook.h"
 
 void SearchRun::setWorkerHook(std::function<void(WorkerPoint)> hook)
@@ -12,8 +11,8 @@ void SearchRun::setWorkerHook(std::function<void(WorkerPoint)> hook)
 
 class SearchRun::Host : public SearchHost {
 public:
-    Host(SearchOptions options, UiCallChannel& channel, const Steps& steps)
-        : options_(std::move(options)), channel_(channel), steps_(steps)
+    Host(SearchOptions options, BackgroundJob& job, const Steps& steps)
+        : options_(std::move(options)), job_(job), steps_(steps)
     {
     }
 
@@ -24,12 +23,12 @@ public:
 
     void showInterrupted(const QString& elapsedText) override
     {
-        channel_.runAndWait([this, &elapsedText] { steps_.showInterrupted(elapsedText); });
+        job_.runAndWait([this, &elapsedText] { steps_.showInterrupted(elapsedText); });
     }
 
 private:
     const SearchOptions options_;
-    UiCallChannel& channel_;
+    BackgroundJob& job_;
     const Steps& steps_;
 };
 
@@ -37,8 +36,23 @@ SearchRun::SearchRun(ResultList& results, const platform::ProcessFormatSettings&
                      std::atomic<bool>& stopRequested, const QElapsedTimer& stopwatch,
                      UiCallChannel& channel, Steps steps)
     : results_(results), formats_(formats), stopRequested_(stopRequested), stopwatch_(stopwatch),
-      channel_(channel), steps_(std::move(steps))
+      steps_(std::move(steps)), job_(channel)
 {
+    // The window's stop request is the flag the walk reads.
+    job_.setStopFlag(&stopRequested_);
+    job_.setPointHook([](BackgroundJob::Point point) {
+        switch (point) {
+        case BackgroundJob::Point::Returned:
+            WorkerHook<WorkerPoint>::reach(WorkerPoint::BeforeEnd);
+            break;
+        case BackgroundJob::Point::HandedOver:
+            WorkerHook<WorkerPoint>::reach(WorkerPoint::Ended);
+            break;
+        case BackgroundJob::Point::Joining:
+            WorkerHook<WorkerPoint>::reach(WorkerPoint::Joining);
+            break;
+        }
+    });
 }
 
 SearchRun::~SearchRun()
@@ -48,19 +62,19 @@ SearchRun::~SearchRun()
 
 bool SearchRun::start(const QString& folder, bool showAsFound, const SearchOptions& options)
 {
-    if (thread_.joinable())
+    if (job_.isRunning())
         return false;
-    ended_.store(false);
     error_.reset();
     progress_.clear();
-    thread_ = std::thread(&SearchRun::run, this, folder, showAsFound, options, ++runId_);
-    return true;
+    return job_.start([this, folder, showAsFound,
+                       options](std::stop_token) { run(folder, showAsFound, options); },
+                      [this] { workerEnded(); });
 }
 
-void SearchRun::run(QString folder, bool showAsFound, SearchOptions options, quint64 runId)
+void SearchRun::run(const QString& folder, bool showAsFound, const SearchOptions& options)
 {
     try {
-        Host host(std::move(options), channel_, steps_);
+        Host host(options, job_, steps_);
         FileSearcher searcher(results_, host, formats_, stopRequested_, stopwatch_);
         searcher.setProgress(&progress_);
         if (WorkerHook<WorkerPoint>::isSet())
@@ -76,32 +90,20 @@ void SearchRun::run(QString folder, bool showAsFound, SearchOptions options, qui
             interrupted = true;
         }
         WorkerHook<WorkerPoint>::reach(WorkerPoint::BeforeFinish);
-        channel_.runAndWait([this, interrupted] { steps_.finished(interrupted); });
+        job_.runAndWait([this, interrupted] { steps_.finished(interrupted); });
         WorkerHook<WorkerPoint>::reach(WorkerPoint::AfterFinish);
     } catch (const SearchError& e) {
         error_ = e;
     } catch (const std::exception& e) {
         error_ = SearchError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
     }
-    ended_.store(true);
-    WorkerHook<WorkerPoint>::reach(WorkerPoint::BeforeEnd);
-    std::weak_ptr<int> alive = alive_;
-    channel_.post([this, alive, runId] {
-        if (alive.lock())
-            workerEnded(runId);
-    });
-    channel_.notify();
-    WorkerHook<WorkerPoint>::reach(WorkerPoint::Ended);
 }
 
-void SearchRun::workerEnded(quint64 runId)
+void SearchRun::workerEnded()
 {
-    // stopAndWait joins the worker itself, without the terminated step; the
-    // end of a worker that stopAndWait has joined may come after the next
-    // start, and must not join the next worker.
-    if (runId != runId_ || stopping_ || !thread_.joinable())
-        return;
-    thread_.join();
+    // The job has joined the worker. It leaves this step out when
+    // stopAndWait joined the worker itself, and when the end belongs to a
+    // worker stopped before the latest start.
     std::optional<SearchError> error = std::move(error_);
     error_.reset();
     if (steps_.terminated)
@@ -110,12 +112,7 @@ void SearchRun::workerEnded(quint64 runId)
 
 void SearchRun::stopAndWait()
 {
-    if (!thread_.joinable())
-        return;
-    stopRequested_.store(true);
-    stopping_ = true;
-    channel_.serveUntil([this] { return ended_.load() || !thread_.joinable(); });
-    if (thread_.joinable())
-        thread_.join();
-    stopping_ = false;
+    // Raises the stop request (the job's stop flag) and serves the steps the
+    // worker hands over until it has ended; terminated does not run.
+    job_.stopAndWait();
 }

@@ -4,14 +4,13 @@
 #include "search/search_error.h"
 #include "search/search_host.h"
 #include "search/search_progress.h"
+#include "session/background_job.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
 
 class ResultList;
 class UiCallChannel;
@@ -47,7 +46,7 @@ public:
     [[nodiscard]] bool start(const QString& folder, bool showAsFound, const SearchOptions& options);
 
     // True from start until the worker was joined.
-    bool isRunning() const { return thread_.joinable(); }
+    bool isRunning() const { return job_.isRunning(); }
 
     // How far the walk of the latest start has got: entries examined and
     // the folder it is in. Cleared by start; read on any thread.
@@ -65,27 +64,25 @@ public:
         Ended,        // the end was handed to the interface thread
         TotalEntry,   // before each entry of a folder total (reached only
                       // when a hook is set as the worker starts)
+        Joining,      // on the interface thread: stopAndWait has stopped
+                      // serving the channel and joins the worker now
     };
-    // Called on the worker thread at each point; empty by default. Tests
-    // use it to make the races at the end of a search happen every time.
+    // Called on the worker thread at each point (Joining: on the interface
+    // thread); empty by default. Tests use it to make the races at the end
+    // of a search happen every time.
     static void setWorkerHook(std::function<void(WorkerPoint)> hook);
 
 private:
     class Host;
-    void run(QString folder, bool showAsFound, SearchOptions options, quint64 runId);
-    void workerEnded(quint64 runId);
+    void run(const QString& folder, bool showAsFound, const SearchOptions& options);
+    void workerEnded();
 
     ResultList& results_;
     const platform::ProcessFormatSettings& formats_;
     std::atomic<bool>& stopRequested_;
     const QElapsedTimer& stopwatch_;
-    UiCallChannel& channel_;
     Steps steps_;
     SearchProgress progress_;
-    std::thread thread_;
-    std::atomic<bool> ended_{false};
-    std::optional<SearchError> error_; // written by the worker before ended_
-    bool stopping_ = false;            // stopAndWait joins the worker itself
-    quint64 runId_ = 0;                // interface thread: the latest start
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::optional<SearchError> error_; // written by the worker before it returns
+    BackgroundJob job_;                // last: ended before what its work uses
 };

@@ -2,14 +2,11 @@
 
 #include "search/result_list.h"
 #include "search/search_error.h"
+#include "session/background_job.h"
 
 #include <QChar>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
-#include <vector>
 
 class UiCallChannel;
 
@@ -35,7 +32,7 @@ public:
     // Starts one sort. Starts nothing and returns false while the previous
     // one has not delivered its result yet.
     [[nodiscard]] bool start(int column, bool descending, Done done);
-    bool isRunning() const { return thread_.joinable(); }
+    bool isRunning() const { return job_.isRunning(); }
 
     // Interface thread: the list was emptied, so a sort computed before
     // must not be applied to the records that come after.
@@ -54,10 +51,8 @@ private:
 
     const ResultList& results_;
     const QChar thousandSeparator_;
-    UiCallChannel& channel_;
-    std::thread thread_;
     quint64 generation_ = 0; // interface thread only
     ResultList::GatheredOrder sorted_;
     std::optional<SearchError> error_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    BackgroundJob job_; // last: ended before what its work uses
 };

@@ -1,5 +1,6 @@
 #include "session/ui_call_channel.h"
 
+#include <QPointer>
 #include <chrono>
 
 UiCallChannel::UiCallChannel(QObject* parent) : QObject(parent) {}
@@ -34,6 +35,9 @@ void UiCallChannel::post(std::function<void()> step)
 
 void UiCallChannel::servePending()
 {
+    // A step may end the owner of the channel, and with it the channel:
+    // nothing of it is touched after that.
+    const QPointer<UiCallChannel> self(this);
     for (;;) {
         Step step;
         {
@@ -44,6 +48,8 @@ void UiCallChannel::servePending()
             steps_.pop_front();
         }
         step.run();
+        if (!self)
+            return;
         if (step.finished) {
             {
                 std::lock_guard lock(mutex_);

@@ -82,15 +82,12 @@ UpdateCheckResult CheckNow(UpdateStore& store, const UpdateCheckInput& input,
 TChecker::TChecker(QString storePath, UpdateCheckInput input)
     : storePath_(std::move(storePath)), input_(std::move(input))
 {
-    thread_ = std::thread([this] { Execute(); });
+    job_.setStopFlag(&cancel_);
+    (void)job_.start([this](std::stop_token) { Execute(); });
 }
 
-TChecker::~TChecker()
-{
-    cancel_.store(true);
-    if (thread_.joinable())
-        thread_.join();
-}
+// The job's end raises cancel_ and waits for the thread.
+TChecker::~TChecker() = default;
 
 void TChecker::Execute()
 {

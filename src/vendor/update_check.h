@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/format_settings.h"
+#include "session/background_job.h"
 #include "vendor/update_store.h"
 
 #include <QDate>
 #include <QString>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 // What the update check needs to know about the running program.
 struct UpdateCheckInput {
@@ -44,8 +44,9 @@ UpdateCheckResult CheckNow(UpdateStore& store, const UpdateCheckInput& input,
 
 // The thread that runs CheckNow once. finished() turns true as its last
 // step; result() and store() belong to the thread until then and to the
-// caller after. Destroying the checker cancels a running request and waits
-// for the thread, which then ends within moments.
+// caller after, who looks at finished() on a timer of its own (there is no
+// way back to the interface thread). Destroying the checker cancels a
+// running request and waits for the thread, which then ends within moments.
 class TChecker {
 public:
     TChecker(QString storePath, UpdateCheckInput input);
@@ -64,7 +65,7 @@ private:
     UpdateCheckInput input_;
     std::unique_ptr<UpdateStore> store_;
     UpdateCheckResult result_;
-    std::atomic<bool> cancel_{false};
+    std::atomic<bool> cancel_{false}; // raised by a stop of the job
     std::atomic<bool> finished_{false};
-    std::thread thread_;
+    BackgroundJob job_; // last: stopped and joined before what its work uses
 };

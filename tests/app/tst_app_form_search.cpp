@@ -3,7 +3,9 @@
 #include "app/app_form.h"
 #include "app/result_list_model.h"
 #include "app_fixture.h"
+#include "session/search_run.h"
 #include "temp_tree.h"
+#include "worker_gate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,8 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <thread>
 
 namespace {
 
@@ -323,8 +327,28 @@ void TestAppFormSearch::closingDuringSearchStopsIt()
     auto form = formOn(fx, tree.root());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The worker is held inside the walk, at the first entry of a folder
+    // total, until the window asks it to stop: the search is still running
+    // when the window closes.
+    WorkerGate inWalk;
+    TAppForm* window = form.get();
+    bool held = false; // the worker's
+    SearchRun::setWorkerHook([&inWalk, &held, window](SearchRun::WorkerPoint point) {
+        if (point != SearchRun::WorkerPoint::TotalEntry || held)
+            return;
+        held = true;
+        inWalk.arrive();
+        while (!window->StopRequested.load())
+            std::this_thread::yield();
+    });
+    // Whatever happens below, the worker ends before the hook goes.
+    const auto noHook = qScopeGuard([&form] {
+        form.reset();
+        SearchRun::setWorkerHook({});
+    });
     form->Button1->click();
-    QTest::qWait(1);
+    QVERIFY(inWalk.waitArrived());
+    QVERIFY(form->searchRunning());
     QVERIFY(form->close());
     QVERIFY(!form->searchRunning());
     QVERIFY(form->StopRequested.load());

@@ -112,6 +112,7 @@ void TestFeedbackForm::marks()
 void TestFeedbackForm::emptyCommentBeepsAndSendsNothing()
 {
     TestVendorServer server;
+    server.setReply(true, {200, "OK", "text/plain", "", false});
     ScopedVendorEndpointForTesting scoped(server.endpoint());
     TFeedbackForm form(testIdentity());
     form.show();
@@ -122,8 +123,19 @@ void TestFeedbackForm::emptyCommentBeepsAndSendsNothing()
     QVERIFY(!form.isPosting());
     QVERIFY(boxes_.empty());
     QTRY_COMPARE(QApplication::focusWidget(), form.Memo1);
-    QTest::qWait(50);
     QVERIFY(server.requests(true).empty() && server.requests(false).empty());
+    // Then a post whose arrival is known. The window posts one at a time:
+    // a post of the empty comment would have ended (its request received)
+    // before this one could start, or kept it from starting.
+    form.Memo1->setPlainText(QStringLiteral("later"));
+    QSignalSpy finished(&form, &TFeedbackForm::postFinished);
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QVERIFY(finished.wait(20000));
+    const auto received = server.requests(true);
+    QCOMPARE(received.size(), size_t(1));
+    QVERIFY2(QByteArray::fromStdString(received[0].body).contains("feedback=I+like+it%21%0Dlater"),
+             received[0].body.c_str());
+    QVERIFY(server.requests(false).empty());
 }
 
 void TestFeedbackForm::invalidEmailIsRefused()
@@ -290,8 +302,11 @@ void TestFeedbackForm::escapeCloses()
         QVERIFY(!form.isPosting());
         if (target == 1)
             QCOMPARE(form.Edit1->text(), QString());
+        // The cancelled post handed its end over before it was joined: the
+        // end waits among the posted events, and is dropped when delivered.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(boxes_.empty());
     }
-    QTest::qWait(50);
     QVERIFY(boxes_.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "vendor_server_fixture.h"
 #include "window_input_fixture.h"
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -83,7 +84,9 @@ void TestUpdatePopup::countdownClosesItOnTheEleventhTick()
     QTRY_VERIFY(popup.isVisible());
     for (int tick = 1; tick <= 10; ++tick)
         popup.TimerCloseTimer();
-    QTest::qWait(200);
+    // Until every fade has ended: the one that opened the popup, and one
+    // that a tick too early would have started, which closes it at its end.
+    QTRY_VERIFY(popup.findChildren<QAbstractAnimation*>().isEmpty());
     QVERIFY(popup.isVisible());
     popup.TimerCloseTimer();
     QTRY_VERIFY(!popup.isVisible());

@@ -12,9 +12,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -62,11 +60,20 @@ void holdAt(SearchRun::WorkerPoint at, std::function<void()> then)
     });
 }
 
-// Lets a worker held at a gate go on once the interface thread waits for
-// it to end. There is no point to hold the interface thread at (it only
-// joins); the pause makes the late order, in which the worker hands over its
-// end after the interface thread stopped serving, the usual one. The test
-// holds in either order.
+// Holds the worker where its end is decided but not yet handed over, and
+// lets it go on once the interface thread has stopped serving the channel
+// and joins it: the worker then hands its end over after the interface
+// thread stopped looking, every time.
+void holdEndUntilJoining(WorkerGate& gate)
+{
+    SearchRun::setWorkerHook([&gate](SearchRun::WorkerPoint point) {
+        if (point == SearchRun::WorkerPoint::BeforeEnd)
+            gate.arriveAndWait();
+        else if (point == SearchRun::WorkerPoint::Joining)
+            gate.release();
+    });
+}
+
 // Holds the worker after its finish step until the test has stopped serving
 // the channel, so that its end is not served along with that step; then
 // tells when the end has been handed over and waits in the channel.
@@ -89,14 +96,6 @@ bool leaveEndPending(SearchRunFixture& fx, WorkerGate& afterFinish, WorkerGate& 
         return false;
     afterFinish.release();
     return ended.waitArrived();
-}
-
-std::thread releaseSoon(WorkerGate& gate)
-{
-    return std::thread([&gate] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        gate.release();
-    });
 }
 
 } // namespace
@@ -214,13 +213,11 @@ void TestSearchRun::destructionWhileEndPending()
     // run is destroyed: the destructor no longer serves the channel, and
     // the end arrives after the run is gone.
     WorkerGate destroying;
-    holdAt(SearchRun::WorkerPoint::BeforeEnd, [&destroying] { destroying.arriveAndWait(); });
+    holdEndUntilJoining(destroying);
     QVERIFY(fx.start());
     fx.channel.serveUntil([&] { return fx.finished > 0; });
     QVERIFY(destroying.waitArrived());
-    std::thread releaser = releaseSoon(destroying);
     fx.run.reset();
-    releaser.join();
     fx.channel.servePending();
     QCoreApplication::processEvents();
     QCOMPARE(fx.terminated, 0);
@@ -230,13 +227,11 @@ void TestSearchRun::endOfStoppedWorkerAfterNextStart()
 {
     SearchRunFixture fx;
     WorkerGate stopped;
-    holdAt(SearchRun::WorkerPoint::BeforeEnd, [&stopped] { stopped.arriveAndWait(); });
+    holdEndUntilJoining(stopped);
     QVERIFY(fx.start());
     fx.channel.serveUntil([&] { return fx.finished > 0; });
     QVERIFY(stopped.waitArrived());
-    std::thread releaser = releaseSoon(stopped);
     fx.run->stopAndWait();
-    releaser.join();
 
     // The next worker is held before its finish step; the end of the one
     // stopped before arrives now and must leave the new worker alone.

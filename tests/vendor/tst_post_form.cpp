@@ -249,9 +249,10 @@ void TestPostForm::cancelEndsAWaitingPost()
     PostFormOptions options = trusting(server, 20000);
     options.cancel = &cancel;
     std::thread raiser([&] {
-        while (server.requests(false).empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        cancel.store(true);
+        // Raised once the request has arrived. Should it never come, the
+        // post times out instead, and the check below fails.
+        if (server.waitForRequests(false, 1, std::chrono::seconds(30)))
+            cancel.store(true);
     });
     try {
         PostForm(address(false, server.httpPort()), {"cmd=check"}, options);

@@ -10,6 +10,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace {
+
+// Asked once of each server to learn that its loop runs.
+const char* const kReadyPath = "/ready-probe";
+
+} // namespace
+
 TestCertificate makeTestCertificate(const QString& folder, const QString& baseName,
                                     const QString& subjectAltName)
 {
@@ -51,6 +58,9 @@ TestVendorServer::TestVendorServer(const TestCertificate* certificate)
     for (int i = 0; i < 2; ++i) {
         httplib::Server& server = i == 0 ? *https_ : *http_;
         const bool secure = i == 0;
+        // Answered before the other handlers, and not recorded.
+        server.Get(kReadyPath,
+                   [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
         server.Post(".*", [this, &server, secure](const httplib::Request& q, httplib::Response& r) {
             serve(server, secure, q, r);
         });
@@ -64,10 +74,15 @@ TestVendorServer::TestVendorServer(const TestCertificate* certificate)
         throw std::runtime_error("cannot bind the test servers");
     httpsThread_ = std::thread([this] { https_->listen_after_bind(); });
     httpThread_ = std::thread([this] { http_->listen_after_bind(); });
-    // stop() does nothing to a server whose loop has not begun yet: wait for
-    // both loops, so the destructor always ends them.
-    while (!https_->is_running() || !http_->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // stop() does nothing to a server whose loop has not begun yet: wait
+    // until each loop has answered a request, so the destructor always ends
+    // them. The secure probe does not check the certificate, which may be
+    // one made to fail.
+    httplib::SSLClient secureProbe("127.0.0.1", httpsPort_);
+    secureProbe.enable_server_certificate_verification(false);
+    httplib::Client plainProbe("127.0.0.1", httpPort_);
+    if (!secureProbe.Get(kReadyPath) || !plainProbe.Get(kReadyPath))
+        throw std::runtime_error("the test servers do not answer");
 }
 
 TestVendorServer::~TestVendorServer()
@@ -111,6 +126,14 @@ std::vector<ReceivedRequest> TestVendorServer::requests(bool secure) const
     return received_[secure ? 0 : 1];
 }
 
+bool TestVendorServer::waitForRequests(bool secure, size_t count,
+                                       std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout,
+                             [&] { return received_[secure ? 0 : 1].size() >= count; });
+}
+
 void TestVendorServer::serve(httplib::Server&, bool secure, const httplib::Request& request,
                              httplib::Response& response)
 {
@@ -122,6 +145,7 @@ void TestVendorServer::serve(httplib::Server&, bool secure, const httplib::Reque
     for (const auto& [key, value] : request.headers)
         r.headers.emplace(key, value);
     received_[slot].push_back(std::move(r));
+    arrived_.notify_all();
     const CannedReply reply = replies_[slot];
     if (delays_[slot].count() > 0) {
         const auto until = std::chrono::steady_clock::now() + delays_[slot];

@@ -71,6 +71,9 @@ public:
     // request arrived (on the monotonic clock); 0: answers at once.
     void setReplyDelay(bool secure, std::chrono::milliseconds delay);
     std::vector<ReceivedRequest> requests(bool secure) const;
+    // Waits until the scheme's server has received count requests; false
+    // after timeout without them.
+    bool waitForRequests(bool secure, size_t count, std::chrono::milliseconds timeout) const;
 
 private:
     void serve(httplib::Server& server, bool secure, const httplib::Request& request,
@@ -87,6 +90,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable stopping_;
+    mutable std::condition_variable arrived_; // a request was recorded
     bool stopped_ = false;
     CannedReply replies_[2];
     std::chrono::milliseconds delays_[2]{};
