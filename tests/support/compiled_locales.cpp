@@ -36,6 +36,21 @@ QString sourceStamp(const QString& source)
         .arg(package.lastModified().toMSecsSinceEpoch());
 }
 
+// Copies the files of folder `from`, and of its folders, into `to`.
+bool copyFolder(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir folder(from);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (!QFile::copy(folder.filePath(name), to + QLatin1Char('/') + name))
+            return false;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!copyFolder(folder.filePath(name), to + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -109,12 +124,8 @@ bool CompiledLocales::keep(const QString& source, const QString& cache) const
     // appears whole or not at all. A stale one is replaced.
     QTemporaryDir aside(cache + QStringLiteral("/.new-XXXXXX"));
     const QString copy = aside.path() + QStringLiteral("/locale");
-    if (!aside.isValid() || !QDir().mkpath(copy))
+    if (!aside.isValid() || !copyFolder(made, copy))
         return false;
-    const QDir from(made);
-    for (const QString& name : from.entryList(QDir::Files | QDir::Hidden))
-        if (!QFile::copy(from.filePath(name), copy + QLatin1Char('/') + name))
-            return false;
     const QString kept = cache + QLatin1Char('/') + localeName(source);
     QDir(kept).removeRecursively();
     // Another program may have put it in place meanwhile: then its copy stays.
