@@ -22,6 +22,9 @@ case "$kind" in
   asan) dir=$(BUILD_TARGETS=${BUILD_TARGETS:-tindrel_tests} bash scripts/build.sh asan) ;;
   *) dir=$(bash scripts/build.sh "$kind") ;;
 esac
+# Locales compiled for the tests are kept for the next program and run
+# (tests/support/compiled_locales.h).
+export TINDREL_LOCALE_CACHE=${TINDREL_LOCALE_CACHE:-$PWD/build-locales}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/tsan.supp:halt_on_error=0:second_deadlock_stack=1}
