@@ -27,6 +27,10 @@ flags+=(-DTINDREL_DEBUG_LINES="${TINDREL_DEBUG_LINES:-OFF}")
 # lld links in a third of the processor time of the default linker
 # (scripts/install-deps.sh installs it).
 if command -v ld.lld >/dev/null; then flags+=(-DTINDREL_LINKER=lld); else flags+=(-DTINDREL_LINKER=); fi
+# ccache caches the test programs, which read precompiled headers (see
+# tests/support), only with this sloppiness; without it they are compiled
+# uncached.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >&2
 target_args=()
 for t in $targets; do target_args+=(--target "$t"); done
