@@ -9,37 +9,63 @@ function(tindrel_layer_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# Sets out to ON when one of the given libraries brings Qt Widgets to its
-# users, directly or through the libraries it links publicly.
-function(tindrel_links_widgets out)
+# Sets out to the Qt modules among Gui and Widgets that the given libraries
+# bring to their users, directly or through the libraries they link publicly.
+function(tindrel_qt_gui_modules out)
   set(queue ${ARGN})
   set(seen "")
-  set(found OFF)
+  set(found "")
   while(queue)
     list(POP_FRONT queue lib)
     if(lib IN_LIST seen OR NOT TARGET "${lib}")
       continue()
     endif()
     list(APPEND seen ${lib})
-    if(lib MATCHES "^Qt6?::Widgets$")
-      set(found ON)
-      break()
+    if(lib MATCHES "^Qt6?::(Gui|Widgets)$")
+      list(APPEND found ${CMAKE_MATCH_1})
     endif()
     get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
     if(deps)
       list(APPEND queue ${deps})
     endif()
   endwhile()
-  set(${out} ${found} PARENT_SCOPE)
+  list(REMOVE_DUPLICATES found)
+  list(SORT found)
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Gives target the precompiled headers of pch, except in the file that
-# automoc makes of the target's headers: mostly empty, it would spend more
-# time loading them than it saves.
-function(tindrel_reuse_test_pch target pch)
-  target_precompile_headers(${target} REUSE_FROM ${pch})
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# Qt Test defines the build and source folder of each test program, for
+# QFINDTESTDATA, which no test uses; one precompiled header serves all test
+# programs once they are gone.
+function(tindrel_test_definitions target)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
+# Gives target the precompiled headers of precompiled/ that match the Qt
+# modules it links (test programs: those with Qt Test), except in the file
+# that automoc makes of the target's headers: mostly empty, it would spend
+# more time loading them than it saves. A target that links Qt Gui without
+# Qt Widgets has none.
+function(tindrel_use_precompiled_headers target)
+  cmake_parse_arguments(ARG "TEST" "" "LIBS" ${ARGN})
+  if(NOT TINDREL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  tindrel_qt_gui_modules(modules ${ARG_LIBS})
+  if(NOT modules)
+    set(kind core)
+  elseif(modules STREQUAL "Gui;Widgets" OR modules STREQUAL "Widgets")
+    set(kind widgets)
+  else()
+    return()
+  endif()
+  if(ARG_TEST)
+    set(kind test_${kind})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tindrel_precompiled_${kind})
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # One test program per tst_*.cpp file of the calling folder, each registered
@@ -50,28 +76,22 @@ function(tindrel_tests folder)
   # Shared fixtures of the folder (*_fixture.cpp) are built once.
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.h)
-  # The precompiled headers of tests/support: with Qt Widgets for the tests
-  # that can include them.
-  tindrel_links_widgets(widgets ${ARG_LIBS})
-  if(widgets)
-    set(pch tindrel_test_pch_widgets)
-  else()
-    set(pch tindrel_test_pch_core)
-  endif()
   set(fixture "")
   if(helpers)
     set(fixture ${folder}_fixture)
     add_library(${fixture} STATIC ${helpers})
     target_include_directories(${fixture} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${fixture} PUBLIC ${ARG_LIBS} Qt6::Test tindrel_testsupport)
-    tindrel_reuse_test_pch(${fixture} ${pch})
+    tindrel_test_definitions(${fixture})
+    tindrel_use_precompiled_headers(${fixture} TEST LIBS ${ARG_LIBS})
   endif()
   foreach(test ${tests})
     get_filename_component(name ${test} NAME_WE)
     set(target ${folder}_${name})
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${fixture} ${ARG_LIBS} Qt6::Test tindrel_testsupport)
-    tindrel_reuse_test_pch(${target} ${pch})
+    tindrel_test_definitions(${target})
+    tindrel_use_precompiled_headers(${target} TEST LIBS ${ARG_LIBS})
     add_dependencies(tindrel_tests ${target})
     add_test(NAME ${folder}/${name} COMMAND ${target})
     set_tests_properties(${folder}/${name} PROPERTIES

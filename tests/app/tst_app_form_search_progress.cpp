@@ -40,7 +40,8 @@ void TestAppFormSearchProgress::shownWhileTheFirstTotalIsRead()
     // long name, so that the folder does not fit the status bar.
     TempTree tree;
     constexpr int kFiles = 1234;
-    const std::string inner = std::string(150, 'd') + "/inner";
+    std::string inner(150, 'd');
+    inner += "/inner";
     for (int i = 0; i < kFiles; ++i)
         tree.file(inner + "/f" + std::to_string(i));
     AppFixture fx;

@@ -1,13 +1,13 @@
-// Headers every test program reads, compiled once for all of them (see
-// CMakeLists.txt). Only Qt Core and the standard library: Qt Test stays out,
-// since its headers read QT_TESTCASE_BUILDDIR, which differs per test folder,
-// and a precompiled header is only taken where such macros agree.
+// The standard library and the Qt Core headers that most of the sources
+// read, compiled once for every library and test program that links Qt Core
+// only (see CMakeLists.txt).
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>

@@ -1,8 +1,9 @@
-// The precompiled headers of the tests of windows: those of every test
-// program and the Qt Gui and Qt Widgets headers the window tests read.
+// What core.h holds and the Qt Gui and Qt Widgets headers that the windows
+// and their tests read, for the libraries and test programs that link Qt
+// Widgets.
 #pragma once
 
-#include "precompiled_core.h"
+#include "core.h"
 
 #include <QtCore/qitemselectionmodel.h>
 #include <QtCore/qmimedata.h>

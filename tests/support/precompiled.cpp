@@ -1,2 +1,0 @@
-// Nothing of its own: the target that compiles the tests' precompiled
-// headers needs one source file.
