@@ -2,7 +2,8 @@
 # scripts/build.sh [plain|asan|tsan|fuzz] [cmake args...]: configures and
 # builds into build/, build-asan/, build-tsan/ or build-fuzz/ and prints the
 # folder. BUILD_TARGETS (blank-separated) limits the build to those targets;
-# the fuzz build makes only the fuzz targets, with clang. TINDREL_WERROR=ON
+# the fuzz build makes only the fuzz targets. The sanitizer and fuzz builds
+# use clang, the plain build g++. TINDREL_WERROR=ON
 # turns warnings into errors, TINDREL_DEBUG_LINES=ON keeps only line tables
 # as debug information (CI sets both).
 set -euo pipefail
@@ -12,8 +13,10 @@ shift || true
 targets=${BUILD_TARGETS:-}
 case "$kind" in
   plain) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_ASAN=ON) ;;
-  tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_TSAN=ON) ;;
+  # The sanitizer builds use clang: it compiles them in a third of the
+  # processor time of g++, which the plain build keeps (warnings of both).
+  asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_ASAN=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_TSAN=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   fuzz)
     dir=build-fuzz
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDREL_FUZZ=ON -DTINDREL_GUI=OFF -DTINDREL_TESTS=OFF -DTINDREL_BENCH=OFF

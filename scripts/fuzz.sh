@@ -9,7 +9,7 @@
 # script fails; replay it with build-fuzz/fuzz/fuzz_<name> <file>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh fuzz
+bash scripts/install-deps.sh clang
 seconds=${1:-30}
 shift || true
 dir=$(bash scripts/build.sh fuzz)

@@ -3,7 +3,8 @@
 #   scripts/install-deps.sh           what the build and the tests need
 #   scripts/install-deps.sh package   also what building and checking the
 #                                     Debian packages needs
-#   scripts/install-deps.sh fuzz      also clang and libFuzzer (scripts/fuzz.sh)
+#   scripts/install-deps.sh clang     also clang with its sanitizer and libFuzzer
+#                                     runtimes (the sanitizer and fuzz builds)
 #   scripts/install-deps.sh --list    prints the first list, installs nothing
 # Runs apt-get only when something is missing.
 set -euo pipefail
@@ -36,9 +37,9 @@ case "${1:-}" in
   --list) printf '%s\n' "${packages[@]}"; exit 0 ;;
   package) packages+=(dpkg-dev debhelper devscripts lintian man-db) ;;
   # clang with its sanitizer and libFuzzer runtimes; llvm brings the
-  # symbolizer that turns a finding's stack into file and line.
-  fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
-  *) echo "usage: $0 [package|fuzz|--list]" >&2; exit 2 ;;
+  # symbolizer that turns a report's stack into file and line.
+  clang) packages+=(clang libclang-rt-14-dev llvm) ;;
+  *) echo "usage: $0 [package|clang|--list]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -7,8 +7,12 @@
 # Further arguments go to ctest, e.g. scripts/test.sh plain -R search/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
 kind=${1:-plain}
+# The sanitizer builds use clang (scripts/build.sh).
+case "$kind" in
+  asan | tsan) bash scripts/install-deps.sh clang ;;
+  *) bash scripts/install-deps.sh ;;
+esac
 shift || true
 ctest_args=()
 case "$kind" in

@@ -49,8 +49,8 @@ void TAppForm::runNextSort()
     // Not running (checked above): the sort starts.
     [[maybe_unused]] const bool started =
         sort_->start(column, descending,
-                     [this, column, descending](ResultList::GatheredOrder sorted,
-                                                std::optional<SearchError> error) {
+                     [this, column = column, descending = descending](
+                         ResultList::GatheredOrder sorted, std::optional<SearchError> error) {
                          if (!error && sorted.isValid()) {
                              sortIndicatorColumn_ = column;
                              sortIndicatorDescending_ = descending;
