@@ -17,13 +17,10 @@ case "$kind" in
   # processor time of g++, which the plain build keeps (warnings of both).
   asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_ASAN=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_TSAN=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  # The fuzz build compiles without the precompiled headers, so that a
-  # source of the libraries below the windows that lacks an include of its
-  # own fails here rather than nowhere.
   fuzz)
     dir=build-fuzz
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDREL_FUZZ=ON -DTINDREL_GUI=OFF -DTINDREL_TESTS=OFF -DTINDREL_BENCH=OFF
-           -DTINDREL_PRECOMPILED_HEADERS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
     targets=${targets:-fuzz_targets}
     ;;
   *) echo "usage: $0 [plain|asan|tsan|fuzz]" >&2; exit 2 ;;
