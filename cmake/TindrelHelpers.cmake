@@ -36,13 +36,14 @@ endfunction()
 
 # Qt Test defines the build and source folder of each test program, for
 # QFINDTESTDATA, which no test uses; one precompiled header serves all test
-# programs once they are gone.
+# programs once they are gone (from the header and from each of its users).
 function(tindrel_test_definitions target)
   target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 endfunction()
 
 # Gives target the precompiled headers of precompiled/ that match the Qt
-# modules it links (test programs: those with Qt Test), except in the file
+# modules it links (test programs and their helpers, TEST: those with Qt
+# Test, without Qt Test's folder macros), except in the file
 # that automoc makes of the target's headers: mostly empty, it would spend
 # more time loading them than it saves. A target that links Qt Gui without
 # Qt Widgets has none.
@@ -54,13 +55,14 @@ function(tindrel_use_precompiled_headers target)
   tindrel_qt_gui_modules(modules ${ARG_LIBS})
   if(NOT modules)
     set(kind core)
-  elseif(modules STREQUAL "Gui;Widgets" OR modules STREQUAL "Widgets")
+  elseif("Widgets" IN_LIST modules)
     set(kind widgets)
   else()
     return()
   endif()
   if(ARG_TEST)
     set(kind test_${kind})
+    tindrel_test_definitions(${target})
   endif()
   target_precompile_headers(${target} REUSE_FROM tindrel_precompiled_${kind})
   get_target_property(binary_dir ${target} BINARY_DIR)
@@ -82,7 +84,6 @@ function(tindrel_tests folder)
     add_library(${fixture} STATIC ${helpers})
     target_include_directories(${fixture} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${fixture} PUBLIC ${ARG_LIBS} Qt6::Test tindrel_testsupport)
-    tindrel_test_definitions(${fixture})
     tindrel_use_precompiled_headers(${fixture} TEST LIBS ${ARG_LIBS})
   endif()
   foreach(test ${tests})
@@ -90,7 +91,6 @@ function(tindrel_tests folder)
     set(target ${folder}_${name})
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${fixture} ${ARG_LIBS} Qt6::Test tindrel_testsupport)
-    tindrel_test_definitions(${target})
     tindrel_use_precompiled_headers(${target} TEST LIBS ${ARG_LIBS})
     add_dependencies(tindrel_tests ${target})
     add_test(NAME ${folder}/${name} COMMAND ${target})

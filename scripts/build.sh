@@ -3,9 +3,9 @@
 # builds into build/, build-asan/, build-tsan/ or build-fuzz/ and prints the
 # folder. BUILD_TARGETS (blank-separated) limits the build to those targets;
 # the fuzz build makes only the fuzz targets. The sanitizer and fuzz builds
-# use clang, the plain build g++. TINDREL_WERROR=ON
-# turns warnings into errors, TINDREL_DEBUG_LINES=ON keeps only line tables
-# as debug information (CI sets both).
+# use clang, the plain build g++. TINDREL_WERROR=ON turns warnings into
+# errors, TINDREL_DEBUG_LINES=ON keeps only line tables as debug information
+# (CI sets both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-plain}
