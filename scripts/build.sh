@@ -11,16 +11,17 @@ cd "$(dirname "$0")/.."
 kind=${1:-plain}
 shift || true
 targets=${BUILD_TARGETS:-}
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 case "$kind" in
   plain) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   # The sanitizer builds use clang: it compiles them in a third of the
   # processor time of g++, which the plain build keeps (warnings of both).
-  asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_ASAN=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_TSAN=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_ASAN=ON "${clang[@]}") ;;
+  tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DTINDREL_TSAN=ON "${clang[@]}") ;;
   fuzz)
     dir=build-fuzz
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDREL_FUZZ=ON -DTINDREL_GUI=OFF -DTINDREL_TESTS=OFF -DTINDREL_BENCH=OFF
-           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+           "${clang[@]}")
     targets=${targets:-fuzz_targets}
     ;;
   *) echo "usage: $0 [plain|asan|tsan|fuzz]" >&2; exit 2 ;;
@@ -30,8 +31,8 @@ flags+=(-DTINDREL_DEBUG_LINES="${TINDREL_DEBUG_LINES:-OFF}")
 # lld links in a third of the processor time of the default linker
 # (scripts/install-deps.sh installs it).
 if command -v ld.lld >/dev/null; then flags+=(-DTINDREL_LINKER=lld); else flags+=(-DTINDREL_LINKER=); fi
-# ccache caches the test programs, which read precompiled headers (see
-# tests/support), only with this sloppiness; without it they are compiled
+# ccache caches the sources that read precompiled headers (see
+# precompiled/) only with this sloppiness; without it they are compiled
 # uncached.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >&2
