@@ -70,6 +70,23 @@ function(tindrel_use_precompiled_headers target)
                               TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# Makes <name>.moc of a test program's source, which the source includes at
+# its end. moc reads the file alone, without the include paths that automoc
+# would give it: following every Qt header cost it half a second a file, and
+# the same output (test classes declare their slots with Qt's macros, never
+# with macros of our own headers). The test side builds without automoc
+# (tests/CMakeLists.txt): only test sources declare Q_OBJECT classes.
+function(tindrel_test_moc target source)
+  get_filename_component(name ${source} NAME_WE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  add_custom_command(OUTPUT ${dir}/${name}.moc
+    COMMAND Qt6::moc ${source} -o ${dir}/${name}.moc
+    DEPENDS ${source} Qt6::moc
+    COMMENT "Running moc on ${name}.cpp" VERBATIM)
+  target_sources(${target} PRIVATE ${dir}/${name}.moc)
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 # One test program per tst_*.cpp file of the calling folder, each registered
 # with CTest under "<folder>/<name>" and built by the target tindrel_tests.
 function(tindrel_tests folder)
@@ -90,6 +107,7 @@ function(tindrel_tests folder)
     get_filename_component(name ${test} NAME_WE)
     set(target ${folder}_${name})
     add_executable(${target} ${test})
+    tindrel_test_moc(${target} ${test})
     target_link_libraries(${target} PRIVATE ${fixture} ${ARG_LIBS} Qt6::Test tindrel_testsupport)
     tindrel_use_precompiled_headers(${target} TEST LIBS ${ARG_LIBS})
     add_dependencies(tindrel_tests ${target})
