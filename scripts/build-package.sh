@@ -20,6 +20,12 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   tar --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$tree"
 fi
+# With TINDREL_DEBUG_LINES=ON (CI) the objects carry line tables only (-g1),
+# as in scripts/build.sh: the same packages in a fifth less compile time.
+if [[ ${TINDREL_DEBUG_LINES:-OFF} == ON ]]; then
+  export DEB_CFLAGS_APPEND="${DEB_CFLAGS_APPEND:+$DEB_CFLAGS_APPEND }-g1"
+  export DEB_CXXFLAGS_APPEND="${DEB_CXXFLAGS_APPEND:+$DEB_CXXFLAGS_APPEND }-g1"
+fi
 (cd "$tree" && dpkg-buildpackage -b -us -uc -j"$(nproc)") >&2
 rm -rf "$tree"
 echo "$out"
