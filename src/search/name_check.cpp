@@ -108,12 +108,14 @@ char upperAscii(char c)
 // lowerCase is in lower case already: only text is lowered.
 bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowerCase)
 {
-    return std::ranges::equal(text, lowerCase, {}, lowerAscii);
+    return std::equal(text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
+                      [](char a, char b) { return lowerAscii(a) == b; });
 }
 
 bool containsIgnoringAsciiCase(std::string_view text, std::string_view lowerCase)
 {
-    return !std::ranges::search(text, lowerCase, {}, lowerAscii).empty();
+    return std::search(text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
+                       [](char a, char b) { return lowerAscii(a) == b; }) != text.end();
 }
 
 bool isReservedDeviceName(std::string_view name)
@@ -141,7 +143,8 @@ NameRule collisionRule(NameCheckTarget target)
 
 bool isAscii(std::string_view name)
 {
-    return std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The form in which two names of one folder are equal when the target takes
@@ -199,8 +202,9 @@ std::uint64_t comparisonHash(NameRule rule, std::string_view name)
 bool sameForTarget(NameRule rule, std::string_view a, std::string_view b)
 {
     if (isAscii(a) && isAscii(b)) {
-        const auto unit = [rule](char c) { return asciiComparisonUnit(rule, c); };
-        return std::ranges::equal(a, b, {}, unit, unit);
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [rule](char x, char y) {
+            return asciiComparisonUnit(rule, x) == asciiComparisonUnit(rule, y);
+        });
     }
     return comparisonForm(rule, a) == comparisonForm(rule, b);
 }
@@ -230,24 +234,15 @@ std::string_view nameCheckTargetName(NameCheckTarget target)
     return {};
 }
 
-std::vector<NameRule> NameProblems::rules() const
-{
-    std::vector<NameRule> broken;
-    for (const NameRuleRow& row : kNameRules) {
-        if (has(row.rule))
-            broken.push_back(row.rule);
-    }
-    return broken;
-}
-
 QString nameProblemText(NameProblems problems)
 {
     QString text;
-    for (NameRule rule : problems.rules()) {
+    for (const NameRuleRow& row : kNameRules) {
+        if (!problems.has(row.rule))
+            continue;
         if (!text.isEmpty())
             text += u"; ";
-        const std::string_view reason = nameRuleRow(rule).reason;
-        text += QString::fromUtf8(reason.data(), qsizetype(reason.size()));
+        text += QString::fromUtf8(row.reason.data(), qsizetype(row.reason.size()));
     }
     return text;
 }

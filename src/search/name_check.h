@@ -31,6 +31,8 @@
 //    "C:\Backup", "C:\" as "C:"). Without a target folder only the path
 //    below the start folder is measured. For OneDrive the target folder is
 //    the path within the library (e.g. "Documents/Backup"), measured the same.
+//  - Control characters are U+0001 to U+001F; DEL and the controls above
+//    U+007F are allowed on Windows and pass.
 //  - Reserved device names (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9)
 //    match in any ASCII letter case, alone or before a dot ("con.txt",
 //    "lpt9.tar.gz"), also with spaces before that dot ("nul .txt"), since
@@ -51,8 +53,11 @@
 //      canonical caseless match). Qt 6.4 normalises by Unicode 14.0;
 //      canonical decompositions of assigned characters never change between
 //      versions, so this agrees with the system's comparison for every
-//      character both know. Qt's toCaseFolded is simple folding (one
-//      character to one: "ß" stays "ß"), which is how file systems fold.
+//      character both know (older macOS volumes leave a few ranges, such as
+//      the CJK compatibility ideographs, undecomposed: there this check may
+//      report a pair the volume would keep apart). Qt's toCaseFolded is
+//      simple folding (one character to one: "ß" stays "ß"), which is how
+//      file systems fold.
 //    An escaped byte takes part as itself (never folded).
 
 // "windows", "onedrive" or "macos" in any ASCII letter case; nothing for any
@@ -68,11 +73,7 @@ public:
     bool isEmpty() const { return bits_ == 0; }
     bool has(NameRule rule) const { return (bits_ >> unsigned(rule)) & 1u; }
     void add(NameRule rule) { bits_ |= std::uint32_t(1u) << unsigned(rule); }
-    void add(NameProblems other) { bits_ |= other.bits_; }
     bool operator==(const NameProblems&) const = default;
-
-    // The rules broken, in the order of kNameRules.
-    std::vector<NameRule> rules() const;
 
 private:
     std::uint32_t bits_ = 0;
