@@ -147,6 +147,42 @@ bool isAscii(std::string_view name)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Upper-cases each UTF-16 unit by its simple mapping; surrogates stay.
+void upperCaseUnits(QString& text)
+{
+    for (QChar& unit : text) {
+        if (unit.isSurrogate())
+            continue;
+        const char32_t upper = QChar::toUpper(char32_t(unit.unicode()));
+        if (!QChar::requiresSurrogates(upper))
+            unit = QChar(char16_t(upper));
+    }
+}
+
+// Simple case folding, one character to one, in place. QString::toCaseFolded
+// folds the same way at several times the cost.
+void foldCase(QString& text)
+{
+    QChar* units = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && units[i + 1].isLowSurrogate()) {
+            const char32_t folded =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(unit, units[i + 1].unicode()));
+            if (QChar::requiresSurrogates(folded)) {
+                units[i] = QChar(QChar::highSurrogate(folded));
+                units[i + 1] = QChar(QChar::lowSurrogate(folded));
+            }
+            ++i;
+        } else if (!QChar::isSurrogate(unit)) {
+            const char32_t folded = QChar::toCaseFolded(char32_t(unit));
+            if (!QChar::requiresSurrogates(folded))
+                units[i] = QChar(char16_t(folded));
+        }
+    }
+}
+
 // The form in which two names of one folder are equal when the target takes
 // them for the same name (see name_check.h). For an ASCII name this is the
 // name with its letters in upper case (Windows, OneDrive) or lower case
@@ -155,17 +191,12 @@ QString comparisonForm(NameRule rule, std::string_view name)
 {
     QString text = platform::decodePath(name);
     if (rule == NameRule::NormalizedCollision) {
-        return text.normalized(QString::NormalizationForm_D)
-            .toCaseFolded()
-            .normalized(QString::NormalizationForm_D);
+        text = text.normalized(QString::NormalizationForm_D);
+        foldCase(text);
+        // Quick when folding left the text in NFD, as it nearly always does.
+        return text.normalized(QString::NormalizationForm_D);
     }
-    for (QChar& unit : text) {
-        if (unit.isSurrogate())
-            continue;
-        const char32_t upper = QChar::toUpper(char32_t(unit.unicode()));
-        if (upper <= 0xFFFF)
-            unit = QChar(char16_t(upper));
-    }
+    upperCaseUnits(text);
     return text;
 }
 

@@ -55,9 +55,9 @@
 //      versions, so this agrees with the system's comparison for every
 //      character both know (older macOS volumes leave a few ranges, such as
 //      the CJK compatibility ideographs, undecomposed: there this check may
-//      report a pair the volume would keep apart). Qt's toCaseFolded is
-//      simple folding (one character to one: "ß" stays "ß"), which is how
-//      file systems fold.
+//      report a pair the volume would keep apart). Case folding is simple
+//      folding (QChar::toCaseFolded, one character to one: "ß" stays "ß"),
+//      as file systems fold.
 //    An escaped byte takes part as itself (never folded).
 
 // "windows", "onedrive" or "macos" in any ASCII letter case; nothing for any
