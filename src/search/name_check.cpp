@@ -308,7 +308,7 @@ NameProblems NameChecker::checkEntry(std::string_view relativePath, bool isFolde
         return equalsIgnoringAsciiCase(name, ".lock") ||
                equalsIgnoringAsciiCase(name, "desktop.ini");
     });
-    check(NameRule::OfficeLockPrefix, [&] { return name.starts_with("~$"); });
+    check(NameRule::LockFilePrefix, [&] { return name.starts_with("~$"); });
     check(NameRule::VtiPart, [&] { return containsIgnoringAsciiCase(name, "_vti_"); });
     check(NameRule::ForbiddenCharacter, [&] { return (scan.classes & kForbidden) != 0; });
     check(NameRule::Colon, [&] { return (scan.classes & kColon) != 0; });
