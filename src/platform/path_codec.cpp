@@ -7,46 +7,6 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00; // byte b (>= 0x80) becomes U+DC00 + b
 
-// Length of the valid UTF-8 sequence starting at s[i], or 0 if the bytes
-// there are not valid UTF-8 (overlong forms, encoded surrogates and values
-// above U+10FFFF are invalid). Stores the code point in cp.
-int validSequence(std::string_view s, size_t i, char32_t& cp)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    int len;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        cp = b0 & 0x1F;
-        min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        cp = b0 & 0x0F;
-        min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        cp = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size())
-        return 0;
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
-
 template <typename Sink> void decodeInto(std::string_view bytes, Sink&& put)
 {
     size_t i = 0;
@@ -60,7 +20,7 @@ template <typename Sink> void decodeInto(std::string_view bytes, Sink&& put)
             continue;
         }
         char32_t cp;
-        const int len = validSequence(bytes, i, cp);
+        const int len = utf8SequenceLength(bytes, i, cp);
         if (len == 0) {
             put(char16_t(kEscapeBase + b));
             ++i;
@@ -114,6 +74,43 @@ template <typename Sink> void forEachCodePoint(QStringView text, Sink&& put)
 }
 
 } // namespace
+
+int utf8SequenceLength(std::string_view s, size_t i, char32_t& cp)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    int len;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
 
 qsizetype appendDecodedPath(QString& out, std::string_view bytes)
 {

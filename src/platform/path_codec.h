@@ -11,6 +11,11 @@
 // No code outside platform/ turns a path text into bytes by other means.
 namespace platform {
 
+// Length of the valid UTF-8 sequence starting at s[i] (i < s.size()), or 0
+// if the bytes there are not valid UTF-8 (overlong forms, encoded surrogates
+// and values above U+10FFFF are invalid). Stores the code point in cp.
+int utf8SequenceLength(std::string_view s, size_t i, char32_t& cp);
+
 // Decodes path bytes into text; never fails.
 QString decodePath(std::string_view bytes);
 

@@ -26,43 +26,6 @@ constexpr std::array<std::uint8_t, 128> makeAsciiClasses()
 }
 constexpr std::array<std::uint8_t, 128> kAsciiClasses = makeAsciiClasses();
 
-// Length of the valid UTF-8 sequence of a non-ASCII character starting at
-// s[i], or 0 when the bytes there are not valid UTF-8 (overlong forms,
-// encoded surrogates and values above U+10FFFF are not).
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t length;
-    char32_t cp;
-    char32_t smallest;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        cp = b0 & 0x1F;
-        smallest = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        cp = b0 & 0x0F;
-        smallest = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        cp = b0 & 0x07;
-        smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() - i < length)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 // What one pass over a name's bytes finds.
 struct NameScan {
     std::size_t utf16Units = 0; // an invalid byte counts one, as its escaped form
@@ -82,7 +45,8 @@ NameScan scanName(std::string_view name)
             ++i;
             continue;
         }
-        const std::size_t length = utf8SequenceLength(name, i);
+        char32_t codePoint;
+        const std::size_t length = std::size_t(platform::utf8SequenceLength(name, i, codePoint));
         if (length == 0) {
             scan.validUtf8 = false;
             ++scan.utf16Units;
