@@ -38,12 +38,11 @@ endfunction()
 # shared test support and the precompiled headers made for them.
 # Qt Test defines the build and source folder of each test program, for
 # QFINDTESTDATA, which no test uses; one precompiled header serves all test
-# programs once they are gone. In an optimised build the tests' own code is
-# compiled with -Og (a quarter less compile time than -O2, the same
-# warnings), while the libraries under test keep the build's optimisation.
+# programs once they are gone. The tests keep the build's optimisation:
+# GCC's flow warnings (-Warray-bounds and the like) see test code only at
+# -O2.
 function(tindrel_test_compile_options target)
-  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR
-                         $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 endfunction()
 
 # Gives target the precompiled headers of precompiled/ that match the Qt
