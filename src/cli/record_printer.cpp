@@ -84,14 +84,15 @@ public:
     void add(const ResultList::RawView& r)
     {
         paths_.append(r.fullPath);
-        records_.push_back({paths_.size(), r.folder, r.size, r.localMinute, r.length16});
+        records_.push_back(
+            {paths_.size(), r.folder, r.size, r.localMinute, r.length16, r.problems});
     }
     template <typename Visit> void forEach(Visit&& visit) const
     {
         size_t begin = 0;
         for (const Copied& c : records_) {
             visit(ResultList::RawView{std::string_view(paths_).substr(begin, c.pathEnd - begin),
-                                      c.folder, c.size, c.localMinute, c.length16});
+                                      c.folder, c.size, c.localMinute, c.length16, c.problems});
             begin = c.pathEnd;
         }
     }
@@ -103,6 +104,7 @@ private:
         int64_t size;
         int64_t localMinute;
         uint32_t length16;
+        NameProblems problems;
     };
     std::string paths_;
     std::vector<Copied> records_;

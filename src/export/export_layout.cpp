@@ -90,6 +90,8 @@ QString ExportLayout::value(const TMyRecord& record, int column)
         return QString::number(record.FSize < 0 ? -1 : record.FSize);
     case ColumnLength:
         return escaped(record.FLength);
+    case ColumnProblem:
+        return escaped(record.FProblem);
     default:
         return QString();
     }

@@ -13,6 +13,8 @@ QString exportHeaderText(int column)
         return QStringLiteral("Size");
     case ColumnLength:
         return QStringLiteral("Length");
+    case ColumnProblem:
+        return QStringLiteral("Problem");
     default:
         return QString();
     }

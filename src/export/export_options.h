@@ -12,17 +12,24 @@
 enum class ExportType { Html, Txt, Csv, Spreadsheet };
 
 // Export columns, always written in this order.
-enum ExportColumn { ColumnName, ColumnDate, ColumnType, ColumnSize, ColumnLength };
-inline constexpr int kExportColumnCount = 5;
+enum ExportColumn {
+    ColumnName,
+    ColumnDate,
+    ColumnType,
+    ColumnSize,
+    ColumnLength,
+    ColumnProblem, // what a check of names and paths found
+};
+inline constexpr int kExportColumnCount = 6;
 
-// "Name", "Date", "Type", "Size", "Length".
+// "Name", "Date", "Type", "Size", "Length", "Problem".
 QString exportHeaderText(int column);
 
 // Everything one export reads besides the records; taken once per export.
 struct ExportOptions {
     ExportType type = ExportType::Html;
     bool includeHeaders = true;
-    std::array<bool, kExportColumnCount> columns{true, false, false, false, false};
+    std::array<bool, kExportColumnCount> columns{true, false, false, false, false, false};
     bool treeview = false;                  // indent the name column (only with the name column)
     RowTextOptions nameOptions;             // "Hide Initial Path", "Hide File Extension", the label
     QChar listSeparator = QLatin1Char(','); // CSV and spreadsheet lines

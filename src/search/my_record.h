@@ -13,6 +13,7 @@ struct TMyRecord {
     qint32 FImageIndex = 0; // icon slot: 0 for folders, -1 for a file not shown with icons yet
     QString FFullName;      // full path; a folder's own record ends in "/"
     QString FLength;        // decimal count of UTF-16 code units of FFullName
+    QString FProblem;       // what a check of names and paths found, "; "-joined; else empty
 };
 
 // The two texts of FType, shared by every record.

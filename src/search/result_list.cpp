@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 ResultList::ResultList(const platform::ProcessFormatSettings& formats) : dates_(formats) {}
 
@@ -57,6 +58,7 @@ void ResultList::clear()
 {
     ShortLock lock(*this);
     records_.clear();
+    problems_.clear();
     paths_.clear();
     ++generation_;
     publish();
@@ -82,6 +84,11 @@ qsizetype ResultList::append(const NewRecord& r)
     s.name = ref.name | (r.folder ? kFolderBit : 0) | (wholeName ? kWholeNameBit : 0);
     s.imageIndex = r.folder ? 0 : -1;
     records_.push_back(s);
+    if (!r.problems.isEmpty() || !problems_.empty()) {
+        while (problems_.size() + 1 < records_.size())
+            problems_.push_back(NameProblems());
+        problems_.push_back(r.problems);
+    }
     publish();
     return qsizetype(records_.size());
 }
@@ -107,16 +114,19 @@ QString ResultList::decodeName(const Stored& s) const
     return platform::decodePath(paths_.name(refOf(s)));
 }
 
-ResultList::RawView ResultList::rawView(const Stored& s, std::string& path) const
+ResultList::RawView ResultList::rawView(size_t index, std::string& path) const
 {
+    const Stored& s = records_[index];
     const StoredPaths::Ref ref = refOf(s);
     path.clear();
     paths_.appendPath(path, ref);
-    return RawView{path, isFolder(s), s.size, s.localMinute, paths_.length16(ref)};
+    return RawView{path,          isFolder(s),          s.size,
+                   s.localMinute, paths_.length16(ref), problemsOf(index)};
 }
 
-TMyRecord ResultList::decode(const Stored& s) const
+TMyRecord ResultList::decode(size_t index) const
 {
+    const Stored& s = records_[index];
     TMyRecord r;
     r.FFullName = decodeFullName(s);
     r.FName = s.name & kWholeNameBit ? r.FFullName : platform::decodePath(paths_.name(refOf(s)));
@@ -125,13 +135,14 @@ TMyRecord ResultList::decode(const Stored& s) const
     r.FSize = s.size;
     r.FImageIndex = s.imageIndex;
     r.FLength = QString::number(paths_.length16(refOf(s)));
+    r.FProblem = nameProblemText(problemsOf(index));
     return r;
 }
 
 TMyRecord ResultList::at(qsizetype index) const
 {
     ShortLock lock(*this);
-    return decode(records_[checked(index)]);
+    return decode(checked(index));
 }
 
 QString ResultList::fullNameAt(qsizetype index) const
@@ -158,6 +169,12 @@ qint32 ResultList::imageIndexAt(qsizetype index) const
     return records_[checked(index)].imageIndex;
 }
 
+NameProblems ResultList::problemsAt(qsizetype index) const
+{
+    ShortLock lock(*this);
+    return problemsOf(checked(index));
+}
+
 void ResultList::setImageIndex(qsizetype index, qint32 slot)
 {
     ShortLock lock(*this);
@@ -171,6 +188,8 @@ void ResultList::RemoveRecordAt(qsizetype index)
     if (index < 0 || size_t(index) >= records_.size())
         return;
     records_.erase(size_t(index));
+    if (!problems_.empty())
+        problems_.erase(size_t(index));
     publish();
 }
 
@@ -180,13 +199,10 @@ void ResultList::removeRecordsAtIndexes(std::vector<qsizetype> indexes)
         std::sort(indexes.begin(), indexes.end());
     ShortLock lock(*this);
     size_t k = 0;
-    size_t i = 0;
-    records_.eraseIf([&](const Stored&) {
+    eraseRecordsIf([&](size_t i, const Stored&) {
         while (k < indexes.size() && indexes[k] < qsizetype(i))
             ++k;
-        const bool remove = k < indexes.size() && indexes[k] == qsizetype(i);
-        ++i;
-        return remove;
+        return k < indexes.size() && indexes[k] == qsizetype(i);
     });
     publish();
 }
@@ -196,9 +212,29 @@ qsizetype ResultList::RemoveRecordsByPath(const QString& path)
     const std::string bytes = platform::encodePath(path);
     ShortLock lock(*this);
     const size_t removed =
-        records_.eraseIf([&](const Stored& s) { return paths_.equals(refOf(s), bytes); });
+        eraseRecordsIf([&](size_t, const Stored& s) { return paths_.equals(refOf(s), bytes); });
     publish();
     return qsizetype(removed);
+}
+
+template <typename Remove> size_t ResultList::eraseRecordsIf(Remove remove)
+{
+    // The records are visited in order; the problems follow their decisions.
+    std::vector<bool> removed;
+    if (!problems_.empty())
+        removed.reserve(records_.size());
+    size_t i = 0;
+    const size_t count = records_.eraseIf([&](const Stored& s) {
+        const bool r = remove(i++, s);
+        if (!problems_.empty())
+            removed.push_back(r);
+        return r;
+    });
+    if (!problems_.empty()) {
+        size_t j = 0;
+        problems_.eraseIf([&](const NameProblems&) { return removed[j++]; });
+    }
+    return count;
 }
 
 void ResultList::renameRecord(qsizetype index, const QString& newPath)
@@ -232,8 +268,12 @@ std::vector<Key> ResultList::readKeys(qsizetype n, Read read) const
     for (qsizetype from = 0; from < n; from += kBlock) {
         std::unique_lock lock(mutex_);
         const qsizetype to = std::min<qsizetype>(n, from + kBlock);
-        for (qsizetype i = from; i < to; ++i)
-            keys.push_back(read(records_[size_t(i)]));
+        for (qsizetype i = from; i < to; ++i) {
+            if constexpr (std::is_invocable_v<Read, size_t>)
+                keys.push_back(read(size_t(i)));
+            else
+                keys.push_back(read(records_[size_t(i)]));
+        }
         lock.unlock();
         yieldToShortOperations();
     }
@@ -273,6 +313,11 @@ std::vector<QString> ResultList::lengthTexts(qsizetype n) const
         n, [this](const Stored& s) { return QString::number(paths_.length16(refOf(s))); });
 }
 
+std::vector<NameProblems> ResultList::problemKeys(qsizetype n) const
+{
+    return readKeys<NameProblems>(n, [this](size_t i) { return problemsOf(i); });
+}
+
 void ResultList::reorderPrefix(const std::vector<qsizetype>& order)
 {
     applyGathered(gatherOrder(order));
@@ -283,6 +328,15 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
     constexpr size_t kBlock = 4096;
     GatheredOrder gathered;
     BlockVector<Stored>& out = gathered.records_;
+    // Called under the lock after record i went to `out`.
+    const auto gatherProblems = [this, &gathered, &out](size_t i) {
+        BlockVector<NameProblems>& problems = gathered.problems_;
+        if (problems_.empty() && problems.empty())
+            return;
+        while (problems.size() + 1 < out.size())
+            problems.push_back(NameProblems());
+        problems.push_back(problemsOf(i));
+    };
     {
         std::lock_guard lock(mutex_);
         if (order.size() > records_.size())
@@ -298,6 +352,7 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
                 if (index >= records_.size() || gathered.generation_ != generation_)
                     return GatheredOrder();
                 out.push_back(records_[index]);
+                gatherProblems(index);
             }
         }
         yieldToShortOperations();
@@ -312,8 +367,10 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
                 return GatheredOrder();
             const size_t to = std::min(records_.size(), from + kBlock);
             more = to - from == kBlock;
-            for (size_t i = from; i < to; ++i)
+            for (size_t i = from; i < to; ++i) {
                 out.push_back(records_[i]);
+                gatherProblems(i);
+            }
         }
         yieldToShortOperations();
     }
@@ -326,13 +383,21 @@ void ResultList::applyGathered(GatheredOrder gathered)
     if (!gathered.valid_)
         return;
     BlockVector<Stored>& moved = gathered.records_;
+    BlockVector<NameProblems>& movedProblems = gathered.problems_;
     ShortLock lock(*this);
     const size_t n = moved.size();
     if (n > records_.size() || gathered.generation_ != generation_)
         return;
     for (size_t i = n; i < records_.size(); ++i)
         moved.push_back(records_[i]);
+    if (!problems_.empty() || !movedProblems.empty()) {
+        while (movedProblems.size() < n)
+            movedProblems.push_back(NameProblems());
+        for (size_t i = n; i < records_.size(); ++i)
+            movedProblems.push_back(problemsOf(i));
+    }
     records_.swap(moved);
+    problems_.swap(movedProblems);
 }
 
 QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats)

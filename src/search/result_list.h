@@ -3,6 +3,7 @@
 #include "platform/date_text.h"
 #include "search/block_vector.h"
 #include "search/my_record.h"
+#include "search/name_check.h"
 #include "search/stored_paths.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ struct NewRecord {
     bool folder = false;
     int64_t size = -1;
     int64_t localMinute = 0; // platform::kNoLocalMinute: empty FDate
+    NameProblems problems;   // what a check of names and paths found
 };
 
 // The ordered sequence of all records of the current search; row i of the
@@ -37,7 +39,9 @@ struct NewRecord {
 //
 // Records are stored compactly (28 bytes each in fixed blocks, the date as a
 // local minute, the path as its folder's prefix, stored once per folder, and
-// its own name); at() decodes one into the TMyRecord form.
+// its own name); at() decodes one into the TMyRecord form. The problems a
+// check of names and paths found are kept beside the records, and only once
+// a record has some: a list without a check spends nothing on them.
 class ResultList {
 public:
     explicit ResultList(const platform::ProcessFormatSettings& formats);
@@ -62,6 +66,7 @@ public:
     QString nameAt(qsizetype index) const;
     bool isFolderAt(qsizetype index) const;
     qint32 imageIndexAt(qsizetype index) const;
+    NameProblems problemsAt(qsizetype index) const;
     void setImageIndex(qsizetype index, qint32 slot);
 
     // RemoveRecordAt: an index beyond the last record changes nothing.
@@ -89,6 +94,7 @@ public:
     std::vector<bool> folderKeys(qsizetype n) const;
     std::vector<int64_t> sizeKeys(qsizetype n) const;
     std::vector<QString> lengthTexts(qsizetype n) const;
+    std::vector<NameProblems> problemKeys(qsizetype n) const;
     // Reorders the first order.size() records: new record i is the old
     // record order[i]. Records appended meanwhile stay behind them.
     // Same as applyGathered(gatherOrder(order)).
@@ -115,6 +121,7 @@ public:
         int64_t size;
         int64_t localMinute;
         uint32_t length16;
+        NameProblems problems;
     };
     // Calls visit(const RawView&) for every record in order, under the lock:
     // visit must not call back into the list.
@@ -131,7 +138,7 @@ public:
         std::string path;
         const size_t end = std::min(records_.size(), size_t(std::max<qsizetype>(to, 0)));
         for (size_t i = size_t(std::max<qsizetype>(from, 0)); i < end; ++i)
-            visit(rawView(records_[i], path));
+            visit(rawView(i, path));
     }
 
     // The name fields of the records from `from` up to `to` (both clamped to
@@ -181,8 +188,15 @@ private:
     }
     QString decodeFullName(const Stored& s) const;
     QString decodeName(const Stored& s) const;
-    RawView rawView(const Stored& s, std::string& path) const;
-    TMyRecord decode(const Stored& s) const;
+    RawView rawView(size_t index, std::string& path) const;
+    TMyRecord decode(size_t index) const;
+    NameProblems problemsOf(size_t index) const
+    {
+        return index < problems_.size() ? problems_[index] : NameProblems();
+    }
+    // Removes the records `remove` picks, and their problems; returns how
+    // many were removed.
+    template <typename Remove> size_t eraseRecordsIf(Remove remove);
     QString dateText(const Stored& s) const;
     void publish();
     qsizetype clampCount(qsizetype n) const;
@@ -192,6 +206,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::atomic<int> shortWaiters_{0};
     BlockVector<Stored> records_;
+    // Empty, or one for each record (problems_[i] is record i's).
+    BlockVector<NameProblems> problems_;
     StoredPaths paths_;
     mutable std::string scratch_; // a path put together, under the lock
     // Counts the clears: a gathered order applies only to the records it was
@@ -208,6 +224,7 @@ public:
     private:
         friend class ResultList;
         BlockVector<Stored> records_;
+        BlockVector<NameProblems> problems_; // empty, or one for each record
         uint64_t generation_ = 0;
         bool valid_ = false;
     };

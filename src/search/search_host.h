@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/name_check_rules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -22,6 +24,26 @@ struct SearchOptions {
     // Folders deeper than this many levels below the start folder are listed
     // but not entered; -1: no limit.
     int maxDepth = -1;
+    // Size and date limits (nothing: no limit). Like the name filter they
+    // choose what is listed, not what is walked: folder totals still count
+    // everything below. A listed entry's size must be at least minSize and
+    // at most maxSize bytes; a folder is measured by its total when sizes
+    // are calculated and passes the size limits when they are not; an entry
+    // of unknown size (one that could not be examined) passes none. Its
+    // modification time (UTC seconds) must be at or after newerThan and
+    // before olderThan; an entry without a readable time passes neither.
+    std::optional<int64_t> minSize;
+    std::optional<int64_t> maxSize;
+    std::optional<int64_t> newerThan;
+    std::optional<int64_t> olderThan;
+    // The check of names and paths: when set, only the entries that break a
+    // rule of this target (name_check.h) are listed, each with its problems
+    // (ResultList::problemsAt). The start folder itself breaks nothing.
+    std::optional<NameCheckTarget> checkTarget;
+    // The folder on the target system that the start folder's contents are
+    // copied into, as the user writes it (only its length counts); empty:
+    // none.
+    QString checkTargetFolder;
 };
 
 // What a walk needs of its window. The window, the command-line lister and
