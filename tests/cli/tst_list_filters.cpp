@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
+#include <map>
 #include <set>
 
 namespace {
