@@ -235,7 +235,8 @@ void IsoTimeText::append(std::string& out, int64_t utcSeconds)
 }
 
 void JsonLineWriter::append(std::string& out, const ResultList::RawView& r,
-                            std::optional<int64_t> mtime, bool complete)
+                            std::optional<int64_t> mtime, bool complete,
+                            std::optional<std::string_view> problem)
 {
     // A folder's own record ends in "/" and is named by its whole path.
     std::string_view name = r.fullPath;
@@ -269,6 +270,10 @@ void JsonLineWriter::append(std::string& out, const ResultList::RawView& r,
     }
     out.append(",\"length\":");
     appendDecimal(out, int64_t(r.length16));
+    if (problem) {
+        out.append(",\"problem\":");
+        appendJsonText(out, *problem);
+    }
     if (!complete)
         out.append(",\"complete\":false");
     out.append("}\n");

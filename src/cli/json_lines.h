@@ -10,7 +10,11 @@
 // The lister's JSON Lines output: one object per record.
 //
 //   {"path":..., "name":..., "type":"file"|"folder", "size":N|null,
-//    "mtime":"2024-03-14T15:05:00+01:00"|null, "length":N[, "complete":false]}
+//    "mtime":"2024-03-14T15:05:00+01:00"|null, "length":N[, "problem":...]
+//    [, "complete":false]}
+//
+// "problem" (the reasons of a check of names and paths, "; "-joined) is
+// there only when a check ran.
 //
 // A path or name that is valid UTF-8 is a JSON string; one that is not is
 // written losslessly as {"bytes":"<base64 of the raw bytes>"}.
@@ -43,9 +47,10 @@ class JsonLineWriter {
 public:
     // Appends one line (with its newline) for a record. `mtime`: seconds
     // since the epoch, UTC; `complete` false marks a folder whose total
-    // counts only what the walk entered.
+    // counts only what the walk entered; `problem`, given when a check ran,
+    // is the record's problem text in UTF-8.
     void append(std::string& out, const ResultList::RawView& record, std::optional<int64_t> mtime,
-                bool complete);
+                bool complete, std::optional<std::string_view> problem = std::nullopt);
 
 private:
     IsoTimeText times_;

@@ -6,6 +6,7 @@
 #include "search/search_host.h"
 
 #include <QString>
+#include <cstdint>
 #include <string>
 
 // What one command line asks of the lister: made by parseListCommand from
@@ -19,6 +20,9 @@ struct ListCommand {
     int threads = DefaultReadAheadThreads();
     OutputForm form = OutputForm::Rows;
     ListExportRequest exportRequest;
+    // The time the command line was read (UTC seconds): --newer N and
+    // --older N count their days back from it.
+    int64_t now = 0;
 };
 
 // A command line read: the command, or what is wrong with it.

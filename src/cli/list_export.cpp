@@ -10,14 +10,25 @@
 #include <csignal>
 #include <cstdlib>
 
+namespace {
+
+const char* const kColumnNames[kExportColumnCount] = {"name", "date",   "type",
+                                                      "size", "length", "problem"};
+
+} // namespace
+
 int exportColumnByName(const QString& name)
 {
-    static const char* const names[] = {"name", "date", "type", "size", "length"};
-    for (int i = 0; i < 5; ++i) {
-        if (name == QLatin1String(names[i]))
+    for (int i = 0; i < kExportColumnCount; ++i) {
+        if (name == QLatin1String(kColumnNames[i]))
             return i;
     }
     return -1;
+}
+
+const char* exportColumnName(int column)
+{
+    return column >= 0 && column < kExportColumnCount ? kColumnNames[column] : "";
 }
 
 bool checkExportRequest(ListExportRequest& request, std::string& error)

@@ -22,11 +22,14 @@ struct ListExportRequest {
     bool sortDescending = false;
     bool formatGiven = false;
     bool exportOnlyOptionGiven = false; // an option that only an export reads
+    bool columnsGiven = false;          // --columns: the columns are the user's
 };
 
 // The column of a name as --columns and --sort give it ("name", "date",
-// "type", "size", "length"), or -1.
+// "type", "size", "length", "problem"), or -1.
 int exportColumnByName(const QString& name);
+// The name of a column, as exportColumnByName reads it.
+const char* exportColumnName(int column);
 
 // Checks the options against each other once the command line is read and
 // takes the format from the file name when none was given. Returns false

@@ -4,6 +4,8 @@
 
 #include "platform/path_codec.h"
 
+#include <chrono>
+
 namespace {
 
 using Reader = ListOption::Reader;
@@ -30,12 +32,42 @@ ParsedListCommand failed(ParsedListCommand parsed, std::string message)
     return parsed;
 }
 
+// The limits and the check against each other, once every option is read.
+// A check adds its column to an export whose columns the user left as
+// they are.
+std::string checkLimits(ListCommand& command)
+{
+    const SearchOptions& search = command.search;
+    if (search.minSize && search.maxSize && *search.maxSize < *search.minSize)
+        return "--max-size (" + std::to_string(*search.maxSize) +
+               " bytes) is less than --min-size (" + std::to_string(*search.minSize) +
+               " bytes): nothing could be listed";
+    if (search.newerThan && search.olderThan && *search.olderThan <= *search.newerThan)
+        return "--older names a time that is not after --newer: nothing could be listed";
+    if (!search.checkTargetFolder.isEmpty() && !search.checkTarget)
+        return "--target-folder needs --check";
+    ListExportRequest& request = command.exportRequest;
+    if (!search.checkTarget && request.options.columns[ColumnProblem])
+        return "--columns problem needs --check";
+    if (search.checkTarget && !request.columnsGiven && !request.exportFile.isEmpty())
+        request.options.columns[ColumnProblem] = true;
+    return {};
+}
+
 } // namespace
 
 ParsedListCommand parseListCommand(const std::vector<std::string>& arguments)
 {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return parseListCommand(arguments,
+                            std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+ParsedListCommand parseListCommand(const std::vector<std::string>& arguments, int64_t now)
+{
     ParsedListCommand parsed;
     ListCommand& command = parsed.command;
+    command.now = now;
 
     // The export reader: takes its options and their values out of the
     // arguments up to "--" and leaves every other argument in place.
@@ -86,6 +118,8 @@ ParsedListCommand parseListCommand(const std::vector<std::string>& arguments)
     if (command.form != OutputForm::Rows && !command.exportRequest.exportFile.isEmpty())
         return failed(std::move(parsed),
                       "--json and --null print the list; they cannot be combined with --export");
+    if (std::string error = checkLimits(command); !error.empty())
+        return failed(std::move(parsed), std::move(error));
     std::string error;
     if (!checkExportRequest(command.exportRequest, error))
         return failed(std::move(parsed), std::move(error));

@@ -1,6 +1,8 @@
 #include "cli/list_options.h"
 
+#include "cli/option_values.h"
 #include "platform/path_codec.h"
+#include "search/name_check.h"
 #include "search/name_filter.h"
 #include "search/search_error.h"
 
@@ -81,6 +83,58 @@ std::string setThreads(ListCommand& command, const std::string& value)
     return {};
 }
 
+std::string setMinSize(ListCommand& command, const std::string& value)
+{
+    int64_t bytes = 0;
+    std::string error = readByteSize("--min-size", value, bytes);
+    if (error.empty())
+        command.search.minSize = bytes;
+    return error;
+}
+
+std::string setMaxSize(ListCommand& command, const std::string& value)
+{
+    int64_t bytes = 0;
+    std::string error = readByteSize("--max-size", value, bytes);
+    if (error.empty())
+        command.search.maxSize = bytes;
+    return error;
+}
+
+std::string setNewer(ListCommand& command, const std::string& value)
+{
+    int64_t time = 0;
+    std::string error = readPointInTime("--newer", value, command.now, time);
+    if (error.empty())
+        command.search.newerThan = time;
+    return error;
+}
+
+std::string setOlder(ListCommand& command, const std::string& value)
+{
+    int64_t time = 0;
+    std::string error = readPointInTime("--older", value, command.now, time);
+    if (error.empty())
+        command.search.olderThan = time;
+    return error;
+}
+
+std::string setCheck(ListCommand& command, const std::string& value)
+{
+    command.search.checkTarget = parseNameCheckTarget(value);
+    if (!command.search.checkTarget)
+        return "--check takes windows, onedrive or macos";
+    return {};
+}
+
+std::string setTargetFolder(ListCommand& command, const std::string& value)
+{
+    command.search.checkTargetFolder = platform::decodePath(value);
+    if (command.search.checkTargetFolder.isEmpty())
+        return "--target-folder needs a folder name";
+    return {};
+}
+
 std::string setForm(ListCommand& command, OutputForm wanted)
 {
     if (command.form != OutputForm::Rows && command.form != wanted)
@@ -121,6 +175,7 @@ std::string setColumns(ListCommand& command, const std::string& value)
 {
     ListExportRequest& request = command.exportRequest;
     request.exportOnlyOptionGiven = true;
+    request.columnsGiven = true;
     request.options.columns.fill(false);
     const QString list = QString::fromUtf8(value);
     if (list.isEmpty())
@@ -128,7 +183,8 @@ std::string setColumns(ListCommand& command, const std::string& value)
     for (const QString& name : list.split(QLatin1Char(','))) {
         const int c = exportColumnByName(name.trimmed());
         if (c < 0)
-            return "--columns takes name, date, type, size and length, separated by commas";
+            return "--columns takes name, date, type, size, length and problem, separated by "
+                   "commas";
         request.options.columns[size_t(c)] = true;
     }
     return {};
@@ -145,8 +201,9 @@ std::string setSort(ListCommand& command, const std::string& value)
     } else if (s.endsWith(QLatin1String(":asc"))) {
         s.chop(4);
     }
+    // The list sorts by the five columns of its header.
     const int c = exportColumnByName(s);
-    if (c < 0)
+    if (c < 0 || c == ColumnProblem)
         return "--sort takes name, date, type, size or length, optionally followed by :asc or "
                ":desc";
     request.sortColumn = c;
@@ -204,8 +261,45 @@ const ListOption kOptions[] = {
      .help = "list folders deeper than N levels below FOLDER, do not enter them",
      .startsUsageLine = true,
      .set = setMaxDepth},
+    {.longName = "--min-size",
+     .usageValue = "SIZE",
+     .helpValue = "SIZE",
+     .help = "list only entries of at least SIZE bytes; a suffix K, M, G or T\n"
+             "counts in units of 1024, 1024^2, 1024^3 or 1024^4 bytes",
+     .set = setMinSize},
+    {.longName = "--max-size",
+     .usageValue = "SIZE",
+     .helpValue = "SIZE",
+     .help = "list only entries of at most SIZE bytes (suffixes as for --min-size)",
+     .set = setMaxSize},
+    {.longName = "--newer",
+     .usageValue = "WHEN",
+     .helpValue = "WHEN",
+     .help = "list only entries modified at or after WHEN: a date YYYY-MM-DD\n"
+             "(its start, local time), YYYY-MM-DD HH:MM[:SS], or N days ago",
+     .startsUsageLine = true,
+     .set = setNewer},
+    {.longName = "--older",
+     .usageValue = "WHEN",
+     .helpValue = "WHEN",
+     .help = "list only entries modified before WHEN (as for --newer)",
+     .set = setOlder},
+    {.longName = "--check",
+     .usageValue = "windows|onedrive|macos",
+     .helpValue = "TARGET",
+     .help = "list only entries whose name or path breaks a rule of TARGET,\n"
+             "each with its problems",
+     .startsUsageLine = true,
+     .set = setCheck},
+    {.longName = "--target-folder",
+     .usageValue = "PATH",
+     .helpValue = "PATH",
+     .help = "with --check: the folder on the target that FOLDER's contents\n"
+             "are copied into (its length counts in every path)",
+     .set = setTargetFolder},
     {.longName = "--json",
      .help = "print one JSON object per record (JSON Lines)",
+     .startsUsageLine = true,
      .set = [](ListCommand& c, const std::string&) { return setForm(c, OutputForm::Json); }},
     {.shortName = "-0",
      .longName = "--null",
@@ -221,7 +315,6 @@ const ListOption kOptions[] = {
      .usageValue = "N",
      .helpValue = "N",
      .help = "read folders on N threads (default: enough for the disk)",
-     .startsUsageLine = true,
      .set = setThreads},
     {.longName = "--sort",
      .usageValue = "name|date|type|size|length|name:asc|date:asc|type:asc|size:asc|length:asc|"
@@ -246,9 +339,10 @@ const ListOption kOptions[] = {
      .reader = Reader::Export,
      .set = setFormat},
     {.longName = "--columns",
-     .usageValue = "name,date,type,size,length",
+     .usageValue = "name,date,type,size,length,problem",
      .helpValue = "LIST",
-     .help = "the exported columns, from name,date,type,size,length",
+     .help = "the exported columns, from name,date,type,size,length,problem\n"
+             "(default: name; with --check name,problem)",
      .startsUsageLine = true,
      .reader = Reader::Export,
      .set = setColumns},

@@ -2,6 +2,7 @@
 
 #include "cli/list_command.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,5 +54,8 @@ std::string listUsageText();
 std::string listHelpText();
 
 // Reads the arguments after the program's name. Arguments are bytes: the
-// folder and the names in options are decoded like file names.
+// folder and the names in options are decoded like file names. `now` (UTC
+// seconds) is the time that --newer N and --older N count back from; the
+// first form takes the current time.
 ParsedListCommand parseListCommand(const std::vector<std::string>& arguments);
+ParsedListCommand parseListCommand(const std::vector<std::string>& arguments, int64_t now);

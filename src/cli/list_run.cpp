@@ -86,7 +86,8 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
     searcher.setThreads(command.threads);
-    RecordPrinter printer(command.form, formats, results, host, &stopRequested);
+    RecordPrinter printer(command.form, formats, results, host,
+                          command.search.checkTarget.has_value(), &stopRequested);
     // Rows and paths in the order found are printed while the search goes on.
     const bool printWhileSearching =
         command.form != OutputForm::Json && !exportRequest.sortColumn && !exporting;

@@ -2,15 +2,17 @@
 
 #include "cli/list_host.h"
 #include "platform/standard_output.h"
+#include "search/name_check.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
 RecordPrinter::RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
-                             const ResultList& results, const CommandLineHost& host,
+                             const ResultList& results, const CommandLineHost& host, bool problems,
                              std::atomic<bool>* stopOnError)
-    : form_(form), row_(results.dateFormat(), formats), host_(host), stopOnError_(stopOnError)
+    : form_(form), problems_(problems), row_(results.dateFormat(), formats), host_(host),
+      stopOnError_(stopOnError)
 {
     buffer_.reserve(kFlushAt + 4096);
 }
@@ -27,10 +29,16 @@ void RecordPrinter::print(const ResultList::RawView& r)
     switch (form_) {
     case OutputForm::Rows:
         row_.append(buffer_, r);
+        if (problems_) {
+            buffer_.push_back('\t');
+            buffer_.append(problemText(r.problems));
+        }
         buffer_.push_back('\n');
         break;
     case OutputForm::Json:
-        json_.append(buffer_, r, host_.timeOf(index_), host_.completeAt(index_));
+        json_.append(buffer_, r, host_.timeOf(index_), host_.completeAt(index_),
+                     problems_ ? std::optional<std::string_view>(problemText(r.problems))
+                               : std::nullopt);
         break;
     case OutputForm::Null:
         buffer_.append(r.fullPath);
@@ -40,6 +48,15 @@ void RecordPrinter::print(const ResultList::RawView& r)
     ++index_;
     if (buffer_.size() >= kFlushAt)
         flush();
+}
+
+const std::string& RecordPrinter::problemText(NameProblems problems)
+{
+    if (problems != lastProblems_) {
+        lastProblems_ = problems;
+        lastProblemText_ = nameProblemText(problems).toStdString();
+    }
+    return lastProblemText_;
 }
 
 void RecordPrinter::flush()

@@ -14,14 +14,16 @@ class CommandLineHost;
 enum class OutputForm { Rows, Json, Null };
 
 // Buffered output of the records to standard output in one of the three
-// forms, record after record from the first. The first write that fails
+// forms, record after record from the first. With `problems` (a check of
+// names and paths ran) a row ends in a sixth field, the record's problem
+// text, and a JSON line has "problem"; paths alone stay as they are. The first write that fails
 // (a full disk, a reader that has gone) ends the output: nothing more is
 // written, writeError() tells why, and stopOnError, when given, is set so
 // that a search that feeds the printer ends too.
 class RecordPrinter {
 public:
     RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
-                  const ResultList& results, const CommandLineHost& host,
+                  const ResultList& results, const CommandLineHost& host, bool problems = false,
                   std::atomic<bool>* stopOnError = nullptr);
     ~RecordPrinter();
     RecordPrinter(const RecordPrinter&) = delete;
@@ -37,8 +39,14 @@ public:
     bool wroteAny() const { return wroteAny_; }
 
 private:
+    // The UTF-8 text of a record's problems (neighbours often share them).
+    const std::string& problemText(NameProblems problems);
+
     static constexpr size_t kFlushAt = 1 << 20;
     OutputForm form_;
+    bool problems_;
+    NameProblems lastProblems_;
+    std::string lastProblemText_;
     RowTextBytes row_;
     JsonLineWriter json_;
     const CommandLineHost& host_;

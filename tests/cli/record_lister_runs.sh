@@ -78,6 +78,16 @@ vectors=(
   '"" ../t' '../t ""' '""' '--export out.csv -- ../t' '../t -- --export out.csv'
   '-0 ../t --quiet --threads 2 --no-sizes --max-depth 1 --exclude deeper --list files'
   '../t --json --strategy as-found --sort length:desc --filter "*" --case-sensitive'
+  '../t --min-size 1K' '../t --max-size 100 --list files' '../t --min-size 5 --max-size 1k'
+  '../t --min-size 0 --no-sizes' '../t --newer 2024-03-01' "../t --older '2024-03-14 14:05'"
+  '../t --newer 2023-01-02T03:04 --older 2023-01-02T03:04:01' '../t --newer 100000 --list files'
+  '../t --check windows' '../t --check macos --json' '../t --check onedrive --target-folder Documents/Backup'
+  '../t --check windows --export out.csv' '../t --check windows --export out.txt --columns name,problem --tree'
+  '../t --check windows --export out.xlsx' '../t --check WINDOWS -0'
+  '../t --min-size -1' '../t --min-size 1.5M' '../t --max-size 1 --min-size 2' '../t --max-size 8388608T'
+  '../t --newer 2025-02-30' '../t --newer yesterday' "../t --older '2024-01-01 24:00'" '../t --newer 0 --older 1'
+  '../t --check linux' '../t --target-folder x' '../t --check windows --target-folder ""'
+  '../t --export out.csv --columns name,problem' '../t --check windows --sort problem' '../t --check'
 )
 
 # Each command line under the C locale and under a German one, whose

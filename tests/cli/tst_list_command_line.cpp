@@ -3,16 +3,36 @@
 
 #include "cli/list_options.h"
 #include "platform/path_codec.h"
+#include "search/name_check.h"
 
+#include <QDateTime>
 #include <QTest>
+#include <ctime>
 #include <set>
 
 namespace {
 
 const char* columnName(int column)
 {
-    static const char* const names[] = {"name", "date", "type", "size", "length"};
-    return names[column];
+    return exportColumnName(column);
+}
+
+// The time the tests read their command lines at: 2024-06-10T06:13:20Z.
+constexpr int64_t kNow = 1718000000;
+// Central European time, as a rule that needs no zone files: UTC+1, and
+// UTC+2 from the last Sunday of March 02:00 to the last Sunday of October
+// 03:00.
+constexpr char kZone[] = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+QString utcText(int64_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+void setZone(const QByteArray& zone)
+{
+    qputenv("TZ", zone);
+    tzset();
 }
 
 // The command in short: the folder and every setting that differs from a
@@ -46,6 +66,19 @@ QString summary(const ParsedListCommand& parsed)
         s << QStringLiteral("exclude=") + c.search.excludeMasks.join(QLatin1Char('|'));
     if (c.search.maxDepth != plain.search.maxDepth)
         s << QStringLiteral("max-depth=%1").arg(c.search.maxDepth);
+    if (c.search.minSize)
+        s << QStringLiteral("min-size=%1").arg(*c.search.minSize);
+    if (c.search.maxSize)
+        s << QStringLiteral("max-size=%1").arg(*c.search.maxSize);
+    if (c.search.newerThan)
+        s << QStringLiteral("newer=") + utcText(*c.search.newerThan);
+    if (c.search.olderThan)
+        s << QStringLiteral("older=") + utcText(*c.search.olderThan);
+    if (c.search.checkTarget)
+        s << QStringLiteral("check=") +
+                 QString::fromUtf8(nameCheckTargetName(*c.search.checkTarget));
+    if (!c.search.checkTargetFolder.isEmpty())
+        s << QStringLiteral("target-folder=") + c.search.checkTargetFolder;
     if (c.form == OutputForm::Json)
         s << QStringLiteral("json");
     if (c.form == OutputForm::Null)
@@ -89,21 +122,23 @@ ParsedListCommand parse(const QByteArrayList& arguments)
     std::vector<std::string> args;
     for (const QByteArray& a : arguments)
         args.push_back(a.toStdString());
-    return parseListCommand(args);
+    return parseListCommand(args, kNow);
 }
 
-// The help as the lister has always printed it.
+// The help as the lister prints it.
 const char kHelp[] =
     "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
     "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
     "                    [--strategy grouped|as-found] [--exclude MASK]\n"
-    "                    [--max-depth N] [--json] [--null] [--quiet]\n"
-    "                    [--threads N]\n"
+    "                    [--max-depth N] [--min-size SIZE] [--max-size SIZE]\n"
+    "                    [--newer WHEN] [--older WHEN]\n"
+    "                    [--check windows|onedrive|macos] [--target-folder PATH]\n"
+    "                    [--json] [--null] [--quiet] [--threads N]\n"
     "                    [--sort "
-    "name|date|type|size|length|name:asc|date:asc|type:asc|size:asc|length:asc|name:desc|date:"
-    "desc|type:desc|size:desc|length:desc]\n"
+    "name|date|type|size|length|name:asc|date:asc|type:asc|size:asc|length:asc|name:desc|date:desc|"
+    "type:desc|size:desc|length:desc]\n"
     "                    [--export FILE] [--format html|txt|csv|xls|xlsx]\n"
-    "                    [--columns name,date,type,size,length] [--no-header] [--tree]\n"
+    "                    [--columns name,date,type,size,length,problem] [--no-header] [--tree]\n"
     "                    [--hide-initial-path] [--hide-extension]\n"
     "\n"
     "options:\n"
@@ -114,20 +149,30 @@ const char kHelp[] =
     "  --no-sizes               do not add up folder sizes (much faster)\n"
     "  --strategy ORDER         grouped: each folder's entries first; as-found: walk order\n"
     "  --exclude MASK           skip entries whose name matches MASK; repeatable\n"
-    "  --max-depth N            list folders deeper than N levels below FOLDER, do not enter "
-    "them\n"
+    "  --max-depth N            list folders deeper than N levels below FOLDER, do not enter them\n"
+    "  --min-size SIZE          list only entries of at least SIZE bytes; a suffix K, M, G or T\n"
+    "                           counts in units of 1024, 1024^2, 1024^3 or 1024^4 bytes\n"
+    "  --max-size SIZE          list only entries of at most SIZE bytes (suffixes as for "
+    "--min-size)\n"
+    "  --newer WHEN             list only entries modified at or after WHEN: a date YYYY-MM-DD\n"
+    "                           (its start, local time), YYYY-MM-DD HH:MM[:SS], or N days ago\n"
+    "  --older WHEN             list only entries modified before WHEN (as for --newer)\n"
+    "  --check TARGET           list only entries whose name or path breaks a rule of TARGET,\n"
+    "                           each with its problems\n"
+    "  --target-folder PATH     with --check: the folder on the target that FOLDER's contents\n"
+    "                           are copied into (its length counts in every path)\n"
     "  --json                   print one JSON object per record (JSON Lines)\n"
     "  -0, --null               print each path followed by a NUL byte\n"
     "  --quiet                  do not report unreadable folders (the exit status still does)\n"
     "  --threads N              read folders on N threads (default: enough for the disk)\n"
     "  --sort COLUMN[:asc|:desc]\n"
-    "                           sort by name, date, type, size or length, as a header click "
-    "does;\n"
+    "                           sort by name, date, type, size or length, as a header click does;\n"
     "                           ascending unless :desc follows\n"
     "  --export FILE            write the list to FILE instead of printing it\n"
     "  --format FORMAT          the export's format: html, txt, csv, xls or xlsx (default: by "
     "name)\n"
-    "  --columns LIST           the exported columns, from name,date,type,size,length\n"
+    "  --columns LIST           the exported columns, from name,date,type,size,length,problem\n"
+    "                           (default: name; with --check name,problem)\n"
     "  --no-header              export no header line\n"
     "  --tree                   indent exported names by their folder level\n"
     "  --hide-initial-path      export names without the listed folder's path\n"
@@ -141,6 +186,8 @@ class TestListCommandLine : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { setZone(kZone); }
+
     void readsCommand_data()
     {
         QTest::addColumn<QByteArrayList>("arguments");
@@ -222,6 +269,54 @@ private Q_SLOTS:
         row("filter -- then an option", {"t", "--filter", "--", "--json"},
             "folder=t filter=-- json");
         row("filter like an option", {"t", "--filter", "--quiet"}, "folder=t filter=--quiet");
+        row("min size 0", {"t", "--min-size", "0"}, "folder=t min-size=0");
+        row("min size in bytes", {"t", "--min-size", "1000"}, "folder=t min-size=1000");
+        row("min size with zeros", {"t", "--min-size", "007"}, "folder=t min-size=7");
+        row("min size k", {"t", "--min-size", "1k"}, "folder=t min-size=1024");
+        row("min size K", {"t", "--min-size", "1K"}, "folder=t min-size=1024");
+        row("min size m", {"t", "--min-size", "2m"}, "folder=t min-size=2097152");
+        row("min size G", {"t", "--min-size", "3G"}, "folder=t min-size=3221225472");
+        row("min size t", {"t", "--min-size", "1t"}, "folder=t min-size=1099511627776");
+        row("max size largest", {"t", "--max-size", "9223372036854775807"},
+            "folder=t max-size=9223372036854775807");
+        row("max size largest in T", {"t", "--max-size", "8388607T"},
+            "folder=t max-size=9223370937343148032");
+        row("min and max equal", {"t", "--min-size", "1K", "--max-size", "1024"},
+            "folder=t min-size=1024 max-size=1024");
+        row("last min size counts", {"t", "--min-size", "5", "--min-size", "6"},
+            "folder=t min-size=6");
+        row("newer date", {"t", "--newer", "2024-03-14"}, "folder=t newer=2024-03-13T23:00:00Z");
+        row("older leap day", {"t", "--older", "2024-02-29"},
+            "folder=t older=2024-02-28T23:00:00Z");
+        row("newer date and time", {"t", "--newer", "2024-06-10 12:30"},
+            "folder=t newer=2024-06-10T10:30:00Z");
+        row("newer ISO date and time", {"t", "--newer", "2024-06-10T12:30"},
+            "folder=t newer=2024-06-10T10:30:00Z");
+        row("newer with seconds", {"t", "--newer", "2024-06-10 12:30:15"},
+            "folder=t newer=2024-06-10T10:30:15Z");
+        row("newer ISO with seconds", {"t", "--newer", "2024-06-10T12:30:15"},
+            "folder=t newer=2024-06-10T10:30:15Z");
+        row("newer 7 days", {"t", "--newer", "7"}, "folder=t newer=2024-06-03T06:13:20Z");
+        row("newer 0 days is now", {"t", "--newer", "0"}, "folder=t newer=2024-06-10T06:13:20Z");
+        row("older 30 days", {"t", "--older", "030"}, "folder=t older=2024-05-11T06:13:20Z");
+        row("newer and older", {"t", "--newer", "2024-01-01", "--older", "2024-01-01 00:01"},
+            "folder=t newer=2023-12-31T23:00:00Z older=2023-12-31T23:01:00Z");
+        row("check windows", {"t", "--check", "windows"}, "folder=t check=windows");
+        row("check in capitals", {"t", "--check", "OneDrive"}, "folder=t check=onedrive");
+        row("check with a target folder",
+            {"t", "--check", "macos", "--target-folder", "/Volumes/Backup"},
+            "folder=t check=macos target-folder=/Volumes/Backup");
+        row("target folder before check",
+            {"t", "--target-folder", "C:\\Backup", "--check", "windows"},
+            "folder=t check=windows target-folder=C:\\Backup");
+        row("check exports the problem", {"t", "--check", "windows", "--export", "o.csv"},
+            "folder=t check=windows export=o.csv type=csv columns=name,problem");
+        row("check keeps the given columns",
+            {"t", "--check", "windows", "--export", "o.csv", "--columns", "name,size"},
+            "folder=t check=windows export=o.csv type=csv columns=name,size");
+        row("check with the problem column",
+            {"t", "--check", "windows", "--export", "o.csv", "--columns", "problem,name"},
+            "folder=t check=windows export=o.csv type=csv columns=name,problem");
         row("help", {"--help"}, "help");
         row("help short", {"-h"}, "help");
         row("help after the folder", {"t", "--help"}, "help");
@@ -272,8 +367,10 @@ private Q_SLOTS:
         row("export error before help", {"--format", "pdf", "--help"},
             "--format takes html, txt, csv, xls or xlsx");
 
-        for (const char* option : {"--list", "--filter", "--strategy", "--exclude", "--max-depth",
-                                   "--threads", "--export", "--format", "--columns", "--sort"}) {
+        for (const char* option :
+             {"--list", "--filter", "--strategy", "--exclude", "--max-depth", "--min-size",
+              "--max-size", "--newer", "--older", "--check", "--target-folder", "--threads",
+              "--export", "--format", "--columns", "--sort"}) {
             QTest::addRow("%s without value", option)
                 << QByteArrayList{"t", option}
                 << QStringLiteral("error 2: %1 needs a value").arg(QLatin1String(option));
@@ -292,6 +389,70 @@ private Q_SLOTS:
         row("max depth too deep", {"t", "--max-depth", "2147483648"}, depth);
         row("max depth empty", {"t", "--max-depth", ""}, depth);
         row("max depth beyond 64 bits", {"t", "--max-depth", "99999999999999999999"}, depth);
+        const char minSize[] = "--min-size takes a number of bytes, optionally followed by K, M, "
+                               "G or T (1024-based: 1K is 1024 bytes)";
+        row("min size negative", {"t", "--min-size", "-5"}, "--min-size cannot be negative");
+        row("max size negative", {"t", "--max-size", "-1K"}, "--max-size cannot be negative");
+        row("min size empty", {"t", "--min-size", ""}, minSize);
+        row("min size suffix alone", {"t", "--min-size", "K"}, minSize);
+        row("min size fraction", {"t", "--min-size", "1.5M"}, minSize);
+        row("min size KB", {"t", "--min-size", "10KB"}, minSize);
+        row("min size unknown suffix", {"t", "--min-size", "10P"}, minSize);
+        row("min size with a blank", {"t", "--min-size", " 4"}, minSize);
+        row("min size with a plus", {"t", "--min-size", "+4"}, minSize);
+        row("min size word", {"t", "--min-size", "big"}, minSize);
+        row("min size beyond 63 bits", {"t", "--min-size", "9223372036854775808"},
+            "--min-size takes at most 9223372036854775807 bytes (8388607T)");
+        row("max size beyond 63 bits in T", {"t", "--max-size", "8388608T"},
+            "--max-size takes at most 9223372036854775807 bytes (8388607T)");
+        row("max size beyond 64 bits", {"t", "--max-size", "99999999999999999999999"},
+            "--max-size takes at most 9223372036854775807 bytes (8388607T)");
+        row("max below min", {"t", "--min-size", "2K", "--max-size", "1000"},
+            "--max-size (1000 bytes) is less than --min-size (2048 bytes): nothing could be "
+            "listed");
+        const char when[] = "--newer takes a date (YYYY-MM-DD), a date and time (YYYY-MM-DD "
+                            "HH:MM[:SS]) or a number of days";
+        row("newer word", {"t", "--newer", "yesterday"}, when);
+        row("newer empty", {"t", "--newer", ""}, when);
+        row("newer short month", {"t", "--newer", "2024-6-01"}, when);
+        row("newer hour alone", {"t", "--newer", "2024-06-10 12"}, when);
+        row("newer two blanks", {"t", "--newer", "2024-06-10  12:30"}, when);
+        row("newer with a zone", {"t", "--newer", "2024-06-10T12:30Z"}, when);
+        row("newer with a fraction of a second", {"t", "--newer", "2024-06-10 12:30:15.5"}, when);
+        row("newer negative days", {"t", "--newer", "-3"},
+            "--newer takes a number of days back from now, not a negative one");
+        row("newer too many days", {"t", "--newer", "106751991167301"},
+            "--newer takes at most 106751991167300 days");
+        row("february 30", {"t", "--newer", "2025-02-30"},
+            "--newer: 2025-02-30 is not a valid date");
+        row("february 29 of a common year", {"t", "--older", "2023-02-29"},
+            "--older: 2023-02-29 is not a valid date");
+        row("april 31", {"t", "--older", "2024-04-31 10:00"},
+            "--older: 2024-04-31 is not a valid date");
+        row("month 13", {"t", "--newer", "2024-13-01"}, "--newer: 2024-13-01 is not a valid date");
+        row("month 0", {"t", "--newer", "2024-00-10"}, "--newer: 2024-00-10 is not a valid date");
+        row("day 0", {"t", "--newer", "2024-01-00"}, "--newer: 2024-01-00 is not a valid date");
+        row("hour 24", {"t", "--newer", "2024-06-10 24:00"},
+            "--newer: 24:00 is not a valid time of day");
+        row("minute 60", {"t", "--newer", "2024-06-10T12:60"},
+            "--newer: 12:60 is not a valid time of day");
+        row("second 60", {"t", "--older", "2024-06-10 12:30:60"},
+            "--older: 12:30:60 is not a valid time of day");
+        const char dates[] = "--older names a time that is not after --newer: nothing could be "
+                             "listed";
+        row("older equal to newer", {"t", "--newer", "2024-01-01", "--older", "2024-01-01"}, dates);
+        row("older before newer", {"t", "--older", "2024-01-01", "--newer", "2024-06-01"}, dates);
+        row("older days before newer days", {"t", "--newer", "2", "--older", "3"}, dates);
+        const char check[] = "--check takes windows, onedrive or macos";
+        row("check unknown", {"t", "--check", "linux"}, check);
+        row("check empty", {"t", "--check", ""}, check);
+        row("check of a part", {"t", "--check", "win"}, check);
+        row("target folder without check", {"t", "--target-folder", "C:\\Backup"},
+            "--target-folder needs --check");
+        row("target folder empty", {"t", "--check", "windows", "--target-folder", ""},
+            "--target-folder needs a folder name");
+        row("problem column without check", {"t", "--export", "o.csv", "--columns", "name,problem"},
+            "--columns problem needs --check");
         const char threads[] = "--threads takes a number from 1 to 256";
         row("no threads", {"t", "--threads", "0"}, threads);
         row("too many threads", {"t", "--threads", "257"}, threads);
@@ -310,8 +471,8 @@ private Q_SLOTS:
         const char format[] = "--format takes html, txt, csv, xls or xlsx";
         row("format bad", {"t", "--format", "pdf"}, format);
         row("format in capitals", {"t", "--format", "HTML"}, format);
-        const char columns[] = "--columns takes name, date, type, size and length, separated by "
-                               "commas";
+        const char columns[] = "--columns takes name, date, type, size, length and problem, "
+                               "separated by commas";
         row("columns bad", {"t", "--columns", "bad"}, columns);
         row("columns with an empty one", {"t", "--columns", "name,,size"}, columns);
         const char sort[] = "--sort takes name, date, type, size or length, optionally followed "
@@ -321,6 +482,7 @@ private Q_SLOTS:
         row("sort order only", {"t", "--sort", ":desc"}, sort);
         row("sort in capitals", {"t", "--sort", "NAME"}, sort);
         row("sort order twice", {"t", "--sort", "name:desc:desc"}, sort);
+        row("sort by problem", {"t", "--check", "windows", "--sort", "problem"}, sort);
         const char needsExport[] = "--format, --columns, --no-header, --tree, --hide-initial-path "
                                    "and --hide-extension need --export";
         for (const char* option :
@@ -372,6 +534,48 @@ private Q_SLOTS:
         QFETCH(QByteArrayList, arguments);
         QFETCH(QString, error);
         QCOMPARE(summary(parse(arguments)), error);
+    }
+
+    // Local times are read in the process's zone (TZ), also where its
+    // clocks change: a skipped time means the instant of the jump, a
+    // repeated one its first occurrence.
+    void localTimes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("when");
+        QTest::addColumn<QString>("utc");
+        QTest::newRow("UTC, the epoch")
+            << QByteArray("UTC0") << QByteArray("1970-01-01") << "1970-01-01T00:00:00Z";
+        QTest::newRow("UTC, the last second of 9999")
+            << QByteArray("UTC0") << QByteArray("9999-12-31T23:59:59") << "9999-12-31T23:59:59Z";
+        QTest::newRow("west of UTC")
+            << QByteArray("EST5") << QByteArray("2024-06-10") << "2024-06-10T05:00:00Z";
+        QTest::newRow("summer time")
+            << QByteArray(kZone) << QByteArray("2024-07-01 00:00") << "2024-06-30T22:00:00Z";
+        QTest::newRow("skipped hour")
+            << QByteArray(kZone) << QByteArray("2024-03-31 02:30") << "2024-03-31T01:00:00Z";
+        QTest::newRow("just after the skipped hour")
+            << QByteArray(kZone) << QByteArray("2024-03-31 03:00") << "2024-03-31T01:00:00Z";
+        QTest::newRow("repeated hour, first time")
+            << QByteArray(kZone) << QByteArray("2024-10-27 02:30") << "2024-10-27T00:30:00Z";
+        QTest::newRow("after the repeated hour")
+            << QByteArray(kZone) << QByteArray("2024-10-27 03:00") << "2024-10-27T02:00:00Z";
+        // Clocks put forward at midnight: the day begins at 01:00.
+        QTest::newRow("skipped midnight") << QByteArray("BRT3BRST,M11.1.0/0,M2.3.0/0")
+                                          << QByteArray("2018-11-04") << "2018-11-04T03:00:00Z";
+        // Clocks put back at midnight: the day begins at the first 00:00.
+        QTest::newRow("repeated midnight") << QByteArray("BRT3BRST,M11.1.0/0,M2.3.0/0")
+                                           << QByteArray("2019-02-16") << "2019-02-16T02:00:00Z";
+    }
+    void localTimes()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, when);
+        QFETCH(QString, utc);
+        setZone(zone);
+        const ParsedListCommand parsed = parse({"t", "--newer", when});
+        setZone(kZone);
+        QCOMPARE(summary(parsed), "folder=t newer=" + utc);
     }
 
     void helpText()

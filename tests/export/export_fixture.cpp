@@ -34,6 +34,12 @@ TMyRecord folderRecord(const QString& fullName, const QString& date, qint64 size
     return makeRecord(fullName, date, size, true);
 }
 
+TMyRecord withProblem(TMyRecord record, const QString& problem)
+{
+    record.FProblem = problem;
+    return record;
+}
+
 ExportOptions dialogOptions(ExportType type)
 {
     ExportOptions o;

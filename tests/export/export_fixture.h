@@ -12,6 +12,8 @@
 // A record as a search under the folder /data lists it.
 TMyRecord fileRecord(const QString& fullName, const QString& date = QString(), qint64 size = 0);
 TMyRecord folderRecord(const QString& fullName, const QString& date = QString(), qint64 size = 0);
+// The record with the problem text a check of names and paths gave it.
+TMyRecord withProblem(TMyRecord record, const QString& problem);
 
 // Options of a fresh export dialog for the given type, the label /data.
 ExportOptions dialogOptions(ExportType type);

@@ -19,6 +19,11 @@ const QStringList kHtmlHead{
 
 using Columns = std::array<bool, kExportColumnCount>;
 
+// Problem texts as a check of names and paths writes them, and one that is
+// not ASCII.
+const QString kForbidden = "Name contains one of < > : \" \\ | ? *; Name ends with a dot";
+const QString kNotAscii = QStringView(u"Nom r\x00E9serv\x00E9; \x65E5\x672C").toString();
+
 } // namespace
 
 Q_DECLARE_METATYPE(ExportOptions)
@@ -46,11 +51,11 @@ private Q_SLOTS:
                                        "</html>"};
 
         ExportOptions all = dialogOptions(ExportType::Html);
-        all.columns = Columns{true, true, true, true, true};
+        all.columns = Columns{true, true, true, true, true, true};
         QTest::newRow("HTML, empty list with headers")
             << all << std::vector<TMyRecord>{}
             << kHtmlHead + QStringList{"<tr><th>Name</th><th>Date</th><th>Type</th><th>Size</th>"
-                                       "<th>Length</th></tr>",
+                                       "<th>Length</th><th>Problem</th></tr>",
                                        "</body>", "</html>"};
 
         ExportOptions noHeader = dialogOptions(ExportType::Html);
@@ -79,6 +84,22 @@ private Q_SLOTS:
                            "</body>",
                            "</html>"};
 
+        ExportOptions problems = all;
+        problems.columns = Columns{true, false, false, false, false, true};
+        problems.nameOptions.HideInitialPath = true;
+        QTest::newRow("HTML escapes problem texts")
+            << problems
+            << std::vector<TMyRecord>{withProblem(fileRecord("/data/a<b>."), kForbidden),
+                                      withProblem(fileRecord("/data/c"), kNotAscii)}
+            << kHtmlHead + QStringList{"<table>",
+                                       "<tr><th>Name</th><th>Problem</th></tr>",
+                                       "<tr><td>a&lt;b&gt;.</td><td>Name contains one of &lt; "
+                                       "&gt; : &quot; \\ | ? *; Name ends with a dot</td></tr>",
+                                       "<tr><td>c</td><td>" + kNotAscii + "</td></tr>",
+                                       "</table>",
+                                       "</body>",
+                                       "</html>"};
+
         ExportOptions htmlTree = dialogOptions(ExportType::Html);
         htmlTree.treeview = true;
         htmlTree.includeHeaders = false;
@@ -89,6 +110,20 @@ private Q_SLOTS:
                                        "<tr><td>/data/a.txt</td></tr>",
                                        "<tr><td>" + QString("&nbsp;").repeated(8) +
                                            "/data/s/t/&lt;b&gt;.txt</td></tr>",
+                                       "</table>",
+                                       "</body>",
+                                       "</html>"};
+        ExportOptions htmlTreeProblems = htmlTree;
+        htmlTreeProblems.columns = Columns{true, false, false, false, false, true};
+        QTest::newRow("HTML tree indents the name, not the problem")
+            << htmlTreeProblems
+            << std::vector<TMyRecord>{withProblem(fileRecord("/data/a "), "Name ends with a space"),
+                                      withProblem(fileRecord("/data/s/<b>"), kForbidden)}
+            << kHtmlHead + QStringList{"<table>",
+                                       "<tr><td>/data/a </td><td>Name ends with a space</td></tr>",
+                                       "<tr><td>" + QString("&nbsp;").repeated(4) +
+                                           "/data/s/&lt;b&gt;</td><td>Name contains one of &lt; "
+                                           "&gt; : &quot; \\ | ? *; Name ends with a dot</td></tr>",
                                        "</table>",
                                        "</body>",
                                        "</html>"};
@@ -106,11 +141,14 @@ private Q_SLOTS:
             << QStringList{"Date\tSize", "14.03.2024 14:05\t-1", "\t1048576"};
 
         ExportOptions txtAll = dialogOptions(ExportType::Txt);
-        txtAll.columns = Columns{true, true, true, true, true};
+        txtAll.columns = Columns{true, true, true, true, true, true};
         txtAll.includeHeaders = false;
         QTest::newRow("TXT writes values as they are")
-            << txtAll << std::vector<TMyRecord>{fileRecord("/data/a;\"b", "d", 3)}
-            << QStringList{"/data/a;\"b\td\tFile\t3\t10"};
+            << txtAll
+            << std::vector<TMyRecord>{withProblem(fileRecord("/data/a;\"b", "d", 3), kForbidden),
+                                      withProblem(fileRecord("/data/c", "d", 4), kNotAscii)}
+            << QStringList{"/data/a;\"b\td\tFile\t3\t10\t" + kForbidden,
+                           "/data/c\td\tFile\t4\t7\t" + kNotAscii};
 
         ExportOptions semicolon = dialogOptions(ExportType::Csv);
         semicolon.listSeparator = QLatin1Char(';');
@@ -127,6 +165,26 @@ private Q_SLOTS:
         QTest::newRow("CSV with ,") << comma << awkward
                                     << QStringList{"Name,Type", "a;b.txt,File",
                                                    "\"q\"\"uote,x\",File", "\"two\nlines\",File"};
+
+        // A problem text holds "; " between its reasons, and may hold quotes.
+        ExportOptions csvProblems = dialogOptions(ExportType::Csv);
+        csvProblems.listSeparator = QLatin1Char(';');
+        csvProblems.columns = Columns{true, false, false, false, false, true};
+        csvProblems.nameOptions.HideInitialPath = true;
+        const std::vector<TMyRecord> checked{withProblem(fileRecord("/data/a."), kForbidden),
+                                             withProblem(fileRecord("/data/b"), kNotAscii),
+                                             fileRecord("/data/c")};
+        QTest::newRow("CSV with ;, problem texts")
+            << csvProblems << checked
+            << QStringList{"Name;Problem",
+                           "a.;\"Name contains one of < > : \"\" \\ | ? *; Name ends with a dot\"",
+                           "b;\"" + kNotAscii + "\"", "c;"};
+        csvProblems.listSeparator = QLatin1Char(',');
+        QTest::newRow("CSV with ,, problem texts")
+            << csvProblems << checked
+            << QStringList{"Name,Problem",
+                           "a.,\"Name contains one of < > : \"\" \\ | ? *; Name ends with a dot\"",
+                           "b," + kNotAscii, "c,"};
 
         ExportOptions hideExt = dialogOptions(ExportType::Csv);
         hideExt.columns = Columns{true, false, true, false, false};

@@ -4,6 +4,7 @@
 #include "temp_tree.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +85,58 @@ private Q_SLOTS:
         QVERIFY2(r.exitCode == 0, r.err.constData());
         // Files show bare names under a hidden path: no depth at all.
         QCOMPARE(fileLines(out), (QStringList{"a.txt", "b.txt"}));
+    }
+
+    // With --check the export has the Problem column unless --columns
+    // says otherwise; only the entries with a problem are exported.
+    void checkColumn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("records"); // in any order
+        QTest::newRow("csv") << "out.csv" << QStringList{} << "Name,Problem"
+                             << QStringList{"a:b,\"Name contains one of < > : \"\" \\ | ? *\"",
+                                            "con.txt,Name is reserved for a device",
+                                            "dot.,Name ends with a dot"};
+        QTest::newRow("txt, columns given")
+            << "out.txt" << QStringList{"--columns", "name,size,problem"} << "Name\tSize\tProblem"
+            << QStringList{"a:b\t3\tName contains one of < > : \" \\ | ? *",
+                           "con.txt\t0\tName is reserved for a device",
+                           "dot.\t0\tName ends with a dot"};
+        QTest::newRow("txt, no problem column") << "out.txt" << QStringList{"--columns", "name"}
+                                                << "Name" << QStringList{"a:b", "con.txt", "dot."};
+        QTest::newRow("html")
+            << "out.html" << QStringList{} << "<tr><th>Name</th><th>Problem</th></tr>"
+            << QStringList{
+                   "<tr><td>a:b</td><td>Name contains one of &lt; &gt; : &quot; \\ | ? *</td></tr>",
+                   "<tr><td>con.txt</td><td>Name is reserved for a device</td></tr>",
+                   "<tr><td>dot.</td><td>Name ends with a dot</td></tr>"};
+    }
+    void checkColumn()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(QString, header);
+        QFETCH(QStringList, records);
+        TempTree tree;
+        tree.file("a:b", 3);
+        tree.file("con.txt");
+        tree.file("dot.");
+        tree.file("ok.txt");
+        QTemporaryDir outDir;
+        const QString out = outDir.filePath(file);
+        const ProcessResult r = runLister(
+            QStringList{tree.root(), "--check", "windows", "--export", out, "--hide-initial-path"} +
+            options);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QStringList lines = fileLines(out);
+        if (file.endsWith(".html"))
+            lines = lines.filter(QRegularExpression("^<tr>"));
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.takeFirst(), header);
+        lines.sort();
+        QCOMPARE(lines, records);
     }
 
     void failures_data()

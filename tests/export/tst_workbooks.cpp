@@ -101,13 +101,18 @@ QString libreOfficeCsv(const QString& soffice, const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
+// Problem texts with the separator, quotes, "<" and characters beyond ASCII.
+const QString kForbidden = "Name contains one of < > : \" \\ | ? *; Name ends with a dot";
+const QString kNotAscii = QStringView(u"Nom r\x00E9serv\x00E9; \x65E5\x672C").toString();
+
 std::vector<TMyRecord> sampleRecords()
 {
-    return {fileRecord("/data/a;b\"c.txt", "14.03.2024 14:05", 1048576),
+    return {withProblem(fileRecord("/data/a;b\"c.txt", "14.03.2024 14:05", 1048576), kForbidden),
             fileRecord("/data/0001234", "", -1),
-            fileRecord(QStringView(u"/data/\x65E5\x672C\x8A9E \xDC80.txt").toString(),
-                       "01.01.2020 00:00", 0),
-            fileRecord("/data/=SUM(1)", "", 5)};
+            withProblem(fileRecord(QStringView(u"/data/\x65E5\x672C\x8A9E \xDC80.txt").toString(),
+                                   "01.01.2020 00:00", 0),
+                        kNotAscii),
+            withProblem(fileRecord("/data/=SUM(1)", "", 5), "=1+1")};
 }
 
 } // namespace
@@ -137,7 +142,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(name);
         ExportOptions o = dialogOptions(ExportType::Spreadsheet);
         o.listSeparator = QLatin1Char(';');
-        o.columns = {true, true, true, true, true};
+        o.columns = {true, true, true, true, true, true};
         o.nameOptions.HideInitialPath = true;
         const ExportResult r = exportRecords(path, o, sampleRecords());
         QVERIFY2(r.ok(), qPrintable(r.message));
@@ -150,16 +155,16 @@ private Q_SLOTS:
 
         const Workbook w = readWorkbook(readable);
         const QList<QStringList> expected{
-            {"Name", "Date", "Type", "Size", "Length"},
-            {"a;b\"c.txt", "14.03.2024 14:05", "File", "1048576", "15"},
+            {"Name", "Date", "Type", "Size", "Length", "Problem"},
+            {"a;b\"c.txt", "14.03.2024 14:05", "File", "1048576", "15", kForbidden},
             {"0001234", "", "File", "-1", "13"},
             {QStringView(u"\x65E5\x672C\x8A9E \xFFFD.txt").toString(), "01.01.2020 00:00", "File",
-             "0", "15"},
-            {"=SUM(1)", "", "File", "5", "13"},
+             "0", "15", kNotAscii},
+            {"=SUM(1)", "", "File", "5", "13", "=1+1"},
         };
         QCOMPARE(w.texts, expected);
         QVERIFY(w.allText);
-        QCOMPARE(w.widths.keys(), (QList<int>{0, 1, 2, 3, 4}));
+        QCOMPARE(w.widths.keys(), (QList<int>{0, 1, 2, 3, 4, 5}));
         for (double width : w.widths)
             QVERIFY2(width >= 40 && width < 41, qPrintable(QString::number(width)));
     }
