@@ -3,6 +3,7 @@
 #include "app/elided_label.h"
 #include "app/filters_dialog.h"
 #include "app/name_check_dialog.h"
+#include "listview/row_texts.h"
 #include "ui/message_dialog.h"
 
 #include <QHeaderView>

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -73,9 +74,9 @@ void showDateLimit(const DateLimit& limit, QCheckBox* on, QDateEdit* day)
 }
 
 // The value controls of a limit are enabled while its box is checked.
-void enableWithBox(QCheckBox* box, std::initializer_list<QWidget*> values)
+void enableWithBox(QCheckBox* box, std::initializer_list<QWidget*> controls)
 {
-    const auto follow = [values](bool checked) {
+    const auto follow = [values = QList<QWidget*>(controls)](bool checked) {
         for (QWidget* w : values)
             w->setEnabled(checked);
     };

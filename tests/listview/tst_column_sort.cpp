@@ -25,7 +25,6 @@ struct Row {
     bool folder = false;
     qint64 size = 0;
     int64_t minute = platform::kNoLocalMinute;
-    NameProblems problems;
 };
 
 int64_t minuteOf(int year, int month, int day, int hour, int minute)
@@ -33,7 +32,7 @@ int64_t minuteOf(int year, int month, int day, int hour, int minute)
     return platform::localMinuteFromCivil(year, month, day, hour, minute);
 }
 
-void append(ResultList& list, const Row& row)
+void append(ResultList& list, const Row& row, NameProblems problems = NameProblems())
 {
     const std::string bytes = platform::encodePath(row.path);
     const bool ownRecord = row.path.endsWith(QLatin1Char('/'));
@@ -45,7 +44,7 @@ void append(ResultList& list, const Row& row)
     r.folder = row.folder;
     r.size = row.size;
     r.localMinute = row.minute;
-    r.problems = row.problems;
+    r.problems = problems;
     list.append(r);
 }
 
@@ -616,12 +615,10 @@ void TestColumnSort::sortsByProblemText()
         return p;
     };
     ResultList list(usFormats());
-    fill(list,
-         {{"/r/a.", false, 0, platform::kNoLocalMinute, problems({NameRule::EndsWithDot})},
-          {"/r/b"},
-          {"/r/con", false, 0, platform::kNoLocalMinute, problems({NameRule::ReservedDeviceName})},
-          {"/r/con.", false, 0, platform::kNoLocalMinute,
-           problems({NameRule::EndsWithDot, NameRule::ReservedDeviceName})}});
+    append(list, Row{"/r/a."}, problems({NameRule::EndsWithDot}));
+    append(list, Row{"/r/b"});
+    append(list, Row{"/r/con"}, problems({NameRule::ReservedDeviceName}));
+    append(list, Row{"/r/con."}, problems({NameRule::EndsWithDot, NameRule::ReservedDeviceName}));
     // "Name ends with a dot" < "Name is reserved for a device" < "Name is
     // reserved for a device; Name ends with a dot"; no problem comes first.
     sortResultListByColumn(list, kProblemColumn, false, list.dateFormat(), QLatin1Char(','));
