@@ -21,6 +21,7 @@ between runs (a shared host), it is steadier than the ratio of the medians.
 """
 import argparse
 import os
+import shlex
 import statistics
 import subprocess
 import sys
@@ -70,6 +71,9 @@ def main():
     ap.add_argument("--no-find", action="store_true", help="leave out find -printf")
     ap.add_argument("--paired", action="store_true",
                     help="time the reference just before each other command as well")
+    ap.add_argument("--with", dest="variants", action="append", default=[], metavar="ARGS",
+                    help="also run the grouped search with these lister options, e.g."
+                         " --with '--check windows' (repeatable)")
     ap.add_argument("tree", nargs="*", default=["k100", "m1"])
     args = ap.parse_args()
     if args.cold and os.geteuid() != 0:
@@ -98,6 +102,8 @@ def main():
             commands[f"grouped {tag}"] = [lister, ".", *extra]
             commands[f"as-found {tag}"] = [lister, ".", "--strategy", "as-found", *extra]
             commands[f"no sizes {tag}"] = [lister, ".", "--no-sizes", *extra]
+            for variant in args.variants:
+                commands[f"grouped {tag} {variant}"] = [lister, ".", *extra, *shlex.split(variant)]
         commands["limit-walk"] = [reference, "."]
         if not args.no_find:
             commands["find -printf"] = ["find", ".", "-printf",
@@ -129,7 +135,8 @@ def main():
         print(f"\ntree {name}: {records} records, {cache}, {args.runs} runs, medians"
               f" (t=def: {os.cpu_count()} cores)")
         paired = f" {'paired':>7}" if args.paired else ""
-        print(f"{'command':20} {'seconds':>8} {'/limit-walk':>12} {'/find':>8} {'peak MiB':>9} {'B/record':>9}"
+        width = max(20, *(len(label) for label in commands))
+        print(f"{'command':{width}} {'seconds':>8} {'/limit-walk':>12} {'/find':>8} {'peak MiB':>9} {'B/record':>9}"
               + paired)
         for label in commands:
             m = statistics.median(times[label])
@@ -138,7 +145,7 @@ def main():
             pair = ""
             if args.paired:
                 pair = f" {statistics.median(pairs[label]):7.2f}" if pairs[label] else f" {'-':>7}"
-            print(f"{label:20} {m:8.2f} {m / ref:12.2f} {vs_find} {rss[label] / 1024:9.0f} {per:9.0f}"
+            print(f"{label:{width}} {m:8.2f} {m / ref:12.2f} {vs_find} {rss[label] / 1024:9.0f} {per:9.0f}"
                   + pair)
 
 

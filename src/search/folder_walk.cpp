@@ -32,6 +32,7 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
     foldersOnPath_.clear();
     excluded_ = rules_.excludedOnThisThread();
     rootPath_ = platform::encodePath(dir);
+    records_.prepare(rules_.options(), rootPath_);
     platform::PathAnchor anchor(rootPath_);
     if (!anchor.ok())
         return;
@@ -96,7 +97,8 @@ void FolderWalk::walk(WalkLevel& level, bool asFound)
         if (stop_.requested())
             return;
         walkChild(level, pending.folders.nameOf(e), pending.folders.infoOf(e), false,
-                  pending.tickets[nextPending], pending.known[nextPending]);
+                  pending.tickets[nextPending], pending.known[nextPending],
+                  pending.found[nextPending]);
         ++nextPending;
     }
     if (level.cut)
@@ -141,15 +143,22 @@ bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFo
             return false;
         entries.borrow(level.fd.get());
     }
+    const auto goOn = [this] { return !stop_.seen(); };
+    // Kept by this level: a subfolder walked meanwhile checks its own.
+    std::vector<NameProblems> collisions;
+    if (records_.checking() && !checkFolder(entries, goOn, collisions))
+        return false;
 
     ListingCursor::Entry e;
     ListingCursor::Step step;
-    while ((step = entries.next(e, [this] { return !stop_.seen(); })) ==
-           ListingCursor::Step::Entry) {
+    size_t at = 0;
+    while ((step = entries.next(e, goOn)) == ListingCursor::Step::Entry) {
         FolderTotals::Folder* known = nullptr;
         if (subfolders && e.info.kind == EntryKind::Folder)
             known = subfolders[e.folderIndex];
-        handleEntry(level, e, known, asFound, pending);
+        handleEntry(level, e, known, asFound, pending,
+                    at < collisions.size() ? collisions[at] : NameProblems());
+        ++at;
     }
     if (step == ListingCursor::Step::Stopped)
         return false;
@@ -157,6 +166,23 @@ bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFo
         host_.entrySkipped(levelPath(level), entries.error());
     if (kept)
         returnFreedListings(entries.size());
+    return true;
+}
+
+template <typename GoOn>
+bool FolderWalk::checkFolder(ListingCursor& entries, GoOn&& goOn,
+                             std::vector<NameProblems>& collisions)
+{
+    // The whole folder is in memory first: a name's problem may be another
+    // name of it that comes later.
+    if (!entries.readAll(goOn))
+        return false;
+    const FolderListing& listing = entries.listing();
+    folderNames_.clear();
+    for (const FolderListing::Entry& e : listing.entries())
+        folderNames_.push_back(listing.nameOf(e));
+    collisions.assign(folderNames_.size(), NameProblems());
+    records_.checkFolder(folderNames_, collisions);
     return true;
 }
 
@@ -181,7 +207,8 @@ bool FolderWalk::readAheadFrom(WalkLevel& level, ListingCursor& entries)
 }
 
 void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry,
-                             FolderTotals::Folder* known, bool asFound, Pending& pending)
+                             FolderTotals::Folder* known, bool asFound, Pending& pending,
+                             NameProblems found)
 {
     const std::string_view name = entry.name;
     const EntryInfo& info = entry.info;
@@ -195,7 +222,7 @@ void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry
         // its parent, with no size and no date, and not entered.
         if (options.listKind == ListKind::Files || !rules_.accepts(name))
             return;
-        records_.addEntry(recordFolder(level), name, true, -1, info);
+        records_.addEntry(recordFolder(level), name, true, -1, info, found);
         return;
     }
     if (info.kind == EntryKind::Folder) {
@@ -205,25 +232,27 @@ void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry
                 return;
             }
             if (asFound) {
-                walkChild(level, name, info, true, entry.ticket, known);
+                walkChild(level, name, info, true, entry.ticket, known, found);
             } else {
                 pending.folders.add(name, info);
                 pending.tickets.push_back(entry.ticket);
                 pending.known.push_back(known);
+                pending.found.push_back(found);
             }
             return;
         }
         skip(entry.ticket);
-        addSubfolderRecord(level, name, info);
+        addSubfolderRecord(level, name, info, found);
         return;
     }
     if (options.listKind == ListKind::Folders || !rules_.accepts(name))
         return;
     records_.addEntry(recordFolder(level), name, false, options.calculateSizes ? info.size : -1,
-                      info);
+                      info, found);
 }
 
-void FolderWalk::addSubfolderRecord(WalkLevel& level, std::string_view name, const EntryInfo& info)
+void FolderWalk::addSubfolderRecord(WalkLevel& level, std::string_view name, const EntryInfo& info,
+                                    NameProblems found)
 {
     const SearchOptions& options = rules_.options();
     if (options.listKind == ListKind::Files || !rules_.accepts(name))
@@ -237,15 +266,17 @@ void FolderWalk::addSubfolderRecord(WalkLevel& level, std::string_view name, con
         size = enter ? subfolderTotal(level, name.data(), info, depth) : 0;
         cut = !enter || totals_.depthLimited(idOf(info));
     }
-    const qsizetype index = records_.addEntry(recordFolder(level), name, true, size, info);
-    if (cut)
+    const qsizetype index = records_.addEntry(recordFolder(level), name, true, size, info, found);
+    if (cut && index >= 0)
         host_.folderIncomplete(index);
 }
 
 void FolderWalk::walkChild(WalkLevel& parent, std::string_view name, const EntryInfo& info,
-                           bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known)
+                           bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known,
+                           NameProblems found)
 {
     WalkLevel child;
+    child.found = found;
     child.ticket = ticket;
     child.known = known;
     child.parent = &parent;
@@ -283,7 +314,7 @@ void FolderWalk::addOwnRecord(WalkLevel& level)
     const int64_t size = options.calculateSizes ? ownTotal(level) : -1;
     if (options.calculateSizes && totals_.depthLimited(idOf(level.info)))
         level.cut = true;
-    level.ownIndex = records_.addOwn(recordFolder(level), size, level.info);
+    level.ownIndex = records_.addOwn(recordFolder(level), size, level.info, level.found);
 }
 
 int64_t FolderWalk::ownTotal(WalkLevel& level)

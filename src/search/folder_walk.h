@@ -43,6 +43,7 @@ private:
         FolderListing folders;
         std::vector<ReadAhead::Ticket> tickets;
         std::vector<FolderTotals::Folder*> known;
+        std::vector<NameProblems> found;
     };
 
     void walk(WalkLevel& level, bool asFound);
@@ -54,17 +55,25 @@ private:
     bool readAheadFrom(WalkLevel& level, ListingCursor& entries);
     // Lists the folder's entries; false when the walk ends here.
     bool listEntries(WalkLevel& level, ListingCursor& entries, bool asFound, Pending& pending);
+    // During a check: reads the whole folder and finds the problems of its
+    // names among each other (one in `collisions` per entry of its
+    // listing); false when the stop request came first.
+    template <typename GoOn>
+    bool checkFolder(ListingCursor& entries, GoOn&& goOn, std::vector<NameProblems>& collisions);
     // One entry other than "." and "..". Subfolders to walk later go to
     // `pending` (grouped walk) or are walked at once (walk as found).
-    // `known` is what the totals know of the entry, when they noted it.
+    // `known` is what the totals know of the entry, when they noted it;
+    // `found` are the problems the folder's check found for it.
     void handleEntry(WalkLevel& level, const ListingCursor::Entry& entry,
-                     FolderTotals::Folder* known, bool asFound, Pending& pending);
+                     FolderTotals::Folder* known, bool asFound, Pending& pending,
+                     NameProblems found);
     // The record of a subfolder that a walk without subfolders lists, with
     // its total when sizes are on.
     void addSubfolderRecord(WalkLevel& level, std::string_view name,
-                            const platform::EntryInfo& info);
+                            const platform::EntryInfo& info, NameProblems found);
     void walkChild(WalkLevel& parent, std::string_view name, const platform::EntryInfo& info,
-                   bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known);
+                   bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known,
+                   NameProblems found);
     void addOwnRecord(WalkLevel& level);
     int64_t ownTotal(WalkLevel& level);
     int64_t subfolderTotal(WalkLevel& level, const char* name, const platform::EntryInfo& info,
@@ -96,5 +105,6 @@ private:
     std::string rootPath_;
     std::string path_; // the current folder's path bytes
     std::string entryPathBuffer_;
+    std::vector<std::string_view> folderNames_; // of the folder being checked
     size_t freedEntries_ = 0;
 };

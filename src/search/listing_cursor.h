@@ -46,6 +46,14 @@ public:
     // Reading a folder, the entries read go to a listing too: keptListing().
     void keepEntries() { keep_ = true; }
 
+    // Reading a folder: reads the rest of it into a listing in memory, which
+    // the cursor lists from then on (from its first entry), so that the whole
+    // folder can be looked at before its entries are handled. Call it before
+    // next(). False when `goOn` returned false first.
+    template <typename GoOn> bool readAll(GoOn&& goOn);
+    // The listing in memory (holdsListing()).
+    const FolderListing& listing() const { return listing_; }
+
     // Whether it lists a listing in memory.
     bool holdsListing() const { return source_ == Source::Listing; }
 
@@ -81,6 +89,24 @@ private:
     size_t nextFolder_ = 0;
     platform::DirReader reader_;
 };
+
+template <typename GoOn> bool ListingCursor::readAll(GoOn&& goOn)
+{
+    if (source_ != Source::Folder)
+        return true;
+    keep_ = true;
+    Entry e;
+    Step step;
+    while ((step = next(e, goOn)) == Step::Entry) {
+    }
+    if (step == Step::Stopped)
+        return false;
+    error_ = reader_.error();
+    source_ = Source::Listing;
+    nextEntry_ = 0;
+    nextFolder_ = 0;
+    return true;
+}
 
 template <typename GoOn> ListingCursor::Step ListingCursor::next(Entry& out, GoOn&& goOn)
 {

@@ -73,6 +73,7 @@ public:
     bool isEmpty() const { return bits_ == 0; }
     bool has(NameRule rule) const { return (bits_ >> unsigned(rule)) & 1u; }
     void add(NameRule rule) { bits_ |= std::uint32_t(1u) << unsigned(rule); }
+    void add(NameProblems other) { bits_ |= other.bits_; }
     bool operator==(const NameProblems&) const = default;
 
 private:

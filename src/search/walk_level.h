@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 #include "search/folder_totals.h"
+#include "search/name_check.h"
 #include "search/read_ahead.h"
 
 #include <QtGlobal>
@@ -25,6 +26,7 @@ struct WalkLevel {
     qsizetype ownIndex = -1;               // its own record, once appended
     ReadAhead::Ticket ticket = nullptr;    // its listing, when read ahead
     FolderTotals::Folder* known = nullptr; // what the totals know of it, when noted
+    NameProblems found;                    // what the check of its parent found for its name
 };
 
 // Opens the level's folder, and those above it not open yet, down from the
