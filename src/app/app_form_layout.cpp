@@ -169,7 +169,8 @@ void TAppForm::createLayout()
     StatusBar1->addWidget(StatusPanel2);
     StatusBar1->addWidget(searchProgressPanel, 1);
     filtersPanel = named(new ElidedLabel(QString(), StatusBar1), "filtersPanel");
-    StatusBar1->addPermanentWidget(filtersPanel);
+    // It shares the room beside the panels with the progress of a search.
+    StatusBar1->addPermanentWidget(filtersPanel, 1);
     filtersPanel->hide();
     setStatusBar(StatusBar1);
     busy_ = new BusyIndicator(StatusPanel1, this);
@@ -218,9 +219,9 @@ int cellWidthFor(const QTableView* view, const QString& text)
 // Each column starts as wide as the widest text the locale gives it (a
 // 12-hour time with its AM/PM, a date with month names), never narrower than
 // its usual width; widths and order the user chose last come from the
-// settings. Settings written before the list had its Problem column hold
-// five columns: they apply to those, and the Problem column comes last at
-// its usual width. The Problem column starts hidden.
+// settings. The Problem column stands right after the name column, where a
+// checked list's reasons are seen without scrolling; settings written before
+// the list had it hold five columns, which apply to those. It starts hidden.
 void TAppForm::setUpColumns()
 {
     QHeaderView* header = ListView1->horizontalHeader();
@@ -239,15 +240,17 @@ void TAppForm::setUpColumns()
     for (int c = 0; c < kListColumnCount; ++c)
         header->resizeSection(c, widths.at(c));
     const QString storedOrder = settings.read(WindowLayoutKeys::ColumnOrder);
-    std::optional<QList<int>> order = parseColumnOrder(storedOrder, kListColumnCount);
-    if (!order) {
-        order = parseColumnOrder(storedOrder, kColumnCount);
-        if (order)
-            order->append(kProblemColumn);
-    }
-    if (order) {
+    if (const auto order = parseColumnOrder(storedOrder, kListColumnCount)) {
         for (int place = 0; place < kListColumnCount; ++place)
             header->moveSection(header->visualIndex(order->at(place)), place);
+    } else {
+        if (const auto older = parseColumnOrder(storedOrder, kColumnCount)) {
+            for (int place = 0; place < kColumnCount; ++place)
+                header->moveSection(header->visualIndex(older->at(place)), place);
+        }
+        const int afterName = header->visualIndex(0) + 1;
+        header->moveSection(header->visualIndex(kProblemColumn),
+                            afterName - (header->visualIndex(kProblemColumn) < afterName ? 1 : 0));
     }
     savedColumnWidths_ = numberListText(widths);
     QList<int> shownOrder;

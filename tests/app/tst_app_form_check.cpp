@@ -117,6 +117,9 @@ void TestAppFormCheck::checkListsTheProblems()
     std::sort(rows.begin(), rows.end());
     QCOMPARE(rows, expected);
     QVERIFY(problemColumnShown(*form));
+    // Beside the names, so the reasons are seen without scrolling.
+    const QHeaderView* header = form->ListView1->horizontalHeader();
+    QCOMPARE(header->visualIndex(kProblemColumn), header->visualIndex(0) + 1);
     QCOMPARE(form->listModel()->headerData(kProblemColumn, Qt::Horizontal, Qt::DisplayRole),
              QVariant(QStringLiteral("Problem")));
     QCOMPARE(form->StatusPanel2->text(),

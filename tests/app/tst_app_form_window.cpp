@@ -378,7 +378,8 @@ void TestAppFormWindow::layoutIsRemembered()
                                                          .arg(header->sectionSize(2))
                                                          .arg(header->sectionSize(3))
                                                          .arg(header->sectionSize(4)));
-        QCOMPARE(fx.storedValue("ColumnOrder"), QStringLiteral("4,0,1,2,3,5"));
+        // The Problem column stands after the name column.
+        QCOMPARE(fx.storedValue("ColumnOrder"), QStringLiteral("4,0,5,1,2,3"));
         form->setGeometry(QRect(50, 60, 900, 500));
         geometry = form->geometry();
         form->close();
@@ -403,13 +404,13 @@ void TestAppFormWindow::layoutOfFiveColumnsLoads()
     const QHeaderView* header = form->ListView1->horizontalHeader();
     QList<int> widths;
     QList<int> order;
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < 6; ++c) {
         widths << header->sectionSize(c);
         order << header->logicalIndex(c);
     }
-    QCOMPARE(widths, (QList<int>{335, 260, 71, 141, 61}));
-    QCOMPARE(order, (QList<int>{4, 0, 1, 2, 3}));
-    QCOMPARE(header->logicalIndex(5), 5);
+    // The Problem column, hidden, takes its place after the name column.
+    QCOMPARE(widths, (QList<int>{335, 260, 71, 141, 61, 0}));
+    QCOMPARE(order, (QList<int>{4, 0, 5, 1, 2, 3}));
     QVERIFY(header->isSectionHidden(5));
 }
 
