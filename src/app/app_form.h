@@ -8,6 +8,8 @@
 #include "search/search_error.h"
 #include "search/search_host.h"
 #include "session/app_identity.h"
+#include "session/name_check_choice.h"
+#include "session/search_filters.h"
 #include "session/settings_store.h"
 
 #include <QElapsedTimer>
@@ -71,6 +73,8 @@ public:
     QLabel* StatusPanel2 = nullptr; // second panel: item count
     // Beside them, while a search runs: entries examined, folder being read.
     ElidedLabel* searchProgressPanel = nullptr;
+    // At the right end, while any filter is on: "Filters: size ≥ 1 MB, ...".
+    ElidedLabel* filtersPanel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QTimer* TimerChecker = nullptr;
     BalloonHint* BalloonHint1 = nullptr;
@@ -95,6 +99,12 @@ public:
     int exportsReading = 0;
 
     ResultListModel* listModel() const { return model_; }
+    // The filters the next search applies.
+    const SearchFilters& searchFilters() const { return filters_; }
+    void setSearchFilters(const SearchFilters& filters);
+    // The check the list was made with; nothing for a plain search (or no
+    // search yet).
+    const std::optional<NameCheckChoice>& listCheck() const { return listCheck_; }
     bool searchRunning() const;
     // True while a column sort is being computed; the commands that change
     // the list wait for it.
@@ -125,6 +135,12 @@ public:
 
     // Menu commands of this window.
     void ResettoDefaults1Click();
+    // "Filters...": the dialog of size, date and depth limits and names
+    // left out; what it accepts is stored and applies from the next search.
+    void Filters1Click();
+    // "Check Names and Paths...": the dialog of the target; OK runs a
+    // search that lists only the entries with a problem.
+    void CheckNamesandPaths1Click();
     void OnlineHelp1Click();
     void Exit1Click();
     void ExporttoFile1Click();
@@ -182,6 +198,9 @@ private:
     void setOptionsEnabled(bool enabled);
     void storeSetting(const QString& key, const QString& value);
     void updateRowTextOptions();
+    void showFiltersPanel();
+    // Shows the Problem column, or hides it and keeps its width.
+    void showProblemColumn(bool shown);
     void startSearch();
     void restoreAfterSearch();
     void showSearchProgress();
@@ -221,4 +240,9 @@ private:
     bool sortIndicatorDescending_ = false;
     // Start was asked for while the previous worker was still ending.
     bool startPending_ = false;
+    SearchFilters filters_;
+    // The check the next start runs, set by CheckNamesandPaths1Click.
+    std::optional<NameCheckChoice> requestedCheck_;
+    std::optional<NameCheckChoice> listCheck_;
+    int problemColumnWidth_ = 0; // while the Problem column is hidden
 };

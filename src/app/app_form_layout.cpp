@@ -33,7 +33,8 @@
 namespace {
 
 constexpr int kRowHeight = 41;
-constexpr int kColumnWidths[] = {335, 175, 70, 140, 60};
+constexpr int kColumnWidths[] = {335, 175, 70, 140, 60, 300};
+static_assert(std::size(kColumnWidths) == kListColumnCount);
 // Column layout and window geometry are written this long after the last
 // change, so a drag writes the file once.
 constexpr int kLayoutSaveDelayMs = 500;
@@ -167,6 +168,10 @@ void TAppForm::createLayout()
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2);
     StatusBar1->addWidget(searchProgressPanel, 1);
+    filtersPanel = named(new ElidedLabel(QString(), StatusBar1), "filtersPanel");
+    // It shares the room beside the panels with the progress of a search.
+    StatusBar1->addPermanentWidget(filtersPanel, 1);
+    filtersPanel->hide();
     setStatusBar(StatusBar1);
     busy_ = new BusyIndicator(StatusPanel1, this);
 
@@ -214,32 +219,45 @@ int cellWidthFor(const QTableView* view, const QString& text)
 // Each column starts as wide as the widest text the locale gives it (a
 // 12-hour time with its AM/PM, a date with month names), never narrower than
 // its usual width; widths and order the user chose last come from the
-// settings.
+// settings. The Problem column stands right after the name column, where a
+// checked list's reasons are seen without scrolling; settings written before
+// the list had it hold five columns, which apply to those. It starts hidden.
 void TAppForm::setUpColumns()
 {
     QHeaderView* header = ListView1->horizontalHeader();
     QList<int> widths;
-    for (int c = 0; c < kColumnCount; ++c) {
+    for (int c = 0; c < kListColumnCount; ++c) {
         int width = std::max(kColumnWidths[c], c == 0 ? 0 : header->sectionSizeHint(c));
         for (const QString& text : columnTextSamples(c, formats))
             width = std::max(width, cellWidthFor(ListView1, text));
         widths.append(width);
     }
-    if (const auto stored =
-            parseColumnWidths(settings.read(WindowLayoutKeys::ColumnWidths), kColumnCount))
+    const QString storedWidths = settings.read(WindowLayoutKeys::ColumnWidths);
+    if (const auto stored = parseColumnWidths(storedWidths, kListColumnCount))
         widths = *stored;
-    for (int c = 0; c < kColumnCount; ++c)
+    else if (const auto older = parseColumnWidths(storedWidths, kColumnCount))
+        widths = *older + widths.mid(kColumnCount);
+    for (int c = 0; c < kListColumnCount; ++c)
         header->resizeSection(c, widths.at(c));
-    if (const auto order =
-            parseColumnOrder(settings.read(WindowLayoutKeys::ColumnOrder), kColumnCount)) {
-        for (int place = 0; place < kColumnCount; ++place)
+    const QString storedOrder = settings.read(WindowLayoutKeys::ColumnOrder);
+    if (const auto order = parseColumnOrder(storedOrder, kListColumnCount)) {
+        for (int place = 0; place < kListColumnCount; ++place)
             header->moveSection(header->visualIndex(order->at(place)), place);
+    } else {
+        if (const auto older = parseColumnOrder(storedOrder, kColumnCount)) {
+            for (int place = 0; place < kColumnCount; ++place)
+                header->moveSection(header->visualIndex(older->at(place)), place);
+        }
+        const int afterName = header->visualIndex(0) + 1;
+        header->moveSection(header->visualIndex(kProblemColumn),
+                            afterName - (header->visualIndex(kProblemColumn) < afterName ? 1 : 0));
     }
     savedColumnWidths_ = numberListText(widths);
-    QList<int> order;
-    for (int place = 0; place < kColumnCount; ++place)
-        order.append(header->logicalIndex(place));
-    savedColumnOrder_ = numberListText(order);
+    QList<int> shownOrder;
+    for (int place = 0; place < kListColumnCount; ++place)
+        shownOrder.append(header->logicalIndex(place));
+    savedColumnOrder_ = numberListText(shownOrder);
+    showProblemColumn(false);
     connect(header, &QHeaderView::sectionResized, layoutSaveTimer_, qOverload<>(&QTimer::start));
     connect(header, &QHeaderView::sectionMoved, layoutSaveTimer_, qOverload<>(&QTimer::start));
 }
@@ -296,8 +314,9 @@ void TAppForm::saveWindowLayout()
     const QHeaderView* header = ListView1->horizontalHeader();
     QList<int> widths;
     QList<int> order;
-    for (int c = 0; c < kColumnCount; ++c) {
-        widths.append(header->sectionSize(c));
+    for (int c = 0; c < kListColumnCount; ++c) {
+        // A hidden column measures 0: it keeps the width it had.
+        widths.append(header->isSectionHidden(c) ? problemColumnWidth_ : header->sectionSize(c));
         order.append(header->logicalIndex(c));
     }
     if (const QString text = numberListText(widths); text != savedColumnWidths_) {

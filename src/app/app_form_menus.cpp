@@ -43,6 +43,9 @@ const Command kCommands[] = {
      &TAppForm::GroupbyFolderLevel1Click},
     {"ShowResultsasFound1", "Show Results as Found", kNoShortcut,
      &TAppForm::ShowResultsasFound1Click},
+    {"CheckNamesandPaths1", "Check Names and Paths...", kNoShortcut,
+     &TAppForm::CheckNamesandPaths1Click},
+    {"Filters1", "Filters...", kNoShortcut, &TAppForm::Filters1Click},
     {"ResettoDefaults1", "Reset to Defaults...", kNoShortcut, &TAppForm::ResettoDefaults1Click},
     {"OnlineHelp1", "Online Help", Qt::Key_F1, &TAppForm::OnlineHelp1Click},
     {"UpdateNotifications1", "Update Notifications", kNoShortcut,
@@ -127,7 +130,7 @@ void TAppForm::createMenus()
     updates->setVisible(false);
 
     QMenu* file = addSubmenu(nullptr, QStringLiteral("&File"), "File1");
-    addEntries(file, {"ExporttoFile1", "-", "Exit1"});
+    addEntries(file, {"CheckNamesandPaths1", "-", "ExporttoFile1", "-", "Exit1"});
     file->setDefaultAction(action(QStringLiteral("Exit1")));
     QMenu* select = addSubmenu(nullptr, QStringLiteral("&Select"), "Select1");
     addEntries(select, {"SelectAll1", "Selectnone1", "InvertSelection1", "-", "Find1"});
@@ -135,7 +138,7 @@ void TAppForm::createMenus()
     QMenu* strategyMenu =
         addSubmenu(settingsMenu, QStringLiteral("Search Strategy"), "SearchStrategy1");
     addEntries(strategyMenu, {"GroupbyFolderLevel1", "ShowResultsasFound1"});
-    addEntries(settingsMenu, {"-", "ResettoDefaults1"});
+    addEntries(settingsMenu, {"Filters1", "-", "ResettoDefaults1"});
     QMenu* helpMenu = addSubmenu(nullptr, QStringLiteral("&Help"), "Help1");
     addEntries(helpMenu, {"OnlineHelp1", "-", "UpdateNotifications1"});
     helpMenu->addSeparator()->setVisible(false);

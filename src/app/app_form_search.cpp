@@ -11,6 +11,7 @@
 #include "session/sort_run.h"
 #include "ui/message_dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -67,6 +68,13 @@ void TAppForm::Button1Click()
         ShowMessageDialog(error->message(), MessageKind::Error, mbOK, QStringLiteral("ERROR"));
         return;
     }
+    // Masks left out by the filters may have been stored by hand.
+    if (const std::optional<SearchError> error = excludeMasksError(filters_.excludeMasks)) {
+        ShowMessageDialog(QStringLiteral("Names to leave out (Settings > Filters...): ") +
+                              error->message(),
+                          MessageKind::Error, mbOK, QStringLiteral("ERROR"));
+        return;
+    }
     startSearch();
 }
 
@@ -96,6 +104,8 @@ void TAppForm::startSearch()
         sort_->listCleared(); // a sort still computed is not applied
     pendingSorts_.clear();
     model_->clearAll();
+    listCheck_ = std::exchange(requestedCheck_, std::nullopt);
+    showProblemColumn(listCheck_.has_value());
     ImageListSifirla();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -107,6 +117,11 @@ void TAppForm::startSearch()
     options.listKind = RadioButton2->isChecked()   ? ListKind::Files
                        : RadioButton3->isChecked() ? ListKind::Folders
                                                    : ListKind::Both;
+    applySearchFilters(filters_, options);
+    if (listCheck_) {
+        options.checkTarget = listCheck_->target;
+        options.checkTargetFolder = listCheck_->targetFolder;
+    }
     if (!search_) {
         SearchRun::Steps steps;
         steps.showInterrupted = [this](const QString& elapsed) { ShowInterrupted(elapsed); };
@@ -148,6 +163,7 @@ void TAppForm::setOptionsEnabled(bool enabled)
                                                       EditFile, CheckBox1, CheckBox2, CheckBox3,
                                                       CheckBox4, CheckBoxFile, CheckBox6, BitBtn1})
         w->setEnabled(enabled);
+    action(QStringLiteral("CheckNamesandPaths1"))->setEnabled(enabled);
 }
 
 void TAppForm::setBusyCursor(bool busy)
@@ -230,7 +246,10 @@ void TAppForm::MyThreadTerminate(const std::optional<SearchError>& error)
 void TAppForm::KacItemVarGuncelle()
 {
     model_->syncRowCount();
-    StatusPanel2->setText(itemCountText(resultList.count(), formats));
+    if (listCheck_)
+        StatusPanel2->setText(nameCheckResultText(listCheck_->target, resultList.count(), formats));
+    else
+        StatusPanel2->setText(itemCountText(resultList.count(), formats));
 }
 
 void TAppForm::ImageListSifirla()

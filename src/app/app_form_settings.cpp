@@ -105,6 +105,7 @@ void TAppForm::applyStoredSettings()
             ->setChecked(storedChecked(optionOf(entry.key), settings.read(entry.key)));
 
     updateRowTextOptions();
+    setSearchFilters(storedSearchFilters(settings));
 }
 
 void TAppForm::storeSetting(const QString& key, const QString& value)

@@ -66,9 +66,14 @@ TFormExport::TFormExport(TAppForm& form)
     CheckBox3 = named(new QCheckBox(QStringLiteral("Type"), GroupBox1), "CheckBox3");
     CheckBox4 = named(new QCheckBox(QStringLiteral("Size"), GroupBox1), "CheckBox4");
     CheckBox5 = named(new QCheckBox(QStringLiteral("Length"), GroupBox1), "CheckBox5");
+    problemColumnBox =
+        named(new QCheckBox(QStringLiteral("Problem"), GroupBox1), "problemColumnBox");
     CheckBox1->setChecked(true);
+    const bool checkedList = form_.listCheck().has_value();
+    problemColumnBox->setEnabled(checkedList);
+    problemColumnBox->setChecked(checkedList);
     auto* columns = new QVBoxLayout(GroupBox1);
-    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5})
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, problemColumnBox})
         columns->addWidget(box);
 
     GroupBox3 = named(new QGroupBox(QStringLiteral("Output Filetype"), this), "GroupBox3");
@@ -168,8 +173,10 @@ ExportOptions TFormExport::chosenOptions(ExportType type) const
     ExportOptions o;
     o.type = type;
     o.includeHeaders = RadioButtonHeaderYes->isChecked();
+    // A list searched again since the dialog opened may have no problems.
+    const bool problems = problemColumnBox->isChecked() && form_.listCheck().has_value();
     o.columns = {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked(),
-                 CheckBox4->isChecked(), CheckBox5->isChecked()};
+                 CheckBox4->isChecked(), CheckBox5->isChecked(), problems};
     o.treeview = CheckBox1->isChecked() && RadioButtonTreeviewYes->isChecked();
     // Read once for the whole export.
     o.nameOptions.HideInitialPath = form_.CheckBox2->isChecked();

@@ -32,6 +32,9 @@ public:
     QCheckBox* CheckBox3 = nullptr; // "Type"
     QCheckBox* CheckBox4 = nullptr; // "Size"
     QCheckBox* CheckBox5 = nullptr; // "Length"
+    // "Problem": enabled, and checked at first, for a list made by a check
+    // of names and paths.
+    QCheckBox* problemColumnBox = nullptr;
     QGroupBox* GroupBox3 = nullptr; // "Output Filetype"
     QRadioButton* RadioButtonHTML = nullptr;
     QRadioButton* RadioButtonTXT = nullptr;

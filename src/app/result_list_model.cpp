@@ -18,7 +18,7 @@ int ResultListModel::rowCount(const QModelIndex& parent) const
 
 int ResultListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumnCount;
+    return parent.isValid() ? 0 : kListColumnCount;
 }
 
 void ResultListModel::invalidate() const
@@ -33,6 +33,7 @@ ResultListModel::CachedRow& ResultListModel::rowAt(qsizetype row) const
     if (c.row != row) {
         const TMyRecord record = results_.at(row);
         c.texts = makeRowTexts(record, options_, formats_);
+        c.problem = record.FProblem;
         c.folder = record.FType == folderTypeText();
         c.imageIndex = record.FImageIndex;
         c.row = row;
@@ -62,12 +63,15 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (column == kProblemColumn)
+            return rowAt(index.row()).problem;
         return rowAt(index.row()).texts.at(size_t(column));
     case Qt::DecorationRole:
         return column == 0 ? pictureOf(index.row()) : QVariant();
     case Qt::TextAlignmentRole:
-        return column == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                           : QVariant(Qt::AlignHCenter | Qt::AlignVCenter);
+        return column == 0 || column == kProblemColumn
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignHCenter | Qt::AlignVCenter);
     default:
         return QVariant();
     }
@@ -80,8 +84,9 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::DisplayRole)
         return columnCaption(section);
     if (role == Qt::TextAlignmentRole)
-        return section == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                            : QVariant(Qt::AlignHCenter | Qt::AlignVCenter);
+        return section == 0 || section == kProblemColumn
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignHCenter | Qt::AlignVCenter);
     return QVariant();
 }
 
@@ -110,7 +115,7 @@ void ResultListModel::setShowIcons(bool showIcons)
 void ResultListModel::announceAllRowsChanged()
 {
     if (rows_ > 0)
-        Q_EMIT dataChanged(index(0, 0), index(int(rows_ - 1), kColumnCount - 1));
+        Q_EMIT dataChanged(index(0, 0), index(int(rows_ - 1), kListColumnCount - 1));
 }
 
 void ResultListModel::syncRowCount()

@@ -14,6 +14,9 @@ class SearchIconList;
 // window hands in. The row count follows the store's published count when
 // syncRowCount runs; it never exceeds the filled records.
 //
+// Its columns are those of the window's list (kListColumnCount); the
+// window hides the Problem column where the list has no problems.
+//
 // A row is decoded once and kept in a small cache, since the view asks for
 // every column and role separately; any change of the list or of the
 // options empties the cache.
@@ -56,6 +59,7 @@ private:
     struct CachedRow {
         qsizetype row = -1;
         RowTexts texts;
+        QString problem;
         bool folder = false;
         qint32 imageIndex = 0;
     };

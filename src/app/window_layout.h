@@ -22,10 +22,11 @@ inline constexpr QLatin1String WindowGeometry("WindowGeometry");
 // "ON" when the window was maximized; the geometry is then the one it
 // returns to.
 inline constexpr QLatin1String WindowMaximized("WindowMaximized");
-// Widths of the five columns in column order (the order of the texts of a
-// row), "335,175,70,140,60".
+// Widths of the six columns in column order (the order of the texts of a
+// row, then Problem), "335,175,70,140,60,300"; earlier versions wrote five.
 inline constexpr QLatin1String ColumnWidths("ColumnWidths");
-// The column shown at each place from the left, "0,1,2,3,4".
+// The column shown at each place from the left, "0,1,2,3,4,5"; earlier
+// versions wrote five.
 inline constexpr QLatin1String ColumnOrder("ColumnOrder");
 } // namespace WindowLayoutKeys
 

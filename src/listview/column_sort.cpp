@@ -151,6 +151,23 @@ std::vector<NumberKey> dateKeys(const std::vector<int64_t>& minutes,
     return keys;
 }
 
+// The text of each record's problems; neighbours often share theirs.
+std::vector<QString> problemTexts(const std::vector<NameProblems>& problems)
+{
+    std::vector<QString> texts;
+    texts.reserve(problems.size());
+    NameProblems previous;
+    QString previousText;
+    for (const NameProblems& p : problems) {
+        if (!(p == previous)) {
+            previous = p;
+            previousText = nameProblemText(p);
+        }
+        texts.push_back(previousText);
+    }
+    return texts;
+}
+
 } // namespace
 
 int compareNames(QStringView left, QStringView right)
@@ -187,7 +204,7 @@ std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool
                                         QChar thousandSeparator)
 {
     const qsizetype n = list.count();
-    if (n < 2 || column < 0 || column > 4) {
+    if (n < 2 || column < 0 || column > 5) {
         std::vector<qsizetype> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), qsizetype(0));
         return order;
@@ -216,6 +233,8 @@ std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool
             keys.push_back(NumberKey{sizes[i], qsizetype(i)});
         return sortNumbers(keys, descending);
     }
+    case 5:
+        return sortTexts(problemTexts(list.problemKeys(n)), descending);
     default: {
         const std::vector<QString> texts = list.lengthTexts(n);
         std::vector<NumberKey> keys;

@@ -23,7 +23,7 @@ struct ColumnSortState {
     void searchStarted() { SortedColumn = 0; }
 };
 
-// The ascending comparisons of the five columns; each returns -1, 0 or 1.
+// The ascending comparisons of the first five columns; each returns -1, 0 or 1.
 // Names and types: ordinal, UTF-16 code unit by code unit ("B" < "a",
 // "File" < "Folder", a text before every longer text that begins with it).
 int compareNames(QStringView left, QStringView right);
@@ -54,8 +54,9 @@ int CompareLengthTexts(QStringView left, QStringView right, QChar thousandSepara
 // (DateTextFormat::shownMinute of the record's time): the order of
 // CompareDateTexts wherever the texts can be read, and every other date
 // (a year before 0) in its place in time; no date makes the sort fail, and
-// a missing date comes first. A column outside 0..4 gives the order as it
-// stands.
+// a missing date comes first. Column 5 sorts by the problem text
+// (nameProblemText, ordinal as names; no problem, an empty text, comes
+// first). A column outside 0..5 gives the order as it stands.
 std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool descending,
                                         const platform::DateTextFormat& dateFormat,
                                         QChar thousandSeparator);

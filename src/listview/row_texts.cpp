@@ -18,6 +18,8 @@ QString columnCaption(int column)
         return QStringLiteral("Size (bytes)");
     case 4:
         return QStringLiteral("Length");
+    case kProblemColumn:
+        return QStringLiteral("Problem");
     default:
         return QString();
     }
@@ -102,6 +104,8 @@ QString columnText(const TMyRecord& record, int column, const RowTextOptions& op
         return sizeText(record.FSize, formats);
     case 4:
         return record.FLength;
+    case kProblemColumn:
+        return record.FProblem;
     default:
         return QString();
     }

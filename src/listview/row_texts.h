@@ -15,10 +15,15 @@
 // record on every request (nothing is cached). The export writers reuse the
 // name text.
 
+// The five columns of every list.
 inline constexpr int kColumnCount = 5;
+// The window's list has a sixth column after them, "Problem", which it shows
+// only for a list made by a check of names and paths: the record's FProblem.
+inline constexpr int kProblemColumn = 5;
+inline constexpr int kListColumnCount = 6;
 
-// "Filename & Foldername", "Date Modified", "Type", "Size (bytes)", "Length";
-// an empty text for an index outside 0..4.
+// "Filename & Foldername", "Date Modified", "Type", "Size (bytes)", "Length",
+// "Problem"; an empty text for an index outside 0..5.
 QString columnCaption(int column);
 
 // Cuts the extension: finds the last "." or "/"; when it is a ".", the text
@@ -51,8 +56,8 @@ struct RowTextOptions {
 // Size column: "-" for -1 (unknown), otherwise the grouped number.
 QString sizeText(qint64 size, const platform::ProcessFormatSettings& formats);
 
-// The text of one column (0..4) of a record: the name text, FDate, FType,
-// the size text, FLength; an empty text for another index.
+// The text of one column (0..5) of a record: the name text, FDate, FType,
+// the size text, FLength, FProblem; an empty text for another index.
 QString columnText(const TMyRecord& record, int column, const RowTextOptions& options,
                    const platform::ProcessFormatSettings& formats);
 

@@ -32,3 +32,17 @@ QString SettingsStore::write(const QString& key, const QString& value)
         return QString();
     return ini_.errorString();
 }
+
+QString SettingsStore::write(const QList<std::pair<QString, QString>>& values)
+{
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        if (has(key) && read(key) == value)
+            continue;
+        ini_.writeString(SettingsSection, key, value);
+        changed = true;
+    }
+    if (!changed || inMemoryOnly_ || ini_.flush())
+        return QString();
+    return ini_.errorString();
+}

@@ -2,7 +2,9 @@
 
 #include "session/ini_file.h"
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 // settings.ini of the window: the section "Settings" of one INI file, read
 // at start-up and written in full after every change.
@@ -28,6 +30,9 @@ public:
     // Sets the value and writes the whole file; returns the error text of a
     // failed write, empty on success (and when the values stay in memory).
     QString write(const QString& key, const QString& value);
+    // Sets several values and writes the file once, when any of them
+    // changed; the error as above.
+    QString write(const QList<std::pair<QString, QString>>& values);
 
 private:
     QString folder_;

@@ -58,7 +58,7 @@ private:
 bool waitForSearchEnd(TAppForm& form, int timeoutMs = 20000);
 // Waits until no column sort is pending.
 bool waitForSortEnd(TAppForm& form, int timeoutMs = 20000);
-// The five texts of a row as the list shows them.
+// The texts of a row as the list shows them: the five columns, then Problem.
 QStringList shownRow(const TAppForm& form, int row);
 // Column 0 of every row.
 QStringList shownNames(const TAppForm& form);

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void fitIntoArea();
     void storedLayoutTexts();
     void layoutIsRemembered();
+    void layoutOfFiveColumnsLoads();
     void storedPlaceOffScreenIsBroughtBack();
     void mainMenu();
     void menusShareingAnAccessKeyAreReached();
@@ -153,7 +154,10 @@ void TestAppFormWindow::listColumnsAndStatusBar()
     const QStringList captions = {"Filename & Foldername", "Date Modified", "Type", "Size (bytes)",
                                   "Length"};
     const QList<int> widths = {335, 175, 70, 140, 60};
-    QCOMPARE(model->columnCount(), 5);
+    // The sixth, "Problem", is shown only for a check of names and paths.
+    QCOMPARE(model->columnCount(), 6);
+    QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Problem"));
+    QVERIFY(form->ListView1->horizontalHeader()->isSectionHidden(5));
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions.at(c));
         // At least the usual width; wider where the locale's texts need it.
@@ -369,11 +373,13 @@ void TestAppFormWindow::layoutIsRemembered()
         QHeaderView* header = form->ListView1->horizontalHeader();
         header->resizeSection(1, 260);
         header->moveSection(header->visualIndex(4), 0);
-        QTRY_COMPARE(fx.storedValue("ColumnWidths"), QStringLiteral("335,260,%1,%2,%3")
+        // The hidden Problem column keeps its usual width.
+        QTRY_COMPARE(fx.storedValue("ColumnWidths"), QStringLiteral("335,260,%1,%2,%3,300")
                                                          .arg(header->sectionSize(2))
                                                          .arg(header->sectionSize(3))
                                                          .arg(header->sectionSize(4)));
-        QCOMPARE(fx.storedValue("ColumnOrder"), QStringLiteral("4,0,1,2,3"));
+        // The Problem column stands after the name column.
+        QCOMPARE(fx.storedValue("ColumnOrder"), QStringLiteral("4,0,5,1,2,3"));
         form->setGeometry(QRect(50, 60, 900, 500));
         geometry = form->geometry();
         form->close();
@@ -387,6 +393,25 @@ void TestAppFormWindow::layoutIsRemembered()
     QCOMPARE(form->geometry(), geometry);
     // The other keys are untouched.
     QCOMPARE(fx.storedValue("ListType"), QString());
+}
+
+void TestAppFormWindow::layoutOfFiveColumnsLoads()
+{
+    // Written before the list had its Problem column.
+    AppFixture fx;
+    fx.writeSettings({"[Settings]", "ColumnWidths=335,260,71,141,61", "ColumnOrder=4,0,1,2,3"});
+    auto form = fx.newForm();
+    const QHeaderView* header = form->ListView1->horizontalHeader();
+    QList<int> widths;
+    QList<int> order;
+    for (int c = 0; c < 6; ++c) {
+        widths << header->sectionSize(c);
+        order << header->logicalIndex(c);
+    }
+    // The Problem column, hidden, takes its place after the name column.
+    QCOMPARE(widths, (QList<int>{335, 260, 71, 141, 61, 0}));
+    QCOMPARE(order, (QList<int>{4, 0, 5, 1, 2, 3}));
+    QVERIFY(header->isSectionHidden(5));
 }
 
 void TestAppFormWindow::storedPlaceOffScreenIsBroughtBack()
@@ -414,12 +439,13 @@ void TestAppFormWindow::mainMenu()
     for (QAction* a : form->menuBar()->actions())
         bar.append(a->text());
     QCOMPARE(bar, QStringList({"&File", "&Select", "&Settings", "&Help"}));
-    QCOMPARE(entries(topMenu(*form, "&File")), QStringList({"Export to File...", "-", "E&xit"}));
+    QCOMPARE(entries(topMenu(*form, "&File")),
+             QStringList({"Check Names and Paths...", "-", "Export to File...", "-", "E&xit"}));
     QCOMPARE(topMenu(*form, "&File")->defaultAction(), form->action("Exit1"));
     QCOMPARE(entries(topMenu(*form, "&Select")),
              QStringList({"Select All", "Select None", "Invert Selection", "-", "Find..."}));
     QCOMPARE(entries(topMenu(*form, "&Settings")),
-             QStringList({"Search Strategy", "-", "Reset to Defaults..."}));
+             QStringList({"Search Strategy", "Filters...", "-", "Reset to Defaults..."}));
     QMenu* strategy = topMenu(*form, "&Settings")->actions().first()->menu();
     QCOMPARE(entries(strategy), QStringList({"Group by Folder Level", "Show Results as Found"}));
     QCOMPARE(entries(topMenu(*form, "&Help")),

@@ -124,6 +124,9 @@ private Q_SLOTS:
         }
         QCOMPARE(captions, (QStringList{"Name", "Date", "Type", "Size", "Length"}));
         QCOMPARE(checked, (QList<bool>{true, false, false, false, false}));
+        // A list without a check of names and paths has no problems to export.
+        QCOMPARE(d->problemColumnBox->text(), QString("Problem"));
+        QVERIFY(!d->problemColumnBox->isEnabled() && !d->problemColumnBox->isChecked());
         QVERIFY(d->RadioButtonHTML->isChecked());
         QVERIFY(d->RadioButtonTreeviewNo->isChecked());
         QVERIFY(d->RadioButtonTreeviewYes->isEnabled());

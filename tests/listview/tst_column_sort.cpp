@@ -1,5 +1,6 @@
 #include "listview/column_sort.h"
 #include "listview/result_quicksort.h"
+#include "listview/row_texts.h"
 
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
@@ -31,7 +32,7 @@ int64_t minuteOf(int year, int month, int day, int hour, int minute)
     return platform::localMinuteFromCivil(year, month, day, hour, minute);
 }
 
-void append(ResultList& list, const Row& row)
+void append(ResultList& list, const Row& row, NameProblems problems = NameProblems())
 {
     const std::string bytes = platform::encodePath(row.path);
     const bool ownRecord = row.path.endsWith(QLatin1Char('/'));
@@ -43,6 +44,7 @@ void append(ResultList& list, const Row& row)
     r.folder = row.folder;
     r.size = row.size;
     r.localMinute = row.minute;
+    r.problems = problems;
     list.append(r);
 }
 
@@ -173,6 +175,7 @@ private Q_SLOTS:
     void everyShownDateSorts();
     void shortListsNeedNoKeys();
     void recordsAppendedMeanwhileStayBehind();
+    void sortsByProblemText();
 };
 
 void TestColumnSort::headerClicks()
@@ -601,6 +604,33 @@ void TestColumnSort::recordsAppendedMeanwhileStayBehind()
     append(list, Row{"/r/0"});
     list.reorderPrefix(order);
     QCOMPARE(names(list), (QStringList{"a", "b", "c", "0"}));
+}
+
+void TestColumnSort::sortsByProblemText()
+{
+    const auto problems = [](std::initializer_list<NameRule> rules) {
+        NameProblems p;
+        for (const NameRule rule : rules)
+            p.add(rule);
+        return p;
+    };
+    ResultList list(usFormats());
+    append(list, Row{"/r/a."}, problems({NameRule::EndsWithDot}));
+    append(list, Row{"/r/b"});
+    append(list, Row{"/r/con"}, problems({NameRule::ReservedDeviceName}));
+    append(list, Row{"/r/con."}, problems({NameRule::EndsWithDot, NameRule::ReservedDeviceName}));
+    // "Name ends with a dot" < "Name is reserved for a device" < "Name is
+    // reserved for a device; Name ends with a dot"; no problem comes first.
+    sortResultListByColumn(list, kProblemColumn, false, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(names(list), (QStringList{"b", "a.", "con", "con."}));
+    QCOMPARE(list.at(3).FProblem,
+             QStringLiteral("Name is reserved for a device; Name ends with a dot"));
+    sortResultListByColumn(list, kProblemColumn, true, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(names(list), (QStringList{"con.", "con", "a.", "b"}));
+    QVERIFY(list.problemsAt(3).isEmpty());
+    // Past the last column nothing moves.
+    sortResultListByColumn(list, kListColumnCount, false, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(names(list), (QStringList{"con.", "con", "a.", "b"}));
 }
 
 QTEST_GUILESS_MAIN(TestColumnSort)
