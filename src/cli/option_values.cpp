@@ -3,7 +3,6 @@
 #include "platform/local_time.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -100,38 +99,6 @@ std::string readByteSize(std::string_view option, std::string_view text, int64_t
     return {};
 }
 
-int64_t utcOfLocalTime(int64_t local)
-{
-    // Zones change their offset a few times a year at most: the offsets two
-    // days either side are the ones that can apply.
-    constexpr int64_t kSpan = 2 * 86400;
-    const std::array<int32_t, 2> offsets{platform::utcOffsetAt(local - kSpan),
-                                         platform::utcOffsetAt(local + kSpan)};
-    bool found = false;
-    int64_t earliest = 0;
-    for (const int32_t offset : offsets) {
-        const int64_t t = local - offset;
-        if (platform::utcOffsetAt(t) == offset && (!found || t < earliest)) {
-            earliest = t;
-            found = true;
-        }
-    }
-    if (found)
-        return earliest;
-    // Skipped: the first instant after the jump. Between the two readings
-    // of the time the offset changes once, so local time grows with t.
-    int64_t low = local - std::max(offsets[0], offsets[1]);
-    int64_t high = local - std::min(offsets[0], offsets[1]);
-    while (low < high) {
-        const int64_t middle = low + (high - low) / 2;
-        if (middle + platform::utcOffsetAt(middle) >= local)
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
-}
-
 std::string readPointInTime(std::string_view option, std::string_view text, int64_t now,
                             int64_t& utcSeconds)
 {
@@ -168,7 +135,7 @@ std::string readPointInTime(std::string_view option, std::string_view text, int6
         if (hour > 23 || minute > 59 || second > 59)
             return name + ": " + std::string(text.substr(11)) + " is not a valid time of day";
     }
-    utcSeconds = utcOfLocalTime(
+    utcSeconds = platform::utcOfLocalTime(
         platform::localMinuteFromCivil(year, month, day, hour, minute) * 60 + second);
     return {};
 }

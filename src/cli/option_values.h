@@ -24,7 +24,3 @@ std::string readByteSize(std::string_view option, std::string_view text, int64_t
 // that it repeats (the hour a clock is put back) means its first occurrence.
 std::string readPointInTime(std::string_view option, std::string_view text, int64_t now,
                             int64_t& utcSeconds);
-
-// The first instant whose local wall-clock time (seconds since 1970-01-01
-// 00:00 local) is at or after localSeconds, in UTC seconds.
-int64_t utcOfLocalTime(int64_t localSeconds);

@@ -1,5 +1,8 @@
 #include "platform/local_time.h"
 
+#include <algorithm>
+#include <array>
+
 namespace platform {
 namespace {
 
@@ -88,6 +91,38 @@ int daysInMonth(int64_t year, int month)
         return leap ? 29 : 28;
     }
     return kDays[month - 1];
+}
+
+int64_t utcOfLocalTime(int64_t local)
+{
+    // Zones change their offset a few times a year at most: the offsets two
+    // days either side are the ones that can apply.
+    constexpr int64_t kSpan = 2 * 86400;
+    const std::array<int32_t, 2> offsets{platform::utcOffsetAt(local - kSpan),
+                                         platform::utcOffsetAt(local + kSpan)};
+    bool found = false;
+    int64_t earliest = 0;
+    for (const int32_t offset : offsets) {
+        const int64_t t = local - offset;
+        if (platform::utcOffsetAt(t) == offset && (!found || t < earliest)) {
+            earliest = t;
+            found = true;
+        }
+    }
+    if (found)
+        return earliest;
+    // Skipped: the first instant after the jump. Between the two readings
+    // of the time the offset changes once, so local time grows with t.
+    int64_t low = local - std::max(offsets[0], offsets[1]);
+    int64_t high = local - std::min(offsets[0], offsets[1]);
+    while (low < high) {
+        const int64_t middle = low + (high - low) / 2;
+        if (middle + platform::utcOffsetAt(middle) >= local)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 } // namespace platform

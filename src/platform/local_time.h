@@ -51,6 +51,13 @@ struct CivilMinute {
 CivilMinute civilFromLocalMinute(int64_t localMinute);
 // The inverse; no range checks.
 int64_t localMinuteFromCivil(int64_t year, int month, int day, int hour, int minute);
+
+// The first instant whose local wall-clock time (seconds since 1970-01-01
+// 00:00 local) is at or after localSeconds, in UTC seconds: a local time
+// that the zone skips (the hour a clock is put forward) is the instant the
+// clock jumped; one that it repeats (the hour a clock is put back) is its
+// first occurrence.
+int64_t utcOfLocalTime(int64_t localSeconds);
 int daysInMonth(int64_t year, int month);
 
 } // namespace platform

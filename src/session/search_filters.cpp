@@ -1,11 +1,10 @@
 #include "session/search_filters.h"
 
+#include "platform/local_time.h"
 #include "search/name_filter.h"
 #include "session/app_settings.h"
 #include "session/settings_store.h"
 
-#include <QDateTime>
-#include <QTime>
 #include <algorithm>
 #include <climits>
 #include <limits>
@@ -128,9 +127,8 @@ QString filtersConflict(const SearchFilters& filters)
 
 int64_t localMidnightUtcSeconds(QDate day)
 {
-    // Qt moves a local time that the clock skips forward by the gap, to the
-    // first moment that exists.
-    return QDateTime(day, QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
+    return platform::utcOfLocalTime(
+        platform::localMinuteFromCivil(day.year(), day.month(), day.day(), 0, 0) * 60);
 }
 
 void applySearchFilters(const SearchFilters& filters, SearchOptions& options)
