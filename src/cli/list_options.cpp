@@ -201,11 +201,10 @@ std::string setSort(ListCommand& command, const std::string& value)
     } else if (s.endsWith(QLatin1String(":asc"))) {
         s.chop(4);
     }
-    // The list sorts by the five columns of its header.
     const int c = exportColumnByName(s);
-    if (c < 0 || c == ColumnProblem)
-        return "--sort takes name, date, type, size or length, optionally followed by :asc or "
-               ":desc";
+    if (c < 0)
+        return "--sort takes name, date, type, size, length or problem, optionally followed by "
+               ":asc or :desc";
     request.sortColumn = c;
     return {};
 }
@@ -317,10 +316,11 @@ const ListOption kOptions[] = {
      .help = "read folders on N threads (default: enough for the disk)",
      .set = setThreads},
     {.longName = "--sort",
-     .usageValue = "name|date|type|size|length|name:asc|date:asc|type:asc|size:asc|length:asc|"
-                   "name:desc|date:desc|type:desc|size:desc|length:desc",
+     .usageValue = "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|"
+                   "length:asc|problem:asc|name:desc|date:desc|type:desc|size:desc|length:desc|"
+                   "problem:desc",
      .helpValue = "COLUMN[:asc|:desc]",
-     .help = "sort by name, date, type, size or length, as a header click does;\n"
+     .help = "sort by name, date, type, size, length or problem, as a header click does;\n"
              "ascending unless :desc follows",
      .startsUsageLine = true,
      .reader = Reader::Export,

@@ -135,8 +135,8 @@ const char kHelp[] =
     "                    [--check windows|onedrive|macos] [--target-folder PATH]\n"
     "                    [--json] [--null] [--quiet] [--threads N]\n"
     "                    [--sort "
-    "name|date|type|size|length|name:asc|date:asc|type:asc|size:asc|length:asc|name:desc|date:desc|"
-    "type:desc|size:desc|length:desc]\n"
+    "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|length:asc|problem:asc|"
+    "name:desc|date:desc|type:desc|size:desc|length:desc|problem:desc]\n"
     "                    [--export FILE] [--format html|txt|csv|xls|xlsx]\n"
     "                    [--columns name,date,type,size,length,problem] [--no-header] [--tree]\n"
     "                    [--hide-initial-path] [--hide-extension]\n"
@@ -166,7 +166,9 @@ const char kHelp[] =
     "  --quiet                  do not report unreadable folders (the exit status still does)\n"
     "  --threads N              read folders on N threads (default: enough for the disk)\n"
     "  --sort COLUMN[:asc|:desc]\n"
-    "                           sort by name, date, type, size or length, as a header click does;\n"
+    "                           sort by name, date, type, size, length or problem, as a header "
+    "click "
+    "does;\n"
     "                           ascending unless :desc follows\n"
     "  --export FILE            write the list to FILE instead of printing it\n"
     "  --format FORMAT          the export's format: html, txt, csv, xls or xlsx (default: by "
@@ -223,6 +225,8 @@ private Q_SLOTS:
         row("sort", {"t", "--sort", "name"}, "folder=t sort=name");
         row("sort ascending", {"t", "--sort", "name:asc"}, "folder=t sort=name");
         row("sort descending", {"t", "--sort", "size:desc"}, "folder=t sort=size:desc");
+        row("sort by problem", {"t", "--check", "windows", "--sort", "problem:desc"},
+            "folder=t check=windows sort=problem:desc");
         row("last sort counts", {"t", "--sort", "size", "--sort", "length:desc"},
             "folder=t sort=length:desc");
         row("sorted json", {"t", "--sort", "date", "--json"}, "folder=t json sort=date");
@@ -475,14 +479,13 @@ private Q_SLOTS:
                                "separated by commas";
         row("columns bad", {"t", "--columns", "bad"}, columns);
         row("columns with an empty one", {"t", "--columns", "name,,size"}, columns);
-        const char sort[] = "--sort takes name, date, type, size or length, optionally followed "
-                            "by :asc or :desc";
+        const char sort[] = "--sort takes name, date, type, size, length or problem, optionally "
+                            "followed by :asc or :desc";
         row("sort bad", {"t", "--sort", "bad"}, sort);
         row("sort bad order", {"t", "--sort", "name:up"}, sort);
         row("sort order only", {"t", "--sort", ":desc"}, sort);
         row("sort in capitals", {"t", "--sort", "NAME"}, sort);
         row("sort order twice", {"t", "--sort", "name:desc:desc"}, sort);
-        row("sort by problem", {"t", "--check", "windows", "--sort", "problem"}, sort);
         const char needsExport[] = "--format, --columns, --no-header, --tree, --hide-initial-path "
                                    "and --hide-extension need --export";
         for (const char* option :
