@@ -23,6 +23,8 @@ NameCheckDialog::NameCheckDialog(const NameCheckChoice& choice, QWidget* parent)
     folderEdit = new QLineEdit(choice.targetFolder, this);
     folderEdit->setObjectName(QStringLiteral("folderEdit"));
     folderEdit->setPlaceholderText(QStringLiteral("e.g. C:\\Backup (optional)"));
+    // Wide enough for a typical folder and for the whole title and hint.
+    folderEdit->setMinimumWidth(folderEdit->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 34);
 
     auto* intro = new QLabel(QStringLiteral("Lists the entries below the chosen folder whose names "
                                             "or paths the target system does not accept, each "
