@@ -49,6 +49,31 @@ void setSize(QCheckBox* box, QSpinBox* amount, QComboBox* unit, int value, const
     unit->setCurrentIndex(unit->findText(unitText));
 }
 
+// Turns every filter of the dialog on with these values and clicks OK.
+struct AllFilters {
+    int minSize;
+    const char* minUnit;
+    int maxSize;
+    const char* maxUnit;
+    QDate from;
+    QDate before;
+    int depth;
+    const char* masks;
+};
+void acceptAllFilters(FiltersDialog& d, const AllFilters& f)
+{
+    setSize(d.minSizeBox, d.minSizeAmount, d.minSizeUnit, f.minSize, f.minUnit);
+    setSize(d.maxSizeBox, d.maxSizeAmount, d.maxSizeUnit, f.maxSize, f.maxUnit);
+    d.modifiedFromBox->setChecked(true);
+    d.modifiedFromDate->setDate(f.from);
+    d.modifiedBeforeBox->setChecked(true);
+    d.modifiedBeforeDate->setDate(f.before);
+    d.depthBox->setChecked(true);
+    d.depthLevels->setValue(f.depth);
+    d.excludeEdit->setText(f.masks);
+    clickButton(d, QDialogButtonBox::Ok);
+}
+
 std::unique_ptr<TAppForm> formOn(AppFixture& fx, const QString& folder)
 {
     auto form = fx.newForm();
@@ -110,16 +135,8 @@ void TestAppFormFilters::storedRestoredAndShown()
     {
         auto form = fx.newForm();
         QPointer<FiltersDialog> d = openFilters(*form);
-        setSize(d->minSizeBox, d->minSizeAmount, d->minSizeUnit, 1, "MB");
-        setSize(d->maxSizeBox, d->maxSizeAmount, d->maxSizeUnit, 3, "GB");
-        d->modifiedFromBox->setChecked(true);
-        d->modifiedFromDate->setDate(QDate(2024, 1, 1));
-        d->modifiedBeforeBox->setChecked(true);
-        d->modifiedBeforeDate->setDate(QDate(2024, 2, 1));
-        d->depthBox->setChecked(true);
-        d->depthLevels->setValue(2);
-        d->excludeEdit->setText("*.o;.git");
-        clickButton(*d, QDialogButtonBox::Ok);
+        acceptAllFilters(*d,
+                         {1, "MB", 3, "GB", QDate(2024, 1, 1), QDate(2024, 2, 1), 2, "*.o;.git"});
         QTRY_VERIFY(d.isNull());
         QVERIFY(fx.messages.isEmpty());
 
@@ -260,16 +277,7 @@ void TestAppFormFilters::limitsApplyToTheSearch()
     AppFixture fx;
     auto form = formOn(fx, tree.root());
     QPointer<FiltersDialog> d = openFilters(*form);
-    setSize(d->minSizeBox, d->minSizeAmount, d->minSizeUnit, 2, "KB");
-    setSize(d->maxSizeBox, d->maxSizeAmount, d->maxSizeUnit, 1, "MB");
-    d->modifiedFromBox->setChecked(true);
-    d->modifiedFromDate->setDate(QDate(2023, 1, 1));
-    d->modifiedBeforeBox->setChecked(true);
-    d->modifiedBeforeDate->setDate(QDate(2025, 1, 1));
-    d->depthBox->setChecked(true);
-    d->depthLevels->setValue(0);
-    d->excludeEdit->setText("*.o");
-    clickButton(*d, QDialogButtonBox::Ok);
+    acceptAllFilters(*d, {2, "KB", 1, "MB", QDate(2023, 1, 1), QDate(2025, 1, 1), 0, "*.o"});
     QTRY_VERIFY(d.isNull());
 
     form->RadioButton2->click(); // files only
