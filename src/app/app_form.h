@@ -132,6 +132,8 @@ public:
     void CheckBoxFileClick(bool checked);
     void GroupbyFolderLevel1Click();
     void ShowResultsasFound1Click();
+    void OneFileSystem1Click();
+    void FollowLinks1Click();
 
     // Menu commands of this window.
     void ResettoDefaults1Click();

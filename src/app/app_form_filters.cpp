@@ -4,6 +4,7 @@
 #include "app/filters_dialog.h"
 #include "app/name_check_dialog.h"
 #include "listview/row_texts.h"
+#include "session/app_settings.h"
 #include "ui/message_dialog.h"
 
 #include <QHeaderView>
@@ -40,7 +41,11 @@ void TAppForm::setSearchFilters(const SearchFilters& filters)
 
 void TAppForm::showFiltersPanel()
 {
-    const QString summary = filtersSummary(filters_);
+    QStringList parts = walkBoundsSummary(action(QStringLiteral("OneFileSystem1"))->isChecked(),
+                                          action(QStringLiteral("FollowLinks1"))->isChecked());
+    if (const QString filters = filtersSummary(filters_); !filters.isEmpty())
+        parts << filters;
+    const QString summary = parts.join(QStringLiteral(", "));
     if (summary.isEmpty()) {
         filtersPanel->clear();
         filtersPanel->setToolTip(QString());
@@ -50,7 +55,8 @@ void TAppForm::showFiltersPanel()
     filtersPanel->setWholePrefix(filtersPrefix().size());
     filtersPanel->setText(filtersPrefix() + summary);
     filtersPanel->setToolTip(QStringLiteral("Only entries that pass these filters are listed "
-                                            "(Settings > Filters...):\n") +
+                                            "(Settings > Filters..., and the switches of the "
+                                            "Settings menu):\n") +
                              summary);
     filtersPanel->show();
 }

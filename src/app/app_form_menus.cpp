@@ -2,6 +2,7 @@
 
 #include "app/form_export.h"
 #include "services/about_box.h"
+#include "session/app_settings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,8 @@ const Command kCommands[] = {
      &TAppForm::GroupbyFolderLevel1Click},
     {"ShowResultsasFound1", "Show Results as Found", kNoShortcut,
      &TAppForm::ShowResultsasFound1Click},
+    {"OneFileSystem1", "Stay on One File System", kNoShortcut, &TAppForm::OneFileSystem1Click},
+    {"FollowLinks1", "Follow Links to Folders", kNoShortcut, &TAppForm::FollowLinks1Click},
     {"CheckNamesandPaths1", "Check Names and Paths...", kNoShortcut,
      &TAppForm::CheckNamesandPaths1Click},
     {"Filters1", "Filters...", kNoShortcut, &TAppForm::Filters1Click},
@@ -123,6 +127,12 @@ void TAppForm::createMenus()
         strategy->addAction(a);
     }
     action(QStringLiteral("GroupbyFolderLevel1"))->setChecked(true);
+    for (const auto& [name, option] : {std::pair{"OneFileSystem1", OneFileSystemOption},
+                                       std::pair{"FollowLinks1", FollowLinksOption}}) {
+        QAction* a = action(QLatin1String(name));
+        a->setCheckable(true);
+        a->setChecked(option.checkedByDefault);
+    }
     QAction* updates = action(QStringLiteral("UpdateNotifications1"));
     updates->setCheckable(true);
     updates->setChecked(true);
@@ -138,7 +148,8 @@ void TAppForm::createMenus()
     QMenu* strategyMenu =
         addSubmenu(settingsMenu, QStringLiteral("Search Strategy"), "SearchStrategy1");
     addEntries(strategyMenu, {"GroupbyFolderLevel1", "ShowResultsasFound1"});
-    addEntries(settingsMenu, {"Filters1", "-", "ResettoDefaults1"});
+    addEntries(settingsMenu,
+               {"OneFileSystem1", "FollowLinks1", "-", "Filters1", "-", "ResettoDefaults1"});
     QMenu* helpMenu = addSubmenu(nullptr, QStringLiteral("&Help"), "Help1");
     addEntries(helpMenu, {"OnlineHelp1", "-", "UpdateNotifications1"});
     helpMenu->addSeparator()->setVisible(false);

@@ -117,6 +117,8 @@ void TAppForm::startSearch()
     options.listKind = RadioButton2->isChecked()   ? ListKind::Files
                        : RadioButton3->isChecked() ? ListKind::Folders
                                                    : ListKind::Both;
+    options.oneFileSystem = action(QStringLiteral("OneFileSystem1"))->isChecked();
+    options.followLinks = action(QStringLiteral("FollowLinks1"))->isChecked();
     applySearchFilters(filters_, options);
     if (listCheck_) {
         options.checkTarget = listCheck_->target;

@@ -104,6 +104,11 @@ void TAppForm::applyStoredSettings()
         (this->*entry.box)
             ->setChecked(storedChecked(optionOf(entry.key), settings.read(entry.key)));
 
+    action(QStringLiteral("OneFileSystem1"))
+        ->setChecked(storedChecked(OneFileSystemOption, settings.read(OneFileSystemOption.key)));
+    action(QStringLiteral("FollowLinks1"))
+        ->setChecked(storedChecked(FollowLinksOption, settings.read(FollowLinksOption.key)));
+
     updateRowTextOptions();
     setSearchFilters(storedSearchFilters(settings));
 }
@@ -166,6 +171,20 @@ void TAppForm::ShowResultsasFound1Click()
     ShowAsFound = true;
     action(QStringLiteral("ShowResultsasFound1"))->setChecked(true);
     storeSetting(SettingsKeys::SearchStrategy, searchStrategyText(true));
+}
+
+void TAppForm::OneFileSystem1Click()
+{
+    storeSetting(SettingsKeys::OneFileSystem,
+                 onOff(action(QStringLiteral("OneFileSystem1"))->isChecked()));
+    showFiltersPanel();
+}
+
+void TAppForm::FollowLinks1Click()
+{
+    storeSetting(SettingsKeys::FollowLinks,
+                 onOff(action(QStringLiteral("FollowLinks1"))->isChecked()));
+    showFiltersPanel();
 }
 
 void TAppForm::ResettoDefaults1Click()

@@ -260,11 +260,25 @@ const ListOption kOptions[] = {
      .help = "list folders deeper than N levels below FOLDER, do not enter them",
      .startsUsageLine = true,
      .set = setMaxDepth},
+    {.shortName = "-x",
+     .longName = "--one-file-system",
+     .help = "list mount points below FOLDER, do not enter them",
+     .set = [](ListCommand& c, const std::string&) -> std::string {
+         c.search.oneFileSystem = true;
+         return {};
+     }},
+    {.longName = "--no-follow",
+     .help = "list links to folders as links: neither entered nor counted",
+     .set = [](ListCommand& c, const std::string&) -> std::string {
+         c.search.followLinks = false;
+         return {};
+     }},
     {.longName = "--min-size",
      .usageValue = "SIZE",
      .helpValue = "SIZE",
      .help = "list only entries of at least SIZE bytes; a suffix K, M, G or T\n"
              "counts in units of 1024, 1024^2, 1024^3 or 1024^4 bytes",
+     .startsUsageLine = true,
      .set = setMinSize},
     {.longName = "--max-size",
      .usageValue = "SIZE",

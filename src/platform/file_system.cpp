@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -22,12 +23,25 @@ struct LinuxDirent64 {
 
 constexpr size_t kDirBufferSize = 32 * 1024;
 
+// What an entry is examined for: a statx of these costs what a stat costs.
+constexpr unsigned kStatxFields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
+
 void fillFromStat(EntryInfo& info, const struct stat& st)
 {
     info.hasTime = true;
     info.mtime = st.st_mtim.tv_sec;
     info.device = st.st_dev;
     info.inode = st.st_ino;
+}
+
+void fillFromStatx(EntryInfo& info, const struct statx& st)
+{
+    info.hasTime = true;
+    info.mtime = st.stx_mtime.tv_sec;
+    info.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    info.inode = st.stx_ino;
+    info.mountRoot = S_ISDIR(st.stx_mode) && (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+                     (st.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
 } // namespace
@@ -58,36 +72,41 @@ void UniqueFd::reset(int fd)
     fd_ = fd;
 }
 
-EntryInfo examineAt(int dirFd, const char* name)
+EntryInfo examineAt(int dirFd, const char* name, FolderLinks links)
 {
     EntryInfo info;
-    struct stat st;
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct statx st;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxFields, &st) != 0) {
         info.error = errno;
         return info;
     }
-    info.size = st.st_size;
-    if (S_ISLNK(st.st_mode)) {
+    info.size = int64_t(st.stx_size);
+    if (S_ISLNK(st.stx_mode)) {
         info.isLink = true;
         info.kind = EntryKind::File;
-        struct stat target;
-        if (::fstatat(dirFd, name, &target, 0) == 0) {
-            fillFromStat(info, target);
-            if (S_ISDIR(target.st_mode))
-                info.kind = EntryKind::Folder;
+        struct statx target;
+        if (::statx(dirFd, name, AT_NO_AUTOMOUNT, kStatxFields, &target) != 0) {
+            fillFromStatx(info, st); // no target: the link's own time
+        } else if (!S_ISDIR(target.stx_mode)) {
+            fillFromStatx(info, target);
+        } else if (links == FolderLinks::Follow) {
+            fillFromStatx(info, target);
+            info.kind = EntryKind::Folder;
         } else {
-            fillFromStat(info, st); // no target: the link's own time
+            fillFromStatx(info, st); // a link of its own: its own time, no size
+            info.size = -1;
+            info.folderLink = true;
         }
         return info;
     }
-    fillFromStat(info, st);
-    info.kind = S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+    fillFromStatx(info, st);
+    info.kind = S_ISDIR(st.stx_mode) ? EntryKind::Folder : EntryKind::File;
     return info;
 }
 
-EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType)
+EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType, FolderLinks links)
 {
-    EntryInfo info = examineAt(dirFd, name);
+    EntryInfo info = examineAt(dirFd, name, links);
     if (info.kind != EntryKind::Missing || info.error == ENOENT)
         return info;
     info.kind = listedType == DT_DIR ? EntryKind::Folder : EntryKind::File;

@@ -33,13 +33,20 @@ private:
 enum class EntryKind : uint8_t { Missing, File, Folder };
 
 // What the list needs of one entry. A symbolic link whose target is a folder
-// is a folder entry (time, device and inode of the target); every other link
-// (to a file, dangling) is a file entry with the link's own size, and the
-// target's time, or the link's own time when it has no target.
+// is a folder entry (time, device and inode of the target) when links to
+// folders are followed, else a file entry marked folderLink with the link's
+// own time and no size; every other link (to a file, dangling) is a file
+// entry with the link's own size, and the target's time, or the link's own
+// time when it has no target.
 struct EntryInfo {
     EntryKind kind = EntryKind::Missing;
     bool isLink = false;
     bool hasTime = false;
+    // A folder that is the root of a mount (a bind mount of a folder of the
+    // same file system too); false where the system cannot tell.
+    bool mountRoot = false;
+    // A link to a folder, examined without following it.
+    bool folderLink = false;
     // Named by its folder's listing but not examined (the folder can be read
     // but not entered): kind as the listing gives it, no size, no time.
     bool listedOnly = false;
@@ -50,15 +57,20 @@ struct EntryInfo {
     uint64_t inode = 0;
 };
 
+// How a link to a folder is examined: as the folder (Follow) or as a link of
+// its own (Keep).
+enum class FolderLinks : uint8_t { Follow, Keep };
+
 // Examines `name` in the folder `dirFd` (AT_FDCWD for a plain path): one
-// lstat, and one more stat for a link.
-EntryInfo examineAt(int dirFd, const char* name);
+// statx that does not follow a link, and one more for a link.
+EntryInfo examineAt(int dirFd, const char* name, FolderLinks links = FolderLinks::Follow);
 
 // examineAt for a name that a listing returned with its type (DirReader::
 // type()). When the entry exists but cannot be examined (its folder can be
 // read but not entered), the listing's type decides: a folder for DT_DIR, a
 // file for anything else, marked listedOnly. Kind Missing when it is gone.
-EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType);
+EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType,
+                        FolderLinks links = FolderLinks::Follow);
 
 // Follows links; kind Missing with error set when the path cannot be reached.
 EntryInfo examineFollowing(int dirFd, const char* name);

@@ -21,6 +21,8 @@ struct FileSearcher::Impl {
         rules.prepare(host.searchOptions());
         totals.excluded = rules.excludedOnThisThread();
         totals.maxDepth = rules.options().maxDepth;
+        totals.oneFileSystem = rules.options().oneFileSystem;
+        totals.links = rules.folderLinks();
         totals.skipped = [this](std::string_view path, int error) {
             host.entrySkipped(path, error);
         };

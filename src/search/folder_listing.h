@@ -21,6 +21,13 @@ inline FolderId idOf(const platform::EntryInfo& info)
     return FolderId{info.device, info.inode};
 }
 
+// Whether the folder entry `folder` of a folder on the device `parentDevice`
+// is a mount point: on another device, or the root of a mount.
+inline bool isMountPoint(const platform::EntryInfo& folder, uint64_t parentDevice)
+{
+    return folder.mountRoot || folder.device != parentDevice;
+}
+
 inline bool onPath(const std::vector<FolderId>& path, FolderId id)
 {
     for (const FolderId& p : path)
@@ -95,7 +102,7 @@ public:
     bool empty() const { return count_ == 0; }
 
 private:
-    enum : uint8_t { kLink = 1, kHasTime = 2, kListedOnly = 4 };
+    enum : uint8_t { kLink = 1, kHasTime = 2, kListedOnly = 4, kMountRoot = 8, kFolderLink = 16 };
     struct Builder {
         std::string names;
         std::vector<Entry> entries;

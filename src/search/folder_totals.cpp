@@ -44,7 +44,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                                                    int depth, std::string& folderPath)
 {
     const bool ahead = source.ticket != nullptr;
-    ListingCursor entries(excluded, examined_);
+    ListingCursor entries(excluded, examined_, links);
     bool stopped = false;
     if (!start(source, entries, stopped, folderPath)) {
         if (keep == Keep::None)
@@ -77,14 +77,16 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                 folderPath.resize(saved);
             }
         } else if (info.kind == platform::EntryKind::File) {
-            result.bytes += info.size;
+            if (!info.folderLink)
+                result.bytes += info.size;
         } else if (info.kind == platform::EntryKind::Folder) {
             const FolderId child = idOf(info);
             if (onPath(path, child)) {
                 skip(e.ticket);
                 continue;
             }
-            if (maxDepth >= 0 && depth >= maxDepth) {
+            if ((maxDepth >= 0 && depth >= maxDepth) ||
+                (oneFileSystem && isMountPoint(info, id.device))) {
                 skip(e.ticket);
                 result.cut = true;
                 continue;

@@ -61,8 +61,8 @@ public:
         lastFolder_ = folder;
     }
 
-    // True when the depth limit kept the total of a folder from counting
-    // everything below it.
+    // True when the depth limit or the file system's bounds kept the total
+    // of a folder from counting everything below it.
     bool depthLimited(FolderId id) const;
 
     void clear();
@@ -80,9 +80,13 @@ public:
 
     // Limits of the walk, set before the first total. An entry whose name
     // `excluded` accepts is skipped before it is examined; a folder deeper
-    // than maxDepth (-1: no limit) is not entered and counts nothing.
+    // than maxDepth (-1: no limit) is not entered and counts nothing, nor is
+    // a mount point below the first folder when oneFileSystem is set. Links
+    // to folders are examined as `links` says (kept: counted as nothing).
     std::function<bool(std::string_view name)> excluded;
     int maxDepth = -1;
+    bool oneFileSystem = false;
+    platform::FolderLinks links = platform::FolderLinks::Follow;
     // Told of each folder that cannot be read and each entry that cannot be
     // examined in the parts of the tree whose listings are not kept (a walk
     // that lists from kept listings reports those itself).
@@ -92,7 +96,7 @@ private:
     struct Sum {
         int64_t bytes = 0;    // of everything that could be read
         bool complete = true; // false: an entry of the folder itself could not be examined
-        bool cut = false;     // true: the depth limit kept the sum out of a folder below
+        bool cut = false; // true: a limit (depth, file system) kept the sum out of a folder below
     };
     // Where a folder's entries come from: its listing read ahead (ticket),
     // or else the open folder fd (invalid: openError is the errno of its

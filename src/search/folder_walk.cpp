@@ -70,7 +70,7 @@ void FolderWalk::walk(WalkLevel& level, bool asFound)
     const FolderId id = idOf(level.info);
     if (level.known)
         totals_.expect(id, level.known);
-    std::optional<ListingCursor> entries(std::in_place, excluded_, examined_);
+    std::optional<ListingCursor> entries(std::in_place, excluded_, examined_, rules_.folderLinks());
     if (!locateEntries(level, *entries))
         return;
     level.ticket = nullptr;
@@ -258,7 +258,7 @@ void FolderWalk::addSubfolderRecord(WalkLevel& level, std::string_view name, con
     if (options.listKind == ListKind::Files || !rules_.accepts(name))
         return;
     const int depth = level.depth + 1;
-    const bool enter = options.maxDepth < 0 || depth <= options.maxDepth;
+    const bool enter = entersChild(level, info, depth);
     // Only a total walks below a subfolder here.
     int64_t size = -1;
     bool cut = false;
@@ -292,13 +292,20 @@ void FolderWalk::walkChild(WalkLevel& parent, std::string_view name, const Entry
     child.pathBytes = path_.size();
     child.length16 = length16 + uint32_t(platform::decodedLength(name));
     child.depth = parent.depth + 1;
-    const int maxDepth = rules_.options().maxDepth;
-    child.entered = maxDepth < 0 || child.depth <= maxDepth;
+    child.entered = entersChild(parent, info, child.depth);
     walk(child, asFound);
     if (child.cut)
         parent.cut = true;
     path_.resize(saved);
     examined_.enterFolder(levelPath(parent)); // back in the parent
+}
+
+bool FolderWalk::entersChild(const WalkLevel& parent, const EntryInfo& info, int depth) const
+{
+    const SearchOptions& options = rules_.options();
+    if (options.maxDepth >= 0 && depth > options.maxDepth)
+        return false;
+    return !options.oneFileSystem || !isMountPoint(info, parent.info.device);
 }
 
 void FolderWalk::addOwnRecord(WalkLevel& level)

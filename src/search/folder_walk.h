@@ -74,6 +74,10 @@ private:
     void walkChild(WalkLevel& parent, std::string_view name, const platform::EntryInfo& info,
                    bool asFound, ReadAhead::Ticket ticket, FolderTotals::Folder* known,
                    NameProblems found);
+    // Whether a subfolder `depth` levels below the start folder is entered:
+    // within the depth limit and, when the walk stays on one file system,
+    // not a mount point.
+    bool entersChild(const WalkLevel& parent, const platform::EntryInfo& info, int depth) const;
     void addOwnRecord(WalkLevel& level);
     int64_t ownTotal(WalkLevel& level);
     int64_t subfolderTotal(WalkLevel& level, const char* name, const platform::EntryInfo& info,

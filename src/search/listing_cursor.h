@@ -26,9 +26,11 @@ public:
     enum class Step { Entry, End, Stopped };
 
     // Reading a folder: names `excluded` accepts (when set) are passed over
-    // unexamined, and each entry examined is counted in `examined`.
-    ListingCursor(const std::function<bool(std::string_view)>& excluded, ExaminedTally& examined)
-        : excluded_(excluded), examined_(examined)
+    // unexamined, each entry examined is counted in `examined`, and links to
+    // folders are examined as `links` says.
+    ListingCursor(const std::function<bool(std::string_view)>& excluded, ExaminedTally& examined,
+                  platform::FolderLinks links = platform::FolderLinks::Follow)
+        : excluded_(excluded), examined_(examined), links_(links)
     {
     }
     ListingCursor(const ListingCursor&) = delete;
@@ -80,6 +82,7 @@ private:
 
     const std::function<bool(std::string_view)>& excluded_;
     ExaminedTally& examined_;
+    const platform::FolderLinks links_;
     Source source_ = Source::None;
     bool keep_ = false;
     int error_ = 0;
@@ -137,7 +140,7 @@ template <typename GoOn> ListingCursor::Step ListingCursor::next(Entry& out, GoO
         if (excluded_ && excluded_(name))
             continue;
         out.name = name;
-        out.info = platform::examineListed(reader_.fd(), name.data(), reader_.type());
+        out.info = platform::examineListed(reader_.fd(), name.data(), reader_.type(), links_);
         out.ticket = nullptr;
         examined_.add();
         if (keep_)

@@ -317,8 +317,8 @@ void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools
                 break;
             if (rules_.excluded && rules_.excluded(name))
                 continue;
-            tools.scratch.add(name,
-                              platform::examineListed(fd.get(), name.data(), tools.reader.type()));
+            tools.scratch.add(name, platform::examineListed(fd.get(), name.data(),
+                                                            tools.reader.type(), rules_.links));
             tools.examined.add();
         }
         tools.examined.flush();
@@ -343,7 +343,8 @@ std::vector<ReadAhead::Node*> ReadAhead::childrenOf(Node* node, const FolderList
         const platform::EntryInfo info = listing.infoOf(e);
         const FolderId id = idOf(info);
         if (!node->enterSubfolders || info.listedOnly ||
-            (rules_.maxDepth >= 0 && node->depth >= rules_.maxDepth) || node->onChain(id)) {
+            (rules_.maxDepth >= 0 && node->depth >= rules_.maxDepth) ||
+            (rules_.oneFileSystem && isMountPoint(info, node->id.device)) || node->onChain(id)) {
             children.push_back(nullptr);
             continue;
         }

@@ -47,7 +47,9 @@ public:
     // Limits of the walk and test hooks, fixed before the threads start:
     // entries whose name `excluded` accepts are neither examined nor listed;
     // folders deeper than maxDepth (-1: no limit) below the start folder of
-    // the walk are not read. `excluded` and `beforeOpen` are called on the
+    // the walk are not read, nor mount points below a started folder when
+    // oneFileSystem is set; links to folders are examined as `links` says.
+    // `excluded` and `beforeOpen` are called on the
     // thread that reads a folder: a read-ahead thread, or the walk's own when
     // it reads the folder it awaits. `beforeOpen` comes just before a folder
     // below a started one is opened, with the folder's name (lets a test
@@ -58,6 +60,8 @@ public:
     struct Rules {
         std::function<bool(std::string_view name)> excluded;
         int maxDepth = -1;
+        bool oneFileSystem = false;
+        platform::FolderLinks links = platform::FolderLinks::Follow;
         std::function<void(const std::string& name)> beforeOpen;
         std::function<void()> onStopped;
         SearchProgress* progress = nullptr;

@@ -13,6 +13,8 @@ ReadAheadRun::ReadAheadRun(const ReadAheadSettings& settings,
     ReadAhead::Rules readRules;
     readRules.beforeOpen = settings.beforeOpen;
     readRules.maxDepth = rules.options().maxDepth;
+    readRules.oneFileSystem = rules.options().oneFileSystem;
+    readRules.links = rules.folderLinks();
     readRules.excluded = rules.excludedOnAnyThread();
     readRules.onStopped = settings.onStopped;
     readRules.progress = progress;

@@ -24,6 +24,15 @@ struct SearchOptions {
     // Folders deeper than this many levels below the start folder are listed
     // but not entered; -1: no limit.
     int maxDepth = -1;
+    // Mount points below the start folder (folders on another device, or
+    // roots of a mount) are listed as folders beyond the depth limit are:
+    // not entered, not counted in totals, and reported incomplete. The
+    // start folder is always entered.
+    bool oneFileSystem = false;
+    // Off: a symbolic link to a folder is listed as a file entry of its own
+    // (the link's time, no size), never entered nor counted in totals.
+    // Links to files are listed the same either way.
+    bool followLinks = true;
     // Size and date limits (nothing: no limit). Like the name filter they
     // choose what is listed, not what is walked: folder totals still count
     // everything below. A listed entry's size must be at least minSize and
@@ -73,7 +82,7 @@ public:
     virtual void recordAppended(qsizetype /*index*/, std::optional<int64_t> /*utcSeconds*/) {}
 
     // The folder record at `index` was not walked in full: the depth limit
-    // kept the walk out of something below it, so its total counts only
+    // or the file system's bounds kept the walk out of something below it, so its total counts only
     // what was walked. May come after later records were appended.
     virtual void folderIncomplete(qsizetype /*index*/) {}
 };

@@ -21,8 +21,8 @@ struct WalkLevel {
     uint32_t length16 = 0; // its length in UTF-16 code units
     bool endsWithDelimiter = false;
     int depth = 0;                         // levels below the start folder
-    bool entered = true;                   // false: listed only, beyond the depth limit
-    bool cut = false;                      // the depth limit kept the walk out of something below
+    bool entered = true;                   // false: listed only (depth limit, mount point)
+    bool cut = false;                      // a limit kept the walk out of something below
     qsizetype ownIndex = -1;               // its own record, once appended
     ReadAhead::Ticket ticket = nullptr;    // its listing, when read ahead
     FolderTotals::Folder* known = nullptr; // what the totals know of it, when noted

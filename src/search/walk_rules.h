@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_system.h"
 #include "search/name_filter.h"
 #include "search/search_host.h"
 
@@ -20,6 +21,11 @@ public:
     void prepare(SearchOptions options);
 
     const SearchOptions& options() const { return options_; }
+    // How links to folders are examined.
+    platform::FolderLinks folderLinks() const
+    {
+        return options_.followLinks ? platform::FolderLinks::Follow : platform::FolderLinks::Keep;
+    }
 
     // Whether the filter lists the entry named `bytes`.
     bool accepts(std::string_view bytes);

@@ -64,3 +64,13 @@ QString filterTextAfterCaseSensitiveClick(const QString& text, bool nowChecked)
         return QStringLiteral("*");
     return QLatin1Char('*') + text + QLatin1Char('*');
 }
+
+QStringList walkBoundsSummary(bool oneFileSystem, bool followLinks)
+{
+    QStringList parts;
+    if (oneFileSystem)
+        parts << QStringLiteral("one file system");
+    if (!followLinks)
+        parts << QStringLiteral("links to folders not followed");
+    return parts;
+}

@@ -4,9 +4,10 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 #include <array>
 
-// The options kept in settings.ini: the section, the ten keys, the values
+// The options kept in settings.ini: the section, the twelve keys, the values
 // written and how a stored value is read back. Stored values are compared
 // exactly, case included: "off" does not uncheck a box, "On" does not check
 // one. An absent key reads as an empty text and so gives the default.
@@ -25,6 +26,9 @@ inline constexpr QLatin1String ShowIcons("ShowIcons");
 inline constexpr QLatin1String HideInitialPath("HideInitialPath");
 inline constexpr QLatin1String HideFileExtension("HideFileExtension");
 inline constexpr QLatin1String FilterCaseSensitive("FilterCaseSensitive");
+// The Settings menu's switches of the walk.
+inline constexpr QLatin1String OneFileSystem("OneFileSystem");
+inline constexpr QLatin1String FollowLinks("FollowLinks");
 } // namespace SettingsKeys
 
 namespace SettingsValues {
@@ -66,6 +70,16 @@ inline constexpr std::array<CheckBoxOption, 6> CheckBoxOptions{{
 
 // The state a stored value gives the box of `option`.
 bool storedChecked(const CheckBoxOption& option, const QString& value);
+
+// The Settings menu's check items of the walk, with their defaults: off for
+// OneFileSystem, on for FollowLinks (the values are read as the boxes').
+inline constexpr CheckBoxOption OneFileSystemOption{SettingsKeys::OneFileSystem, false};
+inline constexpr CheckBoxOption FollowLinksOption{SettingsKeys::FollowLinks, true};
+
+// For the status bar's filters panel: what these switches leave out when
+// they are not at their defaults ("one file system", "links to folders not
+// followed"); empty when both are.
+QStringList walkBoundsSummary(bool oneFileSystem, bool followLinks);
 
 // SearchStrategy: only exactly "ShowResultsAsFound" shows results as found.
 bool storedShowAsFound(const QString& value);

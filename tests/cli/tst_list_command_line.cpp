@@ -66,6 +66,10 @@ QString summary(const ParsedListCommand& parsed)
         s << QStringLiteral("exclude=") + c.search.excludeMasks.join(QLatin1Char('|'));
     if (c.search.maxDepth != plain.search.maxDepth)
         s << QStringLiteral("max-depth=%1").arg(c.search.maxDepth);
+    if (c.search.oneFileSystem)
+        s << QStringLiteral("one-file-system");
+    if (!c.search.followLinks)
+        s << QStringLiteral("no-follow");
     if (c.search.minSize)
         s << QStringLiteral("min-size=%1").arg(*c.search.minSize);
     if (c.search.maxSize)
@@ -130,7 +134,8 @@ const char kHelp[] =
     "usage: tindrel-list FOLDER [--list both|files|folders] [--filter TEXT]\n"
     "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
     "                    [--strategy grouped|as-found] [--exclude MASK]\n"
-    "                    [--max-depth N] [--min-size SIZE] [--max-size SIZE]\n"
+    "                    [--max-depth N] [--one-file-system] [--no-follow]\n"
+    "                    [--min-size SIZE] [--max-size SIZE]\n"
     "                    [--newer WHEN] [--older WHEN]\n"
     "                    [--check windows|onedrive|macos] [--target-folder PATH]\n"
     "                    [--json] [--null] [--quiet] [--threads N]\n"
@@ -150,6 +155,8 @@ const char kHelp[] =
     "  --strategy ORDER         grouped: each folder's entries first; as-found: walk order\n"
     "  --exclude MASK           skip entries whose name matches MASK; repeatable\n"
     "  --max-depth N            list folders deeper than N levels below FOLDER, do not enter them\n"
+    "  -x, --one-file-system    list mount points below FOLDER, do not enter them\n"
+    "  --no-follow              list links to folders as links: neither entered nor counted\n"
     "  --min-size SIZE          list only entries of at least SIZE bytes; a suffix K, M, G or T\n"
     "                           counts in units of 1024, 1024^2, 1024^3 or 1024^4 bytes\n"
     "  --max-size SIZE          list only entries of at most SIZE bytes (suffixes as for "
@@ -216,6 +223,11 @@ private Q_SLOTS:
         row("max depth highest", {"t", "--max-depth", "2147483647"},
             "folder=t max-depth=2147483647");
         row("max depth with zeros", {"t", "--max-depth", "007"}, "folder=t max-depth=7");
+        row("one file system", {"t", "--one-file-system"}, "folder=t one-file-system");
+        row("one file system short, before the folder", {"-x", "t"}, "folder=t one-file-system");
+        row("no follow", {"t", "--no-follow"}, "folder=t no-follow");
+        row("both bounds", {"t", "--no-follow", "-x", "--max-depth", "1"},
+            "folder=t max-depth=1 one-file-system no-follow");
         row("json twice", {"t", "--json", "--json"}, "folder=t json");
         row("null", {"t", "--null"}, "folder=t null");
         row("null short and long", {"t", "--null", "-0"}, "folder=t null");
@@ -358,7 +370,7 @@ private Q_SLOTS:
         row("empty folder", {""}, "no folder given");
         row("unknown option", {"--bogus"}, "unknown option --bogus");
         row("unknown after the folder", {"t", "--sizes"}, "unknown option --sizes");
-        row("unknown short", {"-x"}, "unknown option -x");
+        row("unknown short", {"-q"}, "unknown option -q");
         row("short options combined", {"-0h"}, "unknown option -0h");
         row("two folders", {"t", "t"}, "only one folder can be listed");
         row("two folders after --", {"--", "t", "t"}, "only one folder can be listed");

@@ -57,7 +57,7 @@ expect "tindrel-list . --list " "both files folders"
 expect "tindrel-list . --list f" "files folders"
 expect "tindrel-list . --strategy a" "as-found"
 expect "tindrel-list . --sort si" "size size:asc size:desc"
-expect "tindrel-list --n" "--newer --no-header --no-sizes --no-subfolders --null"
+expect "tindrel-list --n" "--newer --no-follow --no-header --no-sizes --no-subfolders --null"
 # A filter, a mask and a depth are free text: nothing is offered, not even
 # file names.
 expect "tindrel-list . --filter A" ""
