@@ -47,6 +47,14 @@ std::unique_ptr<TAppForm> AppFixture::newForm()
     return std::make_unique<TAppForm>(environment());
 }
 
+std::unique_ptr<TAppForm> AppFixture::newFormOn(const QString& folder)
+{
+    auto form = newForm();
+    form->SelectedFolder = folder;
+    form->AddMyFolder(folder);
+    return form;
+}
+
 QString AppFixture::settingsPath() const
 {
     return QDir(configDir_.path()).filePath(QStringLiteral("Kestrab/Tindrel/settings.ini"));

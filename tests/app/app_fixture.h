@@ -25,6 +25,8 @@ public:
 
     AppEnvironment environment();
     std::unique_ptr<TAppForm> newForm();
+    // A new window with `folder` chosen, as the folder dialog chooses it.
+    std::unique_ptr<TAppForm> newFormOn(const QString& folder);
 
     QString programFolder() const { return programDir_.path(); }
     QString configFolder() const { return configDir_.path(); }

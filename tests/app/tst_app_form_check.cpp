@@ -51,14 +51,6 @@ QString problemText(std::initializer_list<NameRule> rules)
     return nameProblemText(problems);
 }
 
-std::unique_ptr<TAppForm> formOn(AppFixture& fx, const QString& folder)
-{
-    auto form = fx.newForm();
-    form->SelectedFolder = folder;
-    form->AddMyFolder(folder);
-    return form;
-}
-
 // Each row as "<path below the root>: <problem>".
 QStringList problemRows(const TAppForm& form, const QString& root)
 {
@@ -92,7 +84,7 @@ void TestAppFormCheck::checkListsTheProblems()
     for (const char* name : {"con.txt", "a?b", "x.", "fine.txt", "sub/A", "sub/a", "sub/ok"})
         tree.file(name, 1);
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     QVERIFY(!problemColumnShown(*form));
 
     QPointer<NameCheckDialog> d = openCheck(*form);
@@ -184,7 +176,7 @@ void TestAppFormCheck::choiceIsRemembered()
     tree.file("fine", 1);
     AppFixture fx;
     {
-        auto form = formOn(fx, tree.root());
+        auto form = fx.newFormOn(tree.root());
         QPointer<NameCheckDialog> d = openCheck(*form);
         d->targetBox->setCurrentIndex(d->targetBox->findText("macOS"));
         d->folderEdit->setText("/Volumes/Backup");

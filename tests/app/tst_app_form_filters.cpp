@@ -49,6 +49,16 @@ void setSize(QCheckBox* box, QSpinBox* amount, QComboBox* unit, int value, const
     unit->setCurrentIndex(unit->findText(unitText));
 }
 
+// Turns every filter of the dialog off and clicks OK.
+void acceptNoFilters(FiltersDialog& d)
+{
+    for (QCheckBox* box :
+         {d.minSizeBox, d.maxSizeBox, d.modifiedFromBox, d.modifiedBeforeBox, d.depthBox})
+        box->setChecked(false);
+    d.excludeEdit->clear();
+    clickButton(d, QDialogButtonBox::Ok);
+}
+
 // Turns every filter of the dialog on with these values and clicks OK.
 struct AllFilters {
     int minSize;
@@ -72,14 +82,6 @@ void acceptAllFilters(FiltersDialog& d, const AllFilters& f)
     d.depthLevels->setValue(f.depth);
     d.excludeEdit->setText(f.masks);
     clickButton(d, QDialogButtonBox::Ok);
-}
-
-std::unique_ptr<TAppForm> formOn(AppFixture& fx, const QString& folder)
-{
-    auto form = fx.newForm();
-    form->SelectedFolder = folder;
-    form->AddMyFolder(folder);
-    return form;
 }
 
 } // namespace
@@ -166,11 +168,7 @@ void TestAppFormFilters::storedRestoredAndShown()
     QCOMPARE(d->excludeEdit->text(), QStringLiteral("*.o;.git"));
 
     // Every filter off: the panel goes, the values stay for next time.
-    for (QCheckBox* box :
-         {d->minSizeBox, d->maxSizeBox, d->modifiedFromBox, d->modifiedBeforeBox, d->depthBox})
-        box->setChecked(false);
-    d->excludeEdit->clear();
-    clickButton(*d, QDialogButtonBox::Ok);
+    acceptNoFilters(*d);
     QTRY_VERIFY(d.isNull());
     QVERIFY(form->filtersPanel->isHidden());
     QVERIFY(!form->searchFilters().isActive());
@@ -275,7 +273,7 @@ void TestAppFormFilters::limitsApplyToTheSearch()
         tree.setTime(e.name, e.time);
     }
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     QPointer<FiltersDialog> d = openFilters(*form);
     acceptAllFilters(*d, {2, "KB", 1, "MB", QDate(2023, 1, 1), QDate(2025, 1, 1), 0, "*.o"});
     QTRY_VERIFY(d.isNull());
@@ -293,11 +291,7 @@ void TestAppFormFilters::limitsApplyToTheSearch()
 
     // With the filters off the same search lists everything again.
     d = openFilters(*form);
-    for (QCheckBox* box :
-         {d->minSizeBox, d->maxSizeBox, d->modifiedFromBox, d->modifiedBeforeBox, d->depthBox})
-        box->setChecked(false);
-    d->excludeEdit->clear();
-    clickButton(*d, QDialogButtonBox::Ok);
+    acceptNoFilters(*d);
     QTRY_VERIFY(d.isNull());
     form->Button1->click();
     QVERIFY(waitForSearchEnd(*form));
@@ -310,7 +304,7 @@ void TestAppFormFilters::storedBadMaskStartsNoSearch()
     tree.file("a.txt");
     AppFixture fx;
     fx.writeSettings({"[Settings]", "ExcludeMasks=*.o;[abc"});
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     QCOMPARE(form->filtersPanel->text(), QStringLiteral("Filters: excluding *.o;[abc"));
     form->Button1->click();
     QCOMPARE(fx.messages.size(), 1);

@@ -38,9 +38,7 @@ namespace {
 
 std::unique_ptr<TAppForm> searchedForm(AppFixture& fx, const QString& folder, bool filesOnly)
 {
-    auto form = fx.newForm();
-    form->SelectedFolder = folder;
-    form->AddMyFolder(folder);
+    auto form = fx.newFormOn(folder);
     if (filesOnly)
         form->RadioButton2->click();
     form->Button1->click();

@@ -35,14 +35,6 @@ void makeLargeTree(TempTree& tree, int folders, int filesPerFolder)
             tree.file("d" + std::to_string(d) + "/sub/f" + std::to_string(f) + ".dat", f);
 }
 
-std::unique_ptr<TAppForm> formOn(AppFixture& fx, const QString& folder)
-{
-    auto form = fx.newForm();
-    form->SelectedFolder = folder;
-    form->AddMyFolder(folder);
-    return form;
-}
-
 bool optionsEnabled(const TAppForm& form, bool enabled)
 {
     for (const QWidget* w : std::initializer_list<const QWidget*>{
@@ -79,7 +71,7 @@ void TestAppFormSearch::smallTreeFromStart()
     tree.file("a.txt", 10);
     tree.file("sub/b.txt", 20);
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->Button1->click();
     QVERIFY(waitForSearchEnd(*form));
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -121,7 +113,7 @@ void TestAppFormSearch::startStateWhileSearching()
     TempTree tree;
     makeLargeTree(tree, 20, 50);
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->Button1->click();
     // The start sequence has run before the worker could end.
     QCOMPARE(form->Button1->text(), QStringLiteral("STOP"));
@@ -161,7 +153,7 @@ void TestAppFormSearch::itemCountTexts()
     tree.file("sub/b.txt");
     makeLargeTree(tree, 1, 1099);
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->EditFile->setText(filter);
     if (filesOnly)
         form->RadioButton2->click();
@@ -176,7 +168,7 @@ void TestAppFormSearch::emptyFilterAtStart()
     TempTree tree;
     tree.file("a.txt");
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->EditFile->clear();
     form->Button1->click();
     QCOMPARE(form->EditFile->text(), QStringLiteral("*"));
@@ -253,7 +245,7 @@ void TestAppFormSearch::invalidMaskEndsInErrorBox()
     TempTree tree;
     tree.file("a.txt");
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->Button1->click();
     QVERIFY(waitForSearchEnd(*form));
     QCOMPARE(form->StatusPanel2->text(), QStringLiteral("2 items"));
@@ -284,7 +276,7 @@ void TestAppFormSearch::stopKeepsRecordsFound()
     TempTree tree;
     makeLargeTree(tree, 40, 100);
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->Button1->click();
     // STOP before the interface thread ran anything of the worker's: whether
     // a level of the walk or the end of the run sees it, it is reported.
@@ -307,7 +299,7 @@ void TestAppFormSearch::newSearchAfterStopClears()
     TempTree tree;
     makeLargeTree(tree, 10, 100);
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->Button1->click();
     form->Button1->click();
     QVERIFY(waitForSearchEnd(*form));
@@ -324,7 +316,7 @@ void TestAppFormSearch::closingDuringSearchStopsIt()
     TempTree tree;
     makeLargeTree(tree, 40, 100);
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     // The worker is held inside the walk, at the first entry of a folder

@@ -17,14 +17,6 @@
 
 namespace {
 
-std::unique_ptr<TAppForm> formOn(AppFixture& fx, const QString& folder)
-{
-    auto form = fx.newForm();
-    form->SelectedFolder = folder;
-    form->AddMyFolder(folder);
-    return form;
-}
-
 // The listed paths below `root`, sorted.
 QStringList listedBelow(const TAppForm& form, const QString& root)
 {
@@ -136,7 +128,7 @@ void TestAppFormWalkBounds::appliedToTheSearch()
     const QStringList notEntered = runningAsRoot() ? QStringList{"tmp/"} : QStringList{};
 
     AppFixture fx;
-    auto form = formOn(fx, tree.root());
+    auto form = fx.newFormOn(tree.root());
     form->Button1->click();
     QVERIFY(waitForSearchEnd(*form));
     QCOMPARE(listedBelow(*form, tree.root()), QStringList({"", "f0", "out/", "out/f9"}) + mounted);
