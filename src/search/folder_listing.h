@@ -16,6 +16,13 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 
+struct FolderIdHash {
+    size_t operator()(const FolderId& id) const
+    {
+        return size_t((id.inode * 0x9E3779B97F4A7C15ull) ^ id.device);
+    }
+};
+
 inline FolderId idOf(const platform::EntryInfo& info)
 {
     return FolderId{info.device, info.inode};
@@ -102,7 +109,14 @@ public:
     bool empty() const { return count_ == 0; }
 
 private:
-    enum : uint8_t { kLink = 1, kHasTime = 2, kListedOnly = 4, kMountRoot = 8, kFolderLink = 16 };
+    enum : uint8_t {
+        kLink = 1,
+        kHasTime = 2,
+        kListedOnly = 4,
+        kMountRoot = 8,
+        kFolderLink = 16,
+        kMultiLinked = 32
+    };
     struct Builder {
         std::string names;
         std::vector<Entry> entries;
