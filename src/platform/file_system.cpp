@@ -24,8 +24,8 @@ struct LinuxDirent64 {
 constexpr size_t kDirBufferSize = 32 * 1024;
 
 // What an entry is examined for: a statx of these costs what a stat costs.
-constexpr unsigned kStatxFields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO |
-                                  STATX_NLINK | STATX_BLOCKS;
+constexpr unsigned kStatxFields =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO | STATX_NLINK | STATX_BLOCKS;
 
 // The size of the entry `st` as the mode asks for it.
 int64_t sizeOf(const struct statx& st, ExamineMode mode)
@@ -110,8 +110,8 @@ EntryInfo examineAt(int dirFd, const char* name, ExamineMode mode)
     }
     fillFromStatx(info, st);
     info.kind = S_ISDIR(st.stx_mode) ? EntryKind::Folder : EntryKind::File;
-    info.multiLinked = info.kind == EntryKind::File && (st.stx_mask & STATX_NLINK) &&
-                       st.stx_nlink > 1;
+    info.multiLinked =
+        info.kind == EntryKind::File && (st.stx_mask & STATX_NLINK) && st.stx_nlink > 1;
     return info;
 }
 

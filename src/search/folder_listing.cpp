@@ -141,8 +141,7 @@ void FolderListing::add(std::string_view name, const platform::EntryInfo& info)
     e.kind = info.kind;
     e.flags = uint8_t((info.isLink ? kLink : 0) | (info.hasTime ? kHasTime : 0) |
                       (info.listedOnly ? kListedOnly : 0) | (info.mountRoot ? kMountRoot : 0) |
-                      (info.folderLink ? kFolderLink : 0) |
-                      (info.multiLinked ? kMultiLinked : 0));
+                      (info.folderLink ? kFolderLink : 0) | (info.multiLinked ? kMultiLinked : 0));
     if (info.kind == platform::EntryKind::Folder) {
         e.sizeOrFolder = int64_t(b.folderIds.size());
         b.folderIds.push_back(idOf(info));
