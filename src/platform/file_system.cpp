@@ -110,8 +110,8 @@ EntryInfo examineAt(int dirFd, const char* name, ExamineMode mode)
     }
     fillFromStatx(info, st);
     info.kind = S_ISDIR(st.stx_mode) ? EntryKind::Folder : EntryKind::File;
-    info.multiLinked =
-        info.kind == EntryKind::File && (st.stx_mask & STATX_NLINK) && st.stx_nlink > 1;
+    info.multiLinked = mode.multiLinked && info.kind == EntryKind::File &&
+                       (st.stx_mask & STATX_NLINK) && st.stx_nlink > 1;
     return info;
 }
 

@@ -50,8 +50,9 @@ struct EntryInfo {
     // Named by its folder's listing but not examined (the folder can be read
     // but not entered): kind as the listing gives it, no size, no time.
     bool listedOnly = false;
-    // A file (not a folder, not a symbolic link) with more than one name:
-    // its hard links may be counted once by (device, inode).
+    // A file (not a folder, not a symbolic link) with more than one name,
+    // when the examination asks for it (ExamineMode::multiLinked): its names
+    // can be told apart from other files by device and inode.
     bool multiLinked = false;
     int error = 0;     // errno of a failed examination (kind Missing)
     int64_t size = -1; // own size in bytes as listed, or its space on disk (ExamineMode)
@@ -68,13 +69,14 @@ static_assert(sizeof(EntryInfo) <= 6 * sizeof(int64_t), "EntryInfo grew");
 // its own (Keep).
 enum class FolderLinks : uint8_t { Follow, Keep };
 
-// How entries are examined: links to folders, and whether `size` is the
-// byte length (false) or the space allocated on disk (true: the blocks the
-// file system reports, 512 bytes each; the byte length where it reports
-// none).
+// How entries are examined: links to folders; whether `size` is the byte
+// length (false) or the space allocated on disk (true: the blocks the file
+// system reports, 512 bytes each; the byte length where it reports none);
+// whether files with several names are marked multiLinked.
 struct ExamineMode {
     FolderLinks links = FolderLinks::Follow;
     bool diskUsage = false;
+    bool multiLinked = false;
 };
 
 // Examines `name` in the folder `dirFd` (AT_FDCWD for a plain path): one

@@ -69,13 +69,17 @@ private:
 // The entries of one folder as one reading found them, in the system's order.
 // Kept compactly, since a search with folder totals holds the listings of a
 // whole tree: 24 bytes per entry plus its name, and the identity only for
-// entries that are folders. A listing is built with add(); sealed() makes a
+// entries that are folders and files marked multiLinked (these take two
+// slots of the identities: their own, and their size in the first field of
+// the next). A listing is built with add(); sealed() makes a
 // copy in one block of an arena.
 class FolderListing {
 public:
     struct Entry {
-        int64_t sizeOrFolder; // a file's size; for a folder its index in the identities
-        int64_t mtime;        // for an entry listed only: the errno of its examination
+        // A file's size; for a folder or a file marked multiLinked its index
+        // in the identities.
+        int64_t sizeOrFolder;
+        int64_t mtime; // for an entry listed only: the errno of its examination
         uint32_t nameOffset;
         uint16_t nameLength;
         platform::EntryKind kind;

@@ -25,7 +25,7 @@ public:
     platform::ExamineMode examineMode() const
     {
         return {options_.followLinks ? platform::FolderLinks::Follow : platform::FolderLinks::Keep,
-                options_.diskUsage};
+                options_.diskUsage, options_.countLinksOnce && options_.calculateSizes};
     }
 
     // Whether the filter lists the entry named `bytes`.
