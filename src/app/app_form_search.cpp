@@ -119,6 +119,9 @@ void TAppForm::startSearch()
                                                    : ListKind::Both;
     options.oneFileSystem = action(QStringLiteral("OneFileSystem1"))->isChecked();
     options.followLinks = action(QStringLiteral("FollowLinks1"))->isChecked();
+    options.countLinksOnce = action(QStringLiteral("CountLinksOnce1"))->isChecked();
+    options.diskUsage = action(QStringLiteral("DiskUsage1"))->isChecked();
+    model_->setDiskUsage(options.diskUsage);
     applySearchFilters(filters_, options);
     if (listCheck_) {
         options.checkTarget = listCheck_->target;
