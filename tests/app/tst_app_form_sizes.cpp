@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,6 +118,8 @@ void TestAppFormSizes::appliedToTheSearch()
     form->Button1->click();
     QVERIFY(waitForSearchEnd(*form));
     QCOMPARE(sizeCaption(*form), QStringLiteral("Space on Disk (bytes)"));
+    const QHeaderView* header = form->ListView1->horizontalHeader();
+    QVERIFY(header->sectionSize(3) >= header->sectionSizeHint(3));
     QCOMPARE(shownSize(*form, tree.root(), "s"), QStringLiteral("0"));
 
     form->action("ExporttoFile1")->trigger();
@@ -133,8 +136,8 @@ void TestAppFormSizes::appliedToTheSearch()
     exportDialog->Button2->click();
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString header = QString::fromUtf8(file.readLine());
-    QVERIFY2(header.contains(QStringLiteral("Space on Disk")), qPrintable(header));
+    const QString firstLine = QString::fromUtf8(file.readLine());
+    QVERIFY2(firstLine.contains(QStringLiteral("Space on Disk")), qPrintable(firstLine));
     QVERIFY(fx.messages.isEmpty());
 }
 
