@@ -105,6 +105,8 @@ public:
     // The check the list was made with; nothing for a plain search (or no
     // search yet).
     const std::optional<NameCheckChoice>& listCheck() const { return listCheck_; }
+    // Whether the list's sizes are the space on disk.
+    bool listShowsDiskUsage() const;
     bool searchRunning() const;
     // True while a column sort is being computed; the commands that change
     // the list wait for it.
@@ -134,6 +136,8 @@ public:
     void ShowResultsasFound1Click();
     void OneFileSystem1Click();
     void FollowLinks1Click();
+    void CountLinksOnce1Click();
+    void DiskUsage1Click();
 
     // Menu commands of this window.
     void ResettoDefaults1Click();

@@ -47,6 +47,8 @@ const Command kCommands[] = {
      &TAppForm::ShowResultsasFound1Click},
     {"OneFileSystem1", "Stay on One File System", kNoShortcut, &TAppForm::OneFileSystem1Click},
     {"FollowLinks1", "Follow Links to Folders", kNoShortcut, &TAppForm::FollowLinks1Click},
+    {"CountLinksOnce1", "Count Hard Links Once", kNoShortcut, &TAppForm::CountLinksOnce1Click},
+    {"DiskUsage1", "Show Space on Disk", kNoShortcut, &TAppForm::DiskUsage1Click},
     {"CheckNamesandPaths1", "Check Names and Paths...", kNoShortcut,
      &TAppForm::CheckNamesandPaths1Click},
     {"Filters1", "Filters...", kNoShortcut, &TAppForm::Filters1Click},
@@ -128,7 +130,9 @@ void TAppForm::createMenus()
     }
     action(QStringLiteral("GroupbyFolderLevel1"))->setChecked(true);
     for (const auto& [name, option] : {std::pair{"OneFileSystem1", OneFileSystemOption},
-                                       std::pair{"FollowLinks1", FollowLinksOption}}) {
+                                       std::pair{"FollowLinks1", FollowLinksOption},
+                                       std::pair{"CountLinksOnce1", CountLinksOnceOption},
+                                       std::pair{"DiskUsage1", DiskUsageOption}}) {
         QAction* a = action(QLatin1String(name));
         a->setCheckable(true);
         a->setChecked(option.checkedByDefault);
@@ -148,8 +152,8 @@ void TAppForm::createMenus()
     QMenu* strategyMenu =
         addSubmenu(settingsMenu, QStringLiteral("Search Strategy"), "SearchStrategy1");
     addEntries(strategyMenu, {"GroupbyFolderLevel1", "ShowResultsasFound1"});
-    addEntries(settingsMenu,
-               {"OneFileSystem1", "FollowLinks1", "-", "Filters1", "-", "ResettoDefaults1"});
+    addEntries(settingsMenu, {"OneFileSystem1", "FollowLinks1", "-", "CountLinksOnce1",
+                              "DiskUsage1", "-", "Filters1", "-", "ResettoDefaults1"});
     QMenu* helpMenu = addSubmenu(nullptr, QStringLiteral("&Help"), "Help1");
     addEntries(helpMenu, {"OnlineHelp1", "-", "UpdateNotifications1"});
     helpMenu->addSeparator()->setVisible(false);

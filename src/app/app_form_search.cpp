@@ -14,11 +14,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -119,6 +121,13 @@ void TAppForm::startSearch()
                                                    : ListKind::Both;
     options.oneFileSystem = action(QStringLiteral("OneFileSystem1"))->isChecked();
     options.followLinks = action(QStringLiteral("FollowLinks1"))->isChecked();
+    options.countLinksOnce = action(QStringLiteral("CountLinksOnce1"))->isChecked();
+    options.diskUsage = action(QStringLiteral("DiskUsage1"))->isChecked();
+    model_->setDiskUsage(options.diskUsage);
+    if (options.diskUsage) { // its longer caption is seen whole
+        QHeaderView* header = ListView1->horizontalHeader();
+        header->resizeSection(3, std::max(header->sectionSize(3), header->sectionSizeHint(3)));
+    }
     applySearchFilters(filters_, options);
     if (listCheck_) {
         options.checkTarget = listCheck_->target;

@@ -108,6 +108,10 @@ void TAppForm::applyStoredSettings()
         ->setChecked(storedChecked(OneFileSystemOption, settings.read(OneFileSystemOption.key)));
     action(QStringLiteral("FollowLinks1"))
         ->setChecked(storedChecked(FollowLinksOption, settings.read(FollowLinksOption.key)));
+    action(QStringLiteral("CountLinksOnce1"))
+        ->setChecked(storedChecked(CountLinksOnceOption, settings.read(CountLinksOnceOption.key)));
+    action(QStringLiteral("DiskUsage1"))
+        ->setChecked(storedChecked(DiskUsageOption, settings.read(DiskUsageOption.key)));
 
     updateRowTextOptions();
     setSearchFilters(storedSearchFilters(settings));
@@ -185,6 +189,22 @@ void TAppForm::FollowLinks1Click()
     storeSetting(SettingsKeys::FollowLinks,
                  onOff(action(QStringLiteral("FollowLinks1"))->isChecked()));
     showFiltersPanel();
+}
+
+void TAppForm::CountLinksOnce1Click()
+{
+    storeSetting(SettingsKeys::CountLinksOnce,
+                 onOff(action(QStringLiteral("CountLinksOnce1"))->isChecked()));
+}
+
+void TAppForm::DiskUsage1Click()
+{
+    storeSetting(SettingsKeys::DiskUsage, onOff(action(QStringLiteral("DiskUsage1"))->isChecked()));
+}
+
+bool TAppForm::listShowsDiskUsage() const
+{
+    return model_->diskUsage();
 }
 
 void TAppForm::ResettoDefaults1Click()

@@ -184,6 +184,7 @@ ExportOptions TFormExport::chosenOptions(ExportType type) const
     o.nameOptions.SourceDirectory = form_.LabelDirectory->text();
     o.listSeparator = form_.appFormats.listSeparator;
     o.title = form_.identity.AppDisplayName;
+    o.diskUsage = form_.listShowsDiskUsage();
     return o;
 }
 

@@ -82,7 +82,7 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return columnCaption(section);
+        return columnCaption(section, diskUsage_);
     if (role == Qt::TextAlignmentRole)
         return section == 0 || section == kProblemColumn
                    ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -110,6 +110,14 @@ void ResultListModel::setShowIcons(bool showIcons)
         return;
     showIcons_ = showIcons;
     announceAllRowsChanged();
+}
+
+void ResultListModel::setDiskUsage(bool diskUsage)
+{
+    if (diskUsage == diskUsage_)
+        return;
+    diskUsage_ = diskUsage;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 3, 3);
 }
 
 void ResultListModel::announceAllRowsChanged()

@@ -36,6 +36,10 @@ public:
     // announced for every row, so the views show it at once.
     void setRowTextOptions(const RowTextOptions& options);
     void setShowIcons(bool showIcons);
+    // The sizes of the list are the space on disk: the size column's
+    // caption says so.
+    void setDiskUsage(bool diskUsage);
+    bool diskUsage() const { return diskUsage_; }
     const RowTextOptions& rowTextOptions() const { return options_; }
 
     // Brings the row count up to the store's count: one insertion for all
@@ -73,6 +77,7 @@ private:
     const platform::ProcessFormatSettings& formats_;
     RowTextOptions options_;
     bool showIcons_ = false;
+    bool diskUsage_ = false;
     qsizetype rows_ = 0;
     mutable std::array<CachedRow, 128> cache_;
 };

@@ -254,6 +254,8 @@ void JsonLineWriter::append(std::string& out, const ResultList::RawView& r,
         out.append("null");
     else
         appendDecimal(out, r.size);
+    if (diskUsage)
+        out.append(",\"size_kind\":\"disk\"");
     out.append(",\"mtime\":");
     if (mtime) {
         // Neighbouring records often share their time.

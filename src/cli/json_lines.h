@@ -9,10 +9,12 @@
 
 // The lister's JSON Lines output: one object per record.
 //
-//   {"path":..., "name":..., "type":"file"|"folder", "size":N|null,
-//    "mtime":"2024-03-14T15:05:00+01:00"|null, "length":N[, "problem":...]
-//    [, "complete":false]}
+//   {"path":..., "name":..., "type":"file"|"folder", "size":N|null
+//    [, "size_kind":"disk"], "mtime":"2024-03-14T15:05:00+01:00"|null,
+//    "length":N[, "problem":...][, "complete":false]}
 //
+// "size_kind":"disk" (on every line) says the sizes are the space on disk
+// rather than the length in bytes.
 // "problem" (the reasons of a check of names and paths, "; "-joined) is
 // there only when a check ran.
 //
@@ -51,6 +53,9 @@ public:
     // is the record's problem text in UTF-8.
     void append(std::string& out, const ResultList::RawView& record, std::optional<int64_t> mtime,
                 bool complete, std::optional<std::string_view> problem = std::nullopt);
+
+    // Sizes are the space on disk: each line says so.
+    bool diskUsage = false;
 
 private:
     IsoTimeText times_;

@@ -273,6 +273,19 @@ const ListOption kOptions[] = {
          c.search.followLinks = false;
          return {};
      }},
+    {.longName = "--count-links-once",
+     .help = "count a file with several names once in folder sizes",
+     .startsUsageLine = true,
+     .set = [](ListCommand& c, const std::string&) -> std::string {
+         c.search.countLinksOnce = true;
+         return {};
+     }},
+    {.longName = "--disk-usage",
+     .help = "show the space on disk instead of the length in bytes",
+     .set = [](ListCommand& c, const std::string&) -> std::string {
+         c.search.diskUsage = true;
+         return {};
+     }},
     {.longName = "--min-size",
      .usageValue = "SIZE",
      .helpValue = "SIZE",

@@ -70,6 +70,7 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
     const bool exporting = !exportRequest.exportFile.isEmpty();
     if (exporting)
         completeExportOptions(exportRequest, command.folder, formats);
+    exportRequest.options.diskUsage = command.search.diskUsage;
     if (!FolderExists(command.folder)) {
         std::fprintf(stderr, "tindrel-list: Directory not found: %s\n",
                      platform::encodePath(command.folder).c_str());
@@ -88,6 +89,7 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
     searcher.setThreads(command.threads);
     RecordPrinter printer(command.form, formats, results, host,
                           command.search.checkTarget.has_value(), &stopRequested);
+    printer.setDiskUsage(command.search.diskUsage);
     // Rows and paths in the order found are printed while the search goes on.
     const bool printWhileSearching =
         command.form != OutputForm::Json && !exportRequest.sortColumn && !exporting;

@@ -30,6 +30,8 @@ public:
     RecordPrinter& operator=(const RecordPrinter&) = delete;
 
     void print(const ResultList::RawView& r);
+    // The sizes printed are the space on disk (JSON lines say so).
+    void setDiskUsage(bool diskUsage) { json_.diskUsage = diskUsage; }
     void flush();
 
     // 0, or the errno value of the write that failed. Read once printing

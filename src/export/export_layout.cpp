@@ -63,7 +63,7 @@ QString ExportLayout::headerLine() const
     QStringList headers;
     for (int c = 0; c < kExportColumnCount; ++c) {
         if (options_.columns[size_t(c)])
-            headers << exportHeaderText(c);
+            headers << exportHeaderText(c, options_.diskUsage);
     }
     return join(headers, false);
 }

@@ -1,6 +1,6 @@
 #include "export/export_options.h"
 
-QString exportHeaderText(int column)
+QString exportHeaderText(int column, bool diskUsage)
 {
     switch (column) {
     case ColumnName:
@@ -10,7 +10,7 @@ QString exportHeaderText(int column)
     case ColumnType:
         return QStringLiteral("Type");
     case ColumnSize:
-        return QStringLiteral("Size");
+        return diskUsage ? QStringLiteral("Space on Disk") : QStringLiteral("Size");
     case ColumnLength:
         return QStringLiteral("Length");
     case ColumnProblem:

@@ -22,8 +22,9 @@ enum ExportColumn {
 };
 inline constexpr int kExportColumnCount = 6;
 
-// "Name", "Date", "Type", "Size", "Length", "Problem".
-QString exportHeaderText(int column);
+// "Name", "Date", "Type", "Size", "Length", "Problem"; "Space on Disk" for
+// the size column when it holds the space on disk.
+QString exportHeaderText(int column, bool diskUsage = false);
 
 // Everything one export reads besides the records; taken once per export.
 struct ExportOptions {
@@ -34,6 +35,7 @@ struct ExportOptions {
     RowTextOptions nameOptions;             // "Hide Initial Path", "Hide File Extension", the label
     QChar listSeparator = QLatin1Char(','); // CSV and spreadsheet lines
     QString title;                          // the HTML title: the program's display name
+    bool diskUsage = false;                 // the sizes are the space on disk
 };
 
 // True when a workbook of this name is written as Office Open XML.

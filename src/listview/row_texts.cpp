@@ -5,7 +5,7 @@
 #include "search/grouped_number.h"
 #include "search/result_list.h"
 
-QString columnCaption(int column)
+QString columnCaption(int column, bool diskUsage)
 {
     switch (column) {
     case 0:
@@ -15,7 +15,7 @@ QString columnCaption(int column)
     case 2:
         return QStringLiteral("Type");
     case 3:
-        return QStringLiteral("Size (bytes)");
+        return diskUsage ? QStringLiteral("Space on Disk (bytes)") : QStringLiteral("Size (bytes)");
     case 4:
         return QStringLiteral("Length");
     case kProblemColumn:

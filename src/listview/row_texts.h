@@ -23,8 +23,9 @@ inline constexpr int kProblemColumn = 5;
 inline constexpr int kListColumnCount = 6;
 
 // "Filename & Foldername", "Date Modified", "Type", "Size (bytes)", "Length",
-// "Problem"; an empty text for an index outside 0..5.
-QString columnCaption(int column);
+// "Problem"; an empty text for an index outside 0..5. With diskUsage (the
+// sizes are the space on disk) the size column is "Space on Disk (bytes)".
+QString columnCaption(int column, bool diskUsage = false);
 
 // Cuts the extension: finds the last "." or "/"; when it is a ".", the text
 // is cut from it on, otherwise it stays as it is. "archive.tar.gz" gives

@@ -24,7 +24,16 @@ struct LinuxDirent64 {
 constexpr size_t kDirBufferSize = 32 * 1024;
 
 // What an entry is examined for: a statx of these costs what a stat costs.
-constexpr unsigned kStatxFields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
+constexpr unsigned kStatxFields =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO | STATX_NLINK | STATX_BLOCKS;
+
+// The size of the entry `st` as the mode asks for it.
+int64_t sizeOf(const struct statx& st, ExamineMode mode)
+{
+    if (mode.diskUsage && (st.stx_mask & STATX_BLOCKS))
+        return int64_t(st.stx_blocks) * 512;
+    return int64_t(st.stx_size);
+}
 
 void fillFromStat(EntryInfo& info, const struct stat& st)
 {
@@ -72,7 +81,7 @@ void UniqueFd::reset(int fd)
     fd_ = fd;
 }
 
-EntryInfo examineAt(int dirFd, const char* name, FolderLinks links)
+EntryInfo examineAt(int dirFd, const char* name, ExamineMode mode)
 {
     EntryInfo info;
     struct statx st;
@@ -80,7 +89,7 @@ EntryInfo examineAt(int dirFd, const char* name, FolderLinks links)
         info.error = errno;
         return info;
     }
-    info.size = int64_t(st.stx_size);
+    info.size = sizeOf(st, mode);
     if (S_ISLNK(st.stx_mode)) {
         info.isLink = true;
         info.kind = EntryKind::File;
@@ -89,7 +98,7 @@ EntryInfo examineAt(int dirFd, const char* name, FolderLinks links)
             fillFromStatx(info, st); // no target: the link's own time
         } else if (!S_ISDIR(target.stx_mode)) {
             fillFromStatx(info, target);
-        } else if (links == FolderLinks::Follow) {
+        } else if (mode.links == FolderLinks::Follow) {
             fillFromStatx(info, target);
             info.kind = EntryKind::Folder;
         } else {
@@ -101,12 +110,14 @@ EntryInfo examineAt(int dirFd, const char* name, FolderLinks links)
     }
     fillFromStatx(info, st);
     info.kind = S_ISDIR(st.stx_mode) ? EntryKind::Folder : EntryKind::File;
+    info.multiLinked = mode.multiLinked && info.kind == EntryKind::File &&
+                       (st.stx_mask & STATX_NLINK) && st.stx_nlink > 1;
     return info;
 }
 
-EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType, FolderLinks links)
+EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType, ExamineMode mode)
 {
-    EntryInfo info = examineAt(dirFd, name, links);
+    EntryInfo info = examineAt(dirFd, name, mode);
     if (info.kind != EntryKind::Missing || info.error == ENOENT)
         return info;
     info.kind = listedType == DT_DIR ? EntryKind::Folder : EntryKind::File;

@@ -50,27 +50,45 @@ struct EntryInfo {
     // Named by its folder's listing but not examined (the folder can be read
     // but not entered): kind as the listing gives it, no size, no time.
     bool listedOnly = false;
+    // A file (not a folder, not a symbolic link) with more than one name,
+    // when the examination asks for it (ExamineMode::multiLinked): its names
+    // can be told apart from other files by device and inode.
+    bool multiLinked = false;
     int error = 0;     // errno of a failed examination (kind Missing)
-    int64_t size = -1; // own size in bytes as listed
+    int64_t size = -1; // own size in bytes as listed, or its space on disk (ExamineMode)
     int64_t mtime = 0; // seconds since the epoch, UTC
     uint64_t device = 0;
     uint64_t inode = 0;
 };
 
+// A listing holds millions of these: the flags share the padding before
+// `error`, and a new one must not make the struct larger.
+static_assert(sizeof(EntryInfo) <= 6 * sizeof(int64_t), "EntryInfo grew");
+
 // How a link to a folder is examined: as the folder (Follow) or as a link of
 // its own (Keep).
 enum class FolderLinks : uint8_t { Follow, Keep };
 
+// How entries are examined: links to folders; whether `size` is the byte
+// length (false) or the space allocated on disk (true: the blocks the file
+// system reports, 512 bytes each; the byte length where it reports none);
+// whether files with several names are marked multiLinked.
+struct ExamineMode {
+    FolderLinks links = FolderLinks::Follow;
+    bool diskUsage = false;
+    bool multiLinked = false;
+};
+
 // Examines `name` in the folder `dirFd` (AT_FDCWD for a plain path): one
 // statx that does not follow a link, and one more for a link.
-EntryInfo examineAt(int dirFd, const char* name, FolderLinks links = FolderLinks::Follow);
+EntryInfo examineAt(int dirFd, const char* name, ExamineMode mode = {});
 
 // examineAt for a name that a listing returned with its type (DirReader::
 // type()). When the entry exists but cannot be examined (its folder can be
 // read but not entered), the listing's type decides: a folder for DT_DIR, a
 // file for anything else, marked listedOnly. Kind Missing when it is gone.
 EntryInfo examineListed(int dirFd, const char* name, unsigned char listedType,
-                        FolderLinks links = FolderLinks::Follow);
+                        ExamineMode mode = {});
 
 // Follows links; kind Missing with error set when the path cannot be reached.
 EntryInfo examineFollowing(int dirFd, const char* name);

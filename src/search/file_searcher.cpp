@@ -22,7 +22,8 @@ struct FileSearcher::Impl {
         totals.excluded = rules.excludedOnThisThread();
         totals.maxDepth = rules.options().maxDepth;
         totals.oneFileSystem = rules.options().oneFileSystem;
-        totals.links = rules.folderLinks();
+        totals.examine = rules.examineMode();
+        totals.countLinksOnce = rules.options().countLinksOnce;
         totals.skipped = [this](std::string_view path, int error) {
             host.entrySkipped(path, error);
         };

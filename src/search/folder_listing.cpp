@@ -112,14 +112,17 @@ platform::EntryInfo FolderListing::infoOf(const Entry& e) const
     info.listedOnly = (e.flags & kListedOnly) != 0;
     info.mountRoot = (e.flags & kMountRoot) != 0;
     info.folderLink = (e.flags & kFolderLink) != 0;
+    info.multiLinked = (e.flags & kMultiLinked) != 0;
     if (info.listedOnly)
         info.error = int(e.mtime);
     else
         info.mtime = e.mtime;
-    if (e.kind == platform::EntryKind::Folder) {
+    if (e.kind == platform::EntryKind::Folder || info.multiLinked) {
         const FolderId& id = folderIds_[size_t(e.sizeOrFolder)];
         info.device = id.device;
         info.inode = id.inode;
+        if (info.multiLinked)
+            info.size = int64_t(folderIds_[size_t(e.sizeOrFolder) + 1].device);
     } else {
         info.size = e.sizeOrFolder;
     }
@@ -140,10 +143,12 @@ void FolderListing::add(std::string_view name, const platform::EntryInfo& info)
     e.kind = info.kind;
     e.flags = uint8_t((info.isLink ? kLink : 0) | (info.hasTime ? kHasTime : 0) |
                       (info.listedOnly ? kListedOnly : 0) | (info.mountRoot ? kMountRoot : 0) |
-                      (info.folderLink ? kFolderLink : 0));
-    if (info.kind == platform::EntryKind::Folder) {
+                      (info.folderLink ? kFolderLink : 0) | (info.multiLinked ? kMultiLinked : 0));
+    if (info.kind == platform::EntryKind::Folder || info.multiLinked) {
         e.sizeOrFolder = int64_t(b.folderIds.size());
         b.folderIds.push_back(idOf(info));
+        if (info.multiLinked)
+            b.folderIds.push_back(FolderId{uint64_t(info.size), 0});
     } else {
         e.sizeOrFolder = info.size;
     }

@@ -16,6 +16,13 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 
+struct FolderIdHash {
+    size_t operator()(const FolderId& id) const
+    {
+        return size_t((id.inode * 0x9E3779B97F4A7C15ull) ^ id.device);
+    }
+};
+
 inline FolderId idOf(const platform::EntryInfo& info)
 {
     return FolderId{info.device, info.inode};
@@ -62,13 +69,17 @@ private:
 // The entries of one folder as one reading found them, in the system's order.
 // Kept compactly, since a search with folder totals holds the listings of a
 // whole tree: 24 bytes per entry plus its name, and the identity only for
-// entries that are folders. A listing is built with add(); sealed() makes a
+// entries that are folders and files marked multiLinked (these take two
+// slots of the identities: their own, and their size in the first field of
+// the next). A listing is built with add(); sealed() makes a
 // copy in one block of an arena.
 class FolderListing {
 public:
     struct Entry {
-        int64_t sizeOrFolder; // a file's size; for a folder its index in the identities
-        int64_t mtime;        // for an entry listed only: the errno of its examination
+        // A file's size; for a folder or a file marked multiLinked its index
+        // in the identities.
+        int64_t sizeOrFolder;
+        int64_t mtime; // for an entry listed only: the errno of its examination
         uint32_t nameOffset;
         uint16_t nameLength;
         platform::EntryKind kind;
@@ -102,7 +113,14 @@ public:
     bool empty() const { return count_ == 0; }
 
 private:
-    enum : uint8_t { kLink = 1, kHasTime = 2, kListedOnly = 4, kMountRoot = 8, kFolderLink = 16 };
+    enum : uint8_t {
+        kLink = 1,
+        kHasTime = 2,
+        kListedOnly = 4,
+        kMountRoot = 8,
+        kFolderLink = 16,
+        kMultiLinked = 32
+    };
     struct Builder {
         std::string names;
         std::vector<Entry> entries;

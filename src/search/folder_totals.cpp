@@ -44,7 +44,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                                                    int depth, std::string& folderPath)
 {
     const bool ahead = source.ticket != nullptr;
-    ListingCursor entries(excluded, examined_, links);
+    ListingCursor entries(excluded, examined_, examine);
     bool stopped = false;
     if (!start(source, entries, stopped, folderPath)) {
         if (keep == Keep::None)
@@ -77,8 +77,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                 folderPath.resize(saved);
             }
         } else if (info.kind == platform::EntryKind::File) {
-            if (!info.folderLink)
-                result.bytes += info.size;
+            result.bytes += fileBytes(info);
         } else if (info.kind == platform::EntryKind::Folder) {
             const FolderId child = idOf(info);
             if (onPath(path, child)) {
@@ -189,6 +188,17 @@ std::optional<int64_t> FolderTotals::known(FolderId id) const
     return folder->sum.complete ? folder->sum.bytes : -1;
 }
 
+int64_t FolderTotals::fileBytes(const platform::EntryInfo& info)
+{
+    if (info.folderLink)
+        return 0;
+    // Each total is computed once and remembered, so a file is met once per
+    // name in the whole walk: the first name counts, as it does for du.
+    if (countLinksOnce && info.multiLinked && !countedLinks_.insert(idOf(info)).second)
+        return 0;
+    return info.size;
+}
+
 void FolderTotals::rememberFailure(FolderId id, int error)
 {
     // A folder denied once is not tried (and reported) again; one that
@@ -225,4 +235,5 @@ void FolderTotals::clear()
 {
     lastFolder_ = nullptr;
     folders_.clear();
+    std::unordered_set<FolderId, FolderIdHash>().swap(countedLinks_);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // Folder totals computed once per folder: the sum of the sizes of all files
@@ -81,12 +82,15 @@ public:
     // Limits of the walk, set before the first total. An entry whose name
     // `excluded` accepts is skipped before it is examined; a folder deeper
     // than maxDepth (-1: no limit) is not entered and counts nothing, nor is
-    // a mount point below the first folder when oneFileSystem is set. Links
-    // to folders are examined as `links` says (kept: counted as nothing).
+    // a mount point below the first folder when oneFileSystem is set. Entries
+    // are examined as `examine` says (links to folders kept: counted as
+    // nothing). With countLinksOnce, a file with several names counts in the
+    // first total that meets it and adds 0 to every later one, until clear().
     std::function<bool(std::string_view name)> excluded;
     int maxDepth = -1;
     bool oneFileSystem = false;
-    platform::FolderLinks links = platform::FolderLinks::Follow;
+    platform::ExamineMode examine;
+    bool countLinksOnce = false;
     // Told of each folder that cannot be read and each entry that cannot be
     // examined in the parts of the tree whose listings are not kept (a walk
     // that lists from kept listings reports those itself).
@@ -128,6 +132,8 @@ private:
     // was seen.
     bool goOn();
     void rememberFailure(FolderId id, int error);
+    // What the file `info` adds to a total.
+    int64_t fileBytes(const platform::EntryInfo& info);
     void report(std::string_view path, int error) const
     {
         if (skipped)
@@ -158,6 +164,8 @@ private:
     mutable FolderId lastFound_;
     mutable Folder* lastFolder_ = nullptr;
     ListingArena arena_; // of the listings read on this thread
+    // The files with several names counted so far (countLinksOnce).
+    std::unordered_set<FolderId, FolderIdHash> countedLinks_;
     std::string pathBuffer_;
     ExaminedTally examined_;
 };

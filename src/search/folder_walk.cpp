@@ -70,7 +70,7 @@ void FolderWalk::walk(WalkLevel& level, bool asFound)
     const FolderId id = idOf(level.info);
     if (level.known)
         totals_.expect(id, level.known);
-    std::optional<ListingCursor> entries(std::in_place, excluded_, examined_, rules_.folderLinks());
+    std::optional<ListingCursor> entries(std::in_place, excluded_, examined_, rules_.examineMode());
     if (!locateEntries(level, *entries))
         return;
     level.ticket = nullptr;

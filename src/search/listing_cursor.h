@@ -26,11 +26,11 @@ public:
     enum class Step { Entry, End, Stopped };
 
     // Reading a folder: names `excluded` accepts (when set) are passed over
-    // unexamined, each entry examined is counted in `examined`, and links to
-    // folders are examined as `links` says.
+    // unexamined, each entry examined is counted in `examined`, and entries
+    // are examined as `mode` says.
     ListingCursor(const std::function<bool(std::string_view)>& excluded, ExaminedTally& examined,
-                  platform::FolderLinks links = platform::FolderLinks::Follow)
-        : excluded_(excluded), examined_(examined), links_(links)
+                  platform::ExamineMode mode = {})
+        : excluded_(excluded), examined_(examined), mode_(mode)
     {
     }
     ListingCursor(const ListingCursor&) = delete;
@@ -82,7 +82,7 @@ private:
 
     const std::function<bool(std::string_view)>& excluded_;
     ExaminedTally& examined_;
-    const platform::FolderLinks links_;
+    const platform::ExamineMode mode_;
     Source source_ = Source::None;
     bool keep_ = false;
     int error_ = 0;
@@ -140,7 +140,7 @@ template <typename GoOn> ListingCursor::Step ListingCursor::next(Entry& out, GoO
         if (excluded_ && excluded_(name))
             continue;
         out.name = name;
-        out.info = platform::examineListed(reader_.fd(), name.data(), reader_.type(), links_);
+        out.info = platform::examineListed(reader_.fd(), name.data(), reader_.type(), mode_);
         out.ticket = nullptr;
         examined_.add();
         if (keep_)

@@ -318,7 +318,7 @@ void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools
             if (rules_.excluded && rules_.excluded(name))
                 continue;
             tools.scratch.add(name, platform::examineListed(fd.get(), name.data(),
-                                                            tools.reader.type(), rules_.links));
+                                                            tools.reader.type(), rules_.examine));
             tools.examined.add();
         }
         tools.examined.flush();

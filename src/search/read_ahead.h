@@ -48,7 +48,7 @@ public:
     // entries whose name `excluded` accepts are neither examined nor listed;
     // folders deeper than maxDepth (-1: no limit) below the start folder of
     // the walk are not read, nor mount points below a started folder when
-    // oneFileSystem is set; links to folders are examined as `links` says.
+    // oneFileSystem is set; entries are examined as `examine` says.
     // `excluded` and `beforeOpen` are called on the
     // thread that reads a folder: a read-ahead thread, or the walk's own when
     // it reads the folder it awaits. `beforeOpen` comes just before a folder
@@ -61,7 +61,7 @@ public:
         std::function<bool(std::string_view name)> excluded;
         int maxDepth = -1;
         bool oneFileSystem = false;
-        platform::FolderLinks links = platform::FolderLinks::Follow;
+        platform::ExamineMode examine;
         std::function<void(const std::string& name)> beforeOpen;
         std::function<void()> onStopped;
         SearchProgress* progress = nullptr;

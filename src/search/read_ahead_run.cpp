@@ -14,7 +14,7 @@ ReadAheadRun::ReadAheadRun(const ReadAheadSettings& settings,
     readRules.beforeOpen = settings.beforeOpen;
     readRules.maxDepth = rules.options().maxDepth;
     readRules.oneFileSystem = rules.options().oneFileSystem;
-    readRules.links = rules.folderLinks();
+    readRules.examine = rules.examineMode();
     readRules.excluded = rules.excludedOnAnyThread();
     readRules.onStopped = settings.onStopped;
     readRules.progress = progress;

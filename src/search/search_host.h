@@ -33,6 +33,12 @@ struct SearchOptions {
     // (the link's time, no size), never entered nor counted in totals.
     // Links to files are listed the same either way.
     bool followLinks = true;
+    // A file with several names (hard links) adds its size to folder totals
+    // once, under the first name the walk meets; each of its rows still
+    // shows its size.
+    bool countLinksOnce = false;
+    // Sizes are the space allocated on disk instead of the byte length.
+    bool diskUsage = false;
     // Size and date limits (nothing: no limit). Like the name filter they
     // choose what is listed, not what is walked: folder totals still count
     // everything below. A listed entry's size must be at least minSize and

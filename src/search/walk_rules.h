@@ -21,10 +21,11 @@ public:
     void prepare(SearchOptions options);
 
     const SearchOptions& options() const { return options_; }
-    // How links to folders are examined.
-    platform::FolderLinks folderLinks() const
+    // How entries are examined: links to folders, and which size.
+    platform::ExamineMode examineMode() const
     {
-        return options_.followLinks ? platform::FolderLinks::Follow : platform::FolderLinks::Keep;
+        return {options_.followLinks ? platform::FolderLinks::Follow : platform::FolderLinks::Keep,
+                options_.diskUsage, options_.countLinksOnce && options_.calculateSizes};
     }
 
     // Whether the filter lists the entry named `bytes`.

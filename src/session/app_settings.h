@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <array>
 
-// The options kept in settings.ini: the section, the twelve keys, the values
+// The options kept in settings.ini: the section, the fourteen keys, the values
 // written and how a stored value is read back. Stored values are compared
 // exactly, case included: "off" does not uncheck a box, "On" does not check
 // one. An absent key reads as an empty text and so gives the default.
@@ -29,6 +29,9 @@ inline constexpr QLatin1String FilterCaseSensitive("FilterCaseSensitive");
 // The Settings menu's switches of the walk.
 inline constexpr QLatin1String OneFileSystem("OneFileSystem");
 inline constexpr QLatin1String FollowLinks("FollowLinks");
+// The Settings menu's switches of the sizes.
+inline constexpr QLatin1String CountLinksOnce("CountLinksOnce");
+inline constexpr QLatin1String DiskUsage("DiskUsage");
 } // namespace SettingsKeys
 
 namespace SettingsValues {
@@ -75,6 +78,9 @@ bool storedChecked(const CheckBoxOption& option, const QString& value);
 // OneFileSystem, on for FollowLinks (the values are read as the boxes').
 inline constexpr CheckBoxOption OneFileSystemOption{SettingsKeys::OneFileSystem, false};
 inline constexpr CheckBoxOption FollowLinksOption{SettingsKeys::FollowLinks, true};
+// The Settings menu's check items of the sizes, both off by default.
+inline constexpr CheckBoxOption CountLinksOnceOption{SettingsKeys::CountLinksOnce, false};
+inline constexpr CheckBoxOption DiskUsageOption{SettingsKeys::DiskUsage, false};
 
 // For the status bar's filters panel: what these switches leave out when
 // they are not at their defaults ("one file system", "links to folders not

@@ -38,6 +38,7 @@ vectors=(
   '../t --strategy grouped' '../t --strategy as-found'
   '../t --exclude sub' "../t --exclude sub --exclude '*.txt'" "../t --exclude '-*'"
   '../t --max-depth 0' '../t --max-depth 1' '../t --max-depth 2147483647' '../t --max-depth 007'
+  '../t --count-links-once' '../t --disk-usage --json' '../t --disk-usage --export out.csv'
   '../t --json' '../t --json --json' '../t --null' '../t -0' '../t --null -0'
   '../t --quiet' '../t --threads 1' '../t --threads 256'
   '../t --sort name' '../t --sort name:asc' '../t --sort size:desc' '../t --sort date'

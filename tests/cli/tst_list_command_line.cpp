@@ -70,6 +70,10 @@ QString summary(const ParsedListCommand& parsed)
         s << QStringLiteral("one-file-system");
     if (!c.search.followLinks)
         s << QStringLiteral("no-follow");
+    if (c.search.countLinksOnce)
+        s << QStringLiteral("count-links-once");
+    if (c.search.diskUsage)
+        s << QStringLiteral("disk-usage");
     if (c.search.minSize)
         s << QStringLiteral("min-size=%1").arg(*c.search.minSize);
     if (c.search.maxSize)
@@ -135,6 +139,7 @@ const char kHelp[] =
     "                    [--case-sensitive] [--no-subfolders] [--no-sizes]\n"
     "                    [--strategy grouped|as-found] [--exclude MASK]\n"
     "                    [--max-depth N] [--one-file-system] [--no-follow]\n"
+    "                    [--count-links-once] [--disk-usage]\n"
     "                    [--min-size SIZE] [--max-size SIZE]\n"
     "                    [--newer WHEN] [--older WHEN]\n"
     "                    [--check windows|onedrive|macos] [--target-folder PATH]\n"
@@ -157,6 +162,8 @@ const char kHelp[] =
     "  --max-depth N            list folders deeper than N levels below FOLDER, do not enter them\n"
     "  -x, --one-file-system    list mount points below FOLDER, do not enter them\n"
     "  --no-follow              list links to folders as links: neither entered nor counted\n"
+    "  --count-links-once       count a file with several names once in folder sizes\n"
+    "  --disk-usage             show the space on disk instead of the length in bytes\n"
     "  --min-size SIZE          list only entries of at least SIZE bytes; a suffix K, M, G or T\n"
     "                           counts in units of 1024, 1024^2, 1024^3 or 1024^4 bytes\n"
     "  --max-size SIZE          list only entries of at most SIZE bytes (suffixes as for "
@@ -228,6 +235,10 @@ private Q_SLOTS:
         row("no follow", {"t", "--no-follow"}, "folder=t no-follow");
         row("both bounds", {"t", "--no-follow", "-x", "--max-depth", "1"},
             "folder=t max-depth=1 one-file-system no-follow");
+        row("count links once", {"t", "--count-links-once"}, "folder=t count-links-once");
+        row("disk usage", {"--disk-usage", "t"}, "folder=t disk-usage");
+        row("both sizes", {"t", "--disk-usage", "--count-links-once", "--disk-usage"},
+            "folder=t count-links-once disk-usage");
         row("json twice", {"t", "--json", "--json"}, "folder=t json");
         row("null", {"t", "--null"}, "folder=t null");
         row("null short and long", {"t", "--null", "-0"}, "folder=t null");

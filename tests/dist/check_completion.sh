@@ -57,6 +57,8 @@ expect "tindrel-list . --list " "both files folders"
 expect "tindrel-list . --list f" "files folders"
 expect "tindrel-list . --strategy a" "as-found"
 expect "tindrel-list . --sort si" "size size:asc size:desc"
+expect "tindrel-list --d" "--disk-usage"
+expect "tindrel-list --co" "--columns --count-links-once"
 expect "tindrel-list --n" "--newer --no-follow --no-header --no-sizes --no-subfolders --null"
 # A filter, a mask and a depth are free text: nothing is offered, not even
 # file names.

@@ -7,6 +7,7 @@
 
 #include "platform/path_codec.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +207,47 @@ private Q_SLOTS:
         QCOMPARE(plain.out.count("\"complete\":false"), 3);
     }
 
+    // With --disk-usage each JSON line says its size is the space on disk
+    // (the blocks of a sparse file, not its length), and an export captions
+    // the size column so; without it neither changes.
+    void diskUsageIsNamed()
+    {
+        TempTree tree;
+        tree.folder("sub");
+        const std::string sparse = tree.path("sub/sparse");
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, 1 << 24), 0);
+        QCOMPARE(::pwrite(fd, "data", 4, 1 << 20), ssize_t(4));
+        QCOMPARE(::close(fd), 0);
+        struct stat st;
+        QCOMPARE(::stat(sparse.c_str(), &st), 0);
+        const QByteArray blocks = QByteArray::number(qint64(st.st_blocks) * 512);
+
+        const ProcessResult bytes = list({tree.root(), "--json"});
+        QCOMPARE(bytes.exitCode, 0);
+        QVERIFY(!bytes.out.contains("size_kind"));
+        QVERIFY(bytes.out.contains("\"name\":\"sparse\",\"type\":\"file\",\"size\":16777216,"));
+        const ProcessResult disk = list({tree.root(), "--json", "--disk-usage"});
+        QCOMPARE(disk.exitCode, 0);
+        QCOMPARE(disk.out.count("\"size_kind\":\"disk\""), 3);
+        QVERIFY(disk.out.contains("\"name\":\"sparse\",\"type\":\"file\",\"size\":" + blocks +
+                                  ",\"size_kind\":\"disk\","));
+
+        const QString csv = tree.text("out.csv");
+        for (bool onDisk : {false, true}) {
+            QStringList args = {tree.root(), "--export", csv, "--columns", "name,size"};
+            if (onDisk)
+                args << "--disk-usage";
+            QCOMPARE(list(args).exitCode, 0);
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readLine().trimmed(),
+                     QByteArray("\xef\xbb\xbfName,") + (onDisk ? "Space on Disk" : "Size"));
+            QVERIFY(::unlink(csv.toLocal8Bit().constData()) == 0);
+        }
+    }
+
     // -0: the records' paths, each ending in NUL, in the list's order.
     void nulTerminatedPaths()
     {
@@ -234,6 +278,7 @@ private Q_SLOTS:
         QTest::newRow("exclude matching nothing") << QStringList{"--exclude", "nothing*"};
         QTest::newRow("depth beyond the tree") << QStringList{"--max-depth", "99"};
         QTest::newRow("quiet") << QStringList{"--quiet"};
+        QTest::newRow("links counted once, none there") << QStringList{"--count-links-once"};
     }
     void rowsUnchangedByOptionsThatLimitNothing()
     {
