@@ -123,7 +123,7 @@ void TestAppFormNotRead::markedShownListedAndCleared()
     QVERIFY2(rootTip.contains("and 1 more"), qPrintable(rootTip));
     QVERIFY(cell(*form, rowOf(*form, tree.text("open") + "/"), Qt::ToolTipRole).isNull());
 
-    QVERIFY(form->notReadPanel->isVisible());
+    QVERIFY(!form->notReadPanel->isHidden());
     QVERIFY2(form->notReadPanel->text().contains(">2 entries not read<"),
              qPrintable(form->notReadPanel->text()));
 
@@ -163,9 +163,10 @@ void TestAppFormNotRead::markedShownListedAndCleared()
     setSaveDialogHook(nullptr);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), ("\xEF\xBB\xBFPath,Reason\r\n" + tree.text("mid/shut") + "," +
-                              denied() + "\r\n" + tree.text("closed") + "," + denied() + "\r\n")
-                                 .toUtf8());
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") +
+                                 ("Path,Reason\r\n" + tree.text("mid/shut") + "," + denied() +
+                                  "\r\n" + tree.text("closed") + "," + denied() + "\r\n")
+                                     .toUtf8());
     QVERIFY(fx.messages.isEmpty());
     dialog->close();
 

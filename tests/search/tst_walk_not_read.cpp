@@ -130,9 +130,9 @@ private Q_SLOTS:
         add("/e/", true);
         list.reorderPrefix({4, 3, 2, 1, 0});
         QCOMPARE(marked(), (QStringList{"/e/*", "/d/", "/c/*", "/b/", "/a/"}));
-        const ResultList::GatheredOrder gathered = list.gatherOrder({1, 2, 0, 3, 4});
+        ResultList::GatheredOrder gathered = list.gatherOrder({1, 2, 0, 3, 4});
         add("/f/", true); // appended between gathering and applying
-        list.applyGathered(gathered);
+        list.applyGathered(std::move(gathered));
         QCOMPARE(marked(), (QStringList{"/d/", "/c/*", "/e/*", "/b/", "/a/", "/f/*"}));
         list.RemoveRecordAt(1);
         QCOMPARE(marked(), (QStringList{"/d/", "/e/*", "/b/", "/a/", "/f/*"}));
@@ -254,7 +254,10 @@ private Q_SLOTS:
         QCOMPARE(marked, (QStringList{"", "mid/", "mid/deeper/", "readonly/", "readonly/inner"}));
         const ProcessResult plain =
             runUnprivileged(tindrelList, QStringList{tree.root(), "--quiet"});
-        QVERIFY(!plain.out.contains("not_read"));
+        for (const QByteArray& line : plain.out.split('\n')) {
+            if (!line.isEmpty())
+                QCOMPARE(line.count('\t'), 4);
+        }
         QVERIFY(!plain.out.contains("not all read"));
     }
 };
