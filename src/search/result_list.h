@@ -180,7 +180,6 @@ private:
     struct Notes {
         NameProblems problems;
         bool notRead = false;
-        bool isEmpty() const { return problems.isEmpty() && !notRead; }
     };
     static constexpr uint32_t kFolderBit = 1u << 31;
     // FName is the whole path, not the part behind the prefix.
