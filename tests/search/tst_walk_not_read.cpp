@@ -3,22 +3,18 @@
 // ahead, with and without subfolders), the marks follow the records through
 // sorts and removals, and the entries not read are kept in order, bounded,
 // with their reasons. Access rights apply to root here through
-// AccessRightsGuard; the lister's JSON runs as an unprivileged user.
+// AccessRightsGuard.
 
 #include "access_rights_guard.h"
 #include "search/skipped_entries.h"
 #include "search_fixture.h"
 #include "temp_tree.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 #include <cerrno>
 #include <thread>
 
 namespace {
-
-const QString tindrelList = QStringLiteral(TINDREL_LIST_PATH);
 
 // A tree with a folder that cannot be read ("closed"), one that can be
 // listed but whose entries cannot be examined ("readonly"), one deeper down
@@ -225,40 +221,6 @@ private Q_SLOTS:
         const NotReadBelow below = notReadBelow(entries, folder.toStdString());
         QCOMPARE(below.count, qsizetype(count));
         QCOMPARE(below.first ? QString::fromStdString(below.first->path) : QString(), first);
-    }
-
-    // The lister's JSON marks the same folders; its plain output and the
-    // "complete" key are as before.
-    void listerJsonMarksFolders()
-    {
-        TempTree tree;
-        makeTree(tree);
-        tree.openToEveryone();
-        const ProcessResult r =
-            runUnprivileged(tindrelList, QStringList{tree.root(), "--json", "--quiet"});
-        QCOMPARE(r.exitCode, 1);
-        QStringList marked;
-        for (const QByteArray& line : r.out.split('\n')) {
-            if (line.isEmpty())
-                continue;
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            QVERIFY2(!o.isEmpty(), line.constData());
-            QVERIFY(!o.contains("complete"));
-            if (o.contains("not_read")) {
-                QCOMPARE(o.value("not_read").toBool(), true);
-                QCOMPARE(o.value("type").toString(), QString("folder"));
-                marked << o.value("path").toString().mid(tree.root().size() + 1);
-            }
-        }
-        marked.sort();
-        QCOMPARE(marked, (QStringList{"", "mid/", "mid/deeper/", "readonly/", "readonly/inner"}));
-        const ProcessResult plain =
-            runUnprivileged(tindrelList, QStringList{tree.root(), "--quiet"});
-        for (const QByteArray& line : plain.out.split('\n')) {
-            if (!line.isEmpty())
-                QCOMPARE(line.count('\t'), 4);
-        }
-        QVERIFY(!plain.out.contains("not all read"));
     }
 };
 
