@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
 {
     channel_ = new UiCallChannel(this);
     model_ = new ResultListModel(resultList, SearchIconList1, formats, this);
+    model_->setNotReadTip([this](qsizetype row) { return notReadTip(row); });
+    model_->setNotReadMark(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     createLayout();
     installRowSelection(ListView1);
     createMenus();

@@ -73,6 +73,9 @@ public:
     QLabel* StatusPanel2 = nullptr; // second panel: item count
     // Beside them, while a search runs: entries examined, folder being read.
     ElidedLabel* searchProgressPanel = nullptr;
+    // While the last search could not read some entries: "3 entries not
+    // read", a link that opens Entries Not Read.
+    QLabel* notReadPanel = nullptr;
     // At the right end, while any filter is on: "Filters: size ≥ 1 MB, ...".
     ElidedLabel* filtersPanel = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -150,6 +153,9 @@ public:
     void OnlineHelp1Click();
     void Exit1Click();
     void ExporttoFile1Click();
+    // "Entries Not Read...": the entries the last search could not read,
+    // with their reasons; copied or exported from there.
+    void EntriesNotRead1Click();
     void SendFeedback1Click();
     void About1Click();
     void TimerCheckerTimer();
@@ -173,6 +179,9 @@ public:
     void DeleteFile1Click();
     void PopupMenu1Popup();
     // Clipboard commands.
+    // Puts text lines on the clipboard; tells the user when it did not
+    // take them.
+    void copyLinesToClipboard(const QStringList& lines);
     void Copytoclipboard1Click();
     void CopytoClipboard2Click();
     void CopytoClipboardIncludePaths1Click();
@@ -210,6 +219,10 @@ private:
     void startSearch();
     void restoreAfterSearch();
     void showSearchProgress();
+    // Shows or hides the panel of entries not read (app_form_not_read.cpp).
+    void showNotReadCount();
+    // The tooltip of a folder row whose size misses entries not read.
+    QString notReadTip(qsizetype row) const;
     void setBusyCursor(bool busy);
     void runNextSort();
     void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error);

@@ -48,6 +48,11 @@ void TAppForm::Copytoclipboard1Click()
         reportClipboardFailure(*this);
 }
 
+void TAppForm::copyLinesToClipboard(const QStringList& lines)
+{
+    putTextOnClipboard(*this, lines);
+}
+
 void TAppForm::CopytoClipboard2Click()
 {
     putTextOnClipboard(*this, selectedShownNames(ListView1));

@@ -167,6 +167,11 @@ void TAppForm::createLayout()
     StatusPanel2->setMinimumWidth(50);
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2);
+    notReadPanel = named(new QLabel(StatusBar1), "notReadPanel");
+    notReadPanel->setTextFormat(Qt::RichText);
+    StatusBar1->addWidget(notReadPanel);
+    notReadPanel->hide();
+    connect(notReadPanel, &QLabel::linkActivated, this, [this] { EntriesNotRead1Click(); });
     StatusBar1->addWidget(searchProgressPanel, 1);
     filtersPanel = named(new ElidedLabel(QString(), StatusBar1), "filtersPanel");
     // It shares the room beside the panels with the progress of a search.

@@ -36,6 +36,7 @@ constexpr QKeyCombination kNoShortcut = QKeyCombination(Qt::Key_unknown);
 
 const Command kCommands[] = {
     {"ExporttoFile1", "Export to File...", kNoShortcut, &TAppForm::ExporttoFile1Click},
+    {"EntriesNotRead1", "Entries Not Read...", kNoShortcut, &TAppForm::EntriesNotRead1Click},
     {"Exit1", "E&xit", Qt::ALT | Qt::Key_F4, &TAppForm::Exit1Click},
     {"SelectAll1", "Select All", Qt::CTRL | Qt::Key_A, &TAppForm::SelectAll1Click},
     {"Selectnone1", "Select None", kNoShortcut, &TAppForm::Selectnone1Click},
@@ -144,7 +145,8 @@ void TAppForm::createMenus()
     updates->setVisible(false);
 
     QMenu* file = addSubmenu(nullptr, QStringLiteral("&File"), "File1");
-    addEntries(file, {"CheckNamesandPaths1", "-", "ExporttoFile1", "-", "Exit1"});
+    addEntries(file,
+               {"CheckNamesandPaths1", "-", "ExporttoFile1", "EntriesNotRead1", "-", "Exit1"});
     file->setDefaultAction(action(QStringLiteral("Exit1")));
     QMenu* select = addSubmenu(nullptr, QStringLiteral("&Select"), "Select1");
     addEntries(select, {"SelectAll1", "Selectnone1", "InvertSelection1", "-", "Find1"});

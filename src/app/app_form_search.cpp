@@ -159,7 +159,9 @@ void TAppForm::startSearch()
         connect(progressTimer_, &QTimer::timeout, this, &TAppForm::showSearchProgress);
     }
     progressTimer_->start();
-    if (!search_->start(SelectedFolder, ShowAsFound, options)) {
+    const bool started = search_->start(SelectedFolder, ShowAsFound, options);
+    showNotReadCount(); // none yet
+    if (!started) {
         // Not reached while the check above holds; the window never shows a
         // search without a worker behind it.
         restoreAfterSearch();
@@ -217,6 +219,7 @@ void TAppForm::showSearchProgress()
     // A long folder loses its middle; the count stays whole.
     searchProgressPanel->setWholePrefix(text.size() - folderText.size());
     searchProgressPanel->setText(text);
+    showNotReadCount();
 }
 
 void TAppForm::IslemBitti(bool interrupted)
@@ -257,6 +260,7 @@ void TAppForm::MyThreadTerminate(const std::optional<SearchError>& error)
 void TAppForm::KacItemVarGuncelle()
 {
     model_->syncRowCount();
+    showNotReadCount();
     if (listCheck_)
         StatusPanel2->setText(nameCheckResultText(listCheck_->target, resultList.count(), formats));
     else

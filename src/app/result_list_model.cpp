@@ -35,6 +35,7 @@ ResultListModel::CachedRow& ResultListModel::rowAt(qsizetype row) const
         c.texts = makeRowTexts(record, options_, formats_);
         c.problem = record.FProblem;
         c.folder = record.FType == folderTypeText();
+        c.notRead = record.FNotRead;
         c.imageIndex = record.FImageIndex;
         c.row = row;
     }
@@ -67,7 +68,15 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const
             return rowAt(index.row()).problem;
         return rowAt(index.row()).texts.at(size_t(column));
     case Qt::DecorationRole:
+        if (column == kSizeColumn)
+            return rowAt(index.row()).notRead ? QVariant(notReadMark_) : QVariant();
         return column == 0 ? pictureOf(index.row()) : QVariant();
+    case kNotReadRole:
+        return column == kSizeColumn ? QVariant(rowAt(index.row()).notRead) : QVariant();
+    case Qt::ToolTipRole:
+        if (!notReadTip_ || !rowAt(index.row()).notRead)
+            return QVariant();
+        return notReadTip_(index.row());
     case Qt::TextAlignmentRole:
         return column == 0 || column == kProblemColumn
                    ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)

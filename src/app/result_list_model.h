@@ -4,7 +4,9 @@
 #include "platform/format_settings.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <array>
+#include <functional>
 
 class ResultList;
 class SearchIconList;
@@ -15,7 +17,10 @@ class SearchIconList;
 // syncRowCount runs; it never exceeds the filled records.
 //
 // Its columns are those of the window's list (kListColumnCount); the
-// window hides the Problem column where the list has no problems.
+// window hides the Problem column where the list has no problems. A folder
+// whose total misses something that could not be read shows a mark beside
+// its size (kNotReadRole true) and, over the whole row, the tooltip the
+// window's provider gives for it.
 //
 // A row is decoded once and kept in a small cache, since the view asks for
 // every column and role separately; any change of the list or of the
@@ -23,6 +28,12 @@ class SearchIconList;
 class ResultListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // True on the size cell of a folder whose total misses something not
+    // read.
+    static constexpr int kNotReadRole = Qt::UserRole + 1;
+    // The size column, where the mark is shown.
+    static constexpr int kSizeColumn = 3;
+
     ResultListModel(ResultList& results, SearchIconList& icons,
                     const platform::ProcessFormatSettings& formats, QObject* parent = nullptr);
 
@@ -40,6 +51,9 @@ public:
     // caption says so.
     void setDiskUsage(bool diskUsage);
     bool diskUsage() const { return diskUsage_; }
+    // The tooltip of a marked row, by row; the mark's picture.
+    void setNotReadTip(std::function<QString(qsizetype row)> tip) { notReadTip_ = std::move(tip); }
+    void setNotReadMark(const QIcon& mark) { notReadMark_ = mark; }
     const RowTextOptions& rowTextOptions() const { return options_; }
 
     // Brings the row count up to the store's count: one insertion for all
@@ -65,6 +79,7 @@ private:
         RowTexts texts;
         QString problem;
         bool folder = false;
+        bool notRead = false;
         qint32 imageIndex = 0;
     };
 
@@ -79,5 +94,7 @@ private:
     bool showIcons_ = false;
     bool diskUsage_ = false;
     qsizetype rows_ = 0;
+    std::function<QString(qsizetype)> notReadTip_;
+    QIcon notReadMark_;
     mutable std::array<CachedRow, 128> cache_;
 };

@@ -278,5 +278,7 @@ void JsonLineWriter::append(std::string& out, const ResultList::RawView& r,
     }
     if (!complete)
         out.append(",\"complete\":false");
+    if (r.notRead)
+        out.append(",\"not_read\":true");
     out.append("}\n");
 }

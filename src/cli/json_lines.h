@@ -11,12 +11,14 @@
 //
 //   {"path":..., "name":..., "type":"file"|"folder", "size":N|null
 //    [, "size_kind":"disk"], "mtime":"2024-03-14T15:05:00+01:00"|null,
-//    "length":N[, "problem":...][, "complete":false]}
+//    "length":N[, "problem":...][, "complete":false][, "not_read":true]}
 //
 // "size_kind":"disk" (on every line) says the sizes are the space on disk
 // rather than the length in bytes.
 // "problem" (the reasons of a check of names and paths, "; "-joined) is
-// there only when a check ran.
+// there only when a check ran. "complete":false marks a folder whose total
+// a limit (depth, file system) kept out of something below it;
+// "not_read":true one whose total misses something that could not be read.
 //
 // A path or name that is valid UTF-8 is a JSON string; one that is not is
 // written losslessly as {"bytes":"<base64 of the raw bytes>"}.

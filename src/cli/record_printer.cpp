@@ -102,14 +102,15 @@ public:
     {
         paths_.append(r.fullPath);
         records_.push_back(
-            {paths_.size(), r.folder, r.size, r.localMinute, r.length16, r.problems});
+            {paths_.size(), r.folder, r.size, r.localMinute, r.length16, r.problems, r.notRead});
     }
     template <typename Visit> void forEach(Visit&& visit) const
     {
         size_t begin = 0;
         for (const Copied& c : records_) {
             visit(ResultList::RawView{std::string_view(paths_).substr(begin, c.pathEnd - begin),
-                                      c.folder, c.size, c.localMinute, c.length16, c.problems});
+                                      c.folder, c.size, c.localMinute, c.length16, c.problems,
+                                      c.notRead});
             begin = c.pathEnd;
         }
     }
@@ -122,6 +123,7 @@ private:
         int64_t localMinute;
         uint32_t length16;
         NameProblems problems;
+        bool notRead;
     };
     std::string paths_;
     std::vector<Copied> records_;

@@ -3,6 +3,12 @@
 #include "export/text_fields.h"
 #include "export/tree_layout.h"
 
+const QString& notReadSizeNote()
+{
+    static const QString note = QStringLiteral(" (not all read)");
+    return note;
+}
+
 ExportLayout::ExportLayout(const ExportOptions& options)
     : options_(options),
       indentUnit_(options.type == ExportType::Html ? QStringLiteral("&nbsp;") : QStringLiteral(" "))
@@ -86,8 +92,12 @@ QString ExportLayout::value(const TMyRecord& record, int column)
         return escaped(record.FDate);
     case ColumnType:
         return escaped(record.FType);
-    case ColumnSize:
-        return QString::number(record.FSize < 0 ? -1 : record.FSize);
+    case ColumnSize: {
+        QString size = QString::number(record.FSize < 0 ? -1 : record.FSize);
+        if (record.FNotRead)
+            size += notReadSizeNote();
+        return size;
+    }
     case ColumnLength:
         return escaped(record.FLength);
     case ColumnProblem:

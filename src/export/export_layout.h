@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <optional>
 
+// Follows the size of a folder whose total misses something that could not
+// be read: " (not all read)". The size cell keeps its number first.
+const QString& notReadSizeNote();
+
 // The lines of one export in the layout of its type, without line ends.
 // TXT joins fields with TAB and writes them as they are; CSV and spreadsheet
 // lines join CsvField values with the list separator (the header texts

@@ -50,7 +50,9 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
         if (keep == Keep::None)
             report(folderPath, entries.error());
         rememberFailure(id, entries.error());
-        return Sum{};
+        Sum failed;
+        failed.missed = true;
+        return failed;
     }
     if (!goOn() || !goOn() || stopped) // "." and ".."
         return std::nullopt;
@@ -71,6 +73,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
         const platform::EntryInfo& info = e.info;
         if (info.listedOnly) {
             result.complete = false;
+            result.missed = true;
             if (!keepThis) {
                 const size_t saved = pushName(folderPath, e.name);
                 report(folderPath, info.error);
@@ -98,6 +101,7 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
                 subfolders[e.folderIndex] = find(child); // just found or added
             result.bytes += t->bytes;
             result.cut = result.cut || t->cut;
+            result.missed = result.missed || t->missed;
         }
     }
     path.pop_back();
@@ -105,8 +109,10 @@ std::optional<FolderTotals::Sum> FolderTotals::sum(Source source, FolderId id,
         return std::nullopt; // the stop request was seen
     // A listing cut short by a failed read: the walk that lists from the
     // kept listing cannot see it, so it is told here.
-    if (entries.error() != 0)
+    if (entries.error() != 0) {
         report(folderPath, entries.error());
+        result.missed = true;
+    }
     remember(id, result, keepThis ? entries.keptListing(arena_) : FolderListing(), keepThis,
              std::move(subfolders));
     return result;
@@ -203,14 +209,23 @@ void FolderTotals::rememberFailure(FolderId id, int error)
 {
     // A folder denied once is not tried (and reported) again; one that
     // failed for want of resources may open later.
-    if (error != EMFILE && error != ENFILE && error != ENOMEM)
-        remember(id, Sum{}, FolderListing(), false);
+    if (error != EMFILE && error != ENFILE && error != ENOMEM) {
+        Sum failed;
+        failed.missed = true;
+        remember(id, failed, FolderListing(), false);
+    }
 }
 
 bool FolderTotals::depthLimited(FolderId id) const
 {
     const Folder* folder = find(id);
     return folder && folder->sum.cut;
+}
+
+bool FolderTotals::missesEntries(FolderId id) const
+{
+    const Folder* folder = find(id);
+    return folder && folder->sum.missed;
 }
 
 bool FolderTotals::hasListing(FolderId id) const

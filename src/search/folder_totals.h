@@ -65,6 +65,10 @@ public:
     // True when the depth limit or the file system's bounds kept the total
     // of a folder from counting everything below it.
     bool depthLimited(FolderId id) const;
+    // True when the total of a folder misses something that could not be
+    // read: a folder below it (or itself) that could not be opened or was
+    // read only in part, or an entry that could not be examined.
+    bool missesEntries(FolderId id) const;
 
     void clear();
 
@@ -101,6 +105,7 @@ private:
         int64_t bytes = 0;    // of everything that could be read
         bool complete = true; // false: an entry of the folder itself could not be examined
         bool cut = false; // true: a limit (depth, file system) kept the sum out of a folder below
+        bool missed = false; // true: something at or below the folder could not be read
     };
     // Where a folder's entries come from: its listing read ahead (ticket),
     // or else the open folder fd (invalid: openError is the errno of its

@@ -222,7 +222,7 @@ void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry
         // its parent, with no size and no date, and not entered.
         if (options.listKind == ListKind::Files || !rules_.accepts(name))
             return;
-        records_.addEntry(recordFolder(level), name, true, -1, info, found);
+        records_.addEntry(recordFolder(level), name, true, -1, info, found, options.calculateSizes);
         return;
     }
     if (info.kind == EntryKind::Folder) {
@@ -262,11 +262,14 @@ void FolderWalk::addSubfolderRecord(WalkLevel& level, std::string_view name, con
     // Only a total walks below a subfolder here.
     int64_t size = -1;
     bool cut = false;
+    bool notRead = false;
     if (options.calculateSizes) {
         size = enter ? subfolderTotal(level, name.data(), info, depth) : 0;
         cut = !enter || totals_.depthLimited(idOf(info));
+        notRead = enter && totals_.missesEntries(idOf(info));
     }
-    const qsizetype index = records_.addEntry(recordFolder(level), name, true, size, info, found);
+    const qsizetype index =
+        records_.addEntry(recordFolder(level), name, true, size, info, found, notRead);
     if (cut && index >= 0)
         host_.folderIncomplete(index);
 }
@@ -321,7 +324,9 @@ void FolderWalk::addOwnRecord(WalkLevel& level)
     const int64_t size = options.calculateSizes ? ownTotal(level) : -1;
     if (options.calculateSizes && totals_.depthLimited(idOf(level.info)))
         level.cut = true;
-    level.ownIndex = records_.addOwn(recordFolder(level), size, level.info, level.found);
+    const bool notRead =
+        options.calculateSizes && level.entered && totals_.missesEntries(idOf(level.info));
+    level.ownIndex = records_.addOwn(recordFolder(level), size, level.info, level.found, notRead);
 }
 
 int64_t FolderWalk::ownTotal(WalkLevel& level)

@@ -14,6 +14,7 @@ struct TMyRecord {
     QString FFullName;      // full path; a folder's own record ends in "/"
     QString FLength;        // decimal count of UTF-16 code units of FFullName
     QString FProblem;       // what a check of names and paths found, "; "-joined; else empty
+    bool FNotRead = false;  // a folder whose total misses something that could not be read
 };
 
 // The two texts of FType, shared by every record.

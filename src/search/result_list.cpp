@@ -58,7 +58,7 @@ void ResultList::clear()
 {
     ShortLock lock(*this);
     records_.clear();
-    problems_.clear();
+    notes_.clear();
     paths_.clear();
     ++generation_;
     publish();
@@ -84,10 +84,10 @@ qsizetype ResultList::append(const NewRecord& r)
     s.name = ref.name | (r.folder ? kFolderBit : 0) | (wholeName ? kWholeNameBit : 0);
     s.imageIndex = r.folder ? 0 : -1;
     records_.push_back(s);
-    if (!r.problems.isEmpty() || !problems_.empty()) {
-        while (problems_.size() + 1 < records_.size())
-            problems_.push_back(NameProblems());
-        problems_.push_back(r.problems);
+    if (!r.problems.isEmpty() || r.notRead || !notes_.empty()) {
+        while (notes_.size() + 1 < records_.size())
+            notes_.push_back(Notes());
+        notes_.push_back(Notes{r.problems, r.notRead});
     }
     publish();
     return qsizetype(records_.size());
@@ -120,8 +120,9 @@ ResultList::RawView ResultList::rawView(size_t index, std::string& path) const
     const StoredPaths::Ref ref = refOf(s);
     path.clear();
     paths_.appendPath(path, ref);
-    return RawView{path,          isFolder(s),          s.size,
-                   s.localMinute, paths_.length16(ref), problemsOf(index)};
+    const Notes notes = notesOf(index);
+    return RawView{path,           isFolder(s),  s.size, s.localMinute, paths_.length16(ref),
+                   notes.problems, notes.notRead};
 }
 
 TMyRecord ResultList::decode(size_t index) const
@@ -135,7 +136,9 @@ TMyRecord ResultList::decode(size_t index) const
     r.FSize = s.size;
     r.FImageIndex = s.imageIndex;
     r.FLength = QString::number(paths_.length16(refOf(s)));
-    r.FProblem = nameProblemText(problemsOf(index));
+    const Notes notes = notesOf(index);
+    r.FProblem = nameProblemText(notes.problems);
+    r.FNotRead = notes.notRead;
     return r;
 }
 
@@ -175,6 +178,12 @@ NameProblems ResultList::problemsAt(qsizetype index) const
     return problemsOf(checked(index));
 }
 
+bool ResultList::notReadAt(qsizetype index) const
+{
+    ShortLock lock(*this);
+    return notesOf(checked(index)).notRead;
+}
+
 void ResultList::setImageIndex(qsizetype index, qint32 slot)
 {
     ShortLock lock(*this);
@@ -188,8 +197,8 @@ void ResultList::RemoveRecordAt(qsizetype index)
     if (index < 0 || size_t(index) >= records_.size())
         return;
     records_.erase(size_t(index));
-    if (!problems_.empty())
-        problems_.erase(size_t(index));
+    if (!notes_.empty())
+        notes_.erase(size_t(index));
     publish();
 }
 
@@ -219,20 +228,20 @@ qsizetype ResultList::RemoveRecordsByPath(const QString& path)
 
 template <typename Remove> size_t ResultList::eraseRecordsIf(Remove remove)
 {
-    // The records are visited in order; the problems follow their decisions.
+    // The records are visited in order; the notes follow their decisions.
     std::vector<bool> removed;
-    if (!problems_.empty())
+    if (!notes_.empty())
         removed.reserve(records_.size());
     size_t i = 0;
     const size_t count = records_.eraseIf([&](const Stored& s) {
         const bool r = remove(i++, s);
-        if (!problems_.empty())
+        if (!notes_.empty())
             removed.push_back(r);
         return r;
     });
-    if (!problems_.empty()) {
+    if (!notes_.empty()) {
         size_t j = 0;
-        problems_.eraseIf([&](const NameProblems&) { return removed[j++]; });
+        notes_.eraseIf([&](const Notes&) { return removed[j++]; });
     }
     return count;
 }
@@ -329,13 +338,13 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
     GatheredOrder gathered;
     BlockVector<Stored>& out = gathered.records_;
     // Called under the lock after record i went to `out`.
-    const auto gatherProblems = [this, &gathered, &out](size_t i) {
-        BlockVector<NameProblems>& problems = gathered.problems_;
-        if (problems_.empty() && problems.empty())
+    const auto gatherNotes = [this, &gathered, &out](size_t i) {
+        BlockVector<Notes>& notes = gathered.notes_;
+        if (notes_.empty() && notes.empty())
             return;
-        while (problems.size() + 1 < out.size())
-            problems.push_back(NameProblems());
-        problems.push_back(problemsOf(i));
+        while (notes.size() + 1 < out.size())
+            notes.push_back(Notes());
+        notes.push_back(notesOf(i));
     };
     {
         std::lock_guard lock(mutex_);
@@ -352,7 +361,7 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
                 if (index >= records_.size() || gathered.generation_ != generation_)
                     return GatheredOrder();
                 out.push_back(records_[index]);
-                gatherProblems(index);
+                gatherNotes(index);
             }
         }
         yieldToShortOperations();
@@ -369,7 +378,7 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
             more = to - from == kBlock;
             for (size_t i = from; i < to; ++i) {
                 out.push_back(records_[i]);
-                gatherProblems(i);
+                gatherNotes(i);
             }
         }
         yieldToShortOperations();
@@ -383,21 +392,21 @@ void ResultList::applyGathered(GatheredOrder gathered)
     if (!gathered.valid_)
         return;
     BlockVector<Stored>& moved = gathered.records_;
-    BlockVector<NameProblems>& movedProblems = gathered.problems_;
+    BlockVector<Notes>& movedNotes = gathered.notes_;
     ShortLock lock(*this);
     const size_t n = moved.size();
     if (n > records_.size() || gathered.generation_ != generation_)
         return;
     for (size_t i = n; i < records_.size(); ++i)
         moved.push_back(records_[i]);
-    if (!problems_.empty() || !movedProblems.empty()) {
-        while (movedProblems.size() < n)
-            movedProblems.push_back(NameProblems());
+    if (!notes_.empty() || !movedNotes.empty()) {
+        while (movedNotes.size() < n)
+            movedNotes.push_back(Notes());
         for (size_t i = n; i < records_.size(); ++i)
-            movedProblems.push_back(problemsOf(i));
+            movedNotes.push_back(notesOf(i));
     }
     records_.swap(moved);
-    problems_.swap(movedProblems);
+    notes_.swap(movedNotes);
 }
 
 QString GroupedNumberText(qint64 value, const platform::ProcessFormatSettings& formats)

@@ -28,6 +28,8 @@ struct NewRecord {
     int64_t size = -1;
     int64_t localMinute = 0; // platform::kNoLocalMinute: empty FDate
     NameProblems problems;   // what a check of names and paths found
+    // A folder whose total misses something that could not be read.
+    bool notRead = false;
 };
 
 // The ordered sequence of all records of the current search; row i of the
@@ -40,8 +42,10 @@ struct NewRecord {
 // Records are stored compactly (28 bytes each in fixed blocks, the date as a
 // local minute, the path as its folder's prefix, stored once per folder, and
 // its own name); at() decodes one into the TMyRecord form. The problems a
-// check of names and paths found are kept beside the records, and only once
-// a record has some: a list without a check spends nothing on them.
+// check of names and paths found and the mark of a folder whose total misses
+// something not read are kept beside the records, and only once a record has
+// one: a list without them spends nothing on them. They follow the records
+// through sorts and removals.
 class ResultList {
 public:
     explicit ResultList(const platform::ProcessFormatSettings& formats);
@@ -67,6 +71,8 @@ public:
     bool isFolderAt(qsizetype index) const;
     qint32 imageIndexAt(qsizetype index) const;
     NameProblems problemsAt(qsizetype index) const;
+    // True for a folder whose total misses something that could not be read.
+    bool notReadAt(qsizetype index) const;
     void setImageIndex(qsizetype index, qint32 slot);
 
     // RemoveRecordAt: an index beyond the last record changes nothing.
@@ -122,6 +128,7 @@ public:
         int64_t localMinute;
         uint32_t length16;
         NameProblems problems;
+        bool notRead;
     };
     // Calls visit(const RawView&) for every record in order, under the lock:
     // visit must not call back into the list.
@@ -169,6 +176,11 @@ private:
     };
 #pragma pack(pop)
     static_assert(sizeof(Stored) == 28);
+    // What is kept beside a record, once any record has some.
+    struct Notes {
+        NameProblems problems;
+        bool notRead = false;
+    };
     static constexpr uint32_t kFolderBit = 1u << 31;
     // FName is the whole path, not the part behind the prefix.
     static constexpr uint32_t kWholeNameBit = 1u << 30;
@@ -190,11 +202,15 @@ private:
     QString decodeName(const Stored& s) const;
     RawView rawView(size_t index, std::string& path) const;
     TMyRecord decode(size_t index) const;
+    Notes notesOf(size_t index) const
+    {
+        return index < notes_.size() ? notes_[index] : Notes();
+    }
     NameProblems problemsOf(size_t index) const
     {
-        return index < problems_.size() ? problems_[index] : NameProblems();
+        return notesOf(index).problems;
     }
-    // Removes the records `remove` picks, and their problems; returns how
+    // Removes the records `remove` picks, and their notes; returns how
     // many were removed.
     template <typename Remove> size_t eraseRecordsIf(Remove remove);
     QString dateText(const Stored& s) const;
@@ -206,8 +222,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::atomic<int> shortWaiters_{0};
     BlockVector<Stored> records_;
-    // Empty, or one for each record (problems_[i] is record i's).
-    BlockVector<NameProblems> problems_;
+    // Empty, or one for each record (notes_[i] is record i's).
+    BlockVector<Notes> notes_;
     StoredPaths paths_;
     mutable std::string scratch_; // a path put together, under the lock
     // Counts the clears: a gathered order applies only to the records it was
@@ -224,7 +240,7 @@ public:
     private:
         friend class ResultList;
         BlockVector<Stored> records_;
-        BlockVector<NameProblems> problems_; // empty, or one for each record
+        BlockVector<Notes> notes_; // empty, or one for each record
         uint64_t generation_ = 0;
         bool valid_ = false;
     };

@@ -31,7 +31,7 @@ uint32_t WalkRecords::startPath(const Folder& folder)
 }
 
 qsizetype WalkRecords::addOwn(const Folder& folder, int64_t size, const platform::EntryInfo& info,
-                              NameProblems found)
+                              NameProblems found, bool notRead)
 {
     if (!withinLimits(true, size, info))
         return -1;
@@ -39,11 +39,12 @@ qsizetype WalkRecords::addOwn(const Folder& folder, int64_t size, const platform
     const NameProblems problems = problemsOf(true, info, found);
     if (checking() && problems.isEmpty())
         return -1;
-    return append(0, length16, StoredPaths::kUncounted, true, size, info, problems);
+    return append(0, length16, StoredPaths::kUncounted, true, size, info, problems, notRead);
 }
 
 qsizetype WalkRecords::addEntry(const Folder& folder, std::string_view name, bool isFolder,
-                                int64_t size, const platform::EntryInfo& info, NameProblems found)
+                                int64_t size, const platform::EntryInfo& info, NameProblems found,
+                                bool notRead)
 {
     if (!withinLimits(isFolder, size, info))
         return -1;
@@ -54,8 +55,8 @@ qsizetype WalkRecords::addEntry(const Folder& folder, std::string_view name, boo
     if (checking() && problems.isEmpty())
         return -1;
     const auto nameLength16 = uint32_t(platform::decodedLength(name));
-    return append(nameOffset, length16 + nameLength16, nameLength16, isFolder, size, info,
-                  problems);
+    return append(nameOffset, length16 + nameLength16, nameLength16, isFolder, size, info, problems,
+                  notRead);
 }
 
 bool WalkRecords::withinLimits(bool isFolder, int64_t size, const platform::EntryInfo& info) const
@@ -100,7 +101,7 @@ NameProblems WalkRecords::problemsOf(bool isFolder, const platform::EntryInfo& i
 
 qsizetype WalkRecords::append(size_t nameOffset, uint32_t length16, uint32_t nameLength16,
                               bool isFolder, int64_t size, const platform::EntryInfo& info,
-                              NameProblems problems)
+                              NameProblems problems, bool notRead)
 {
     NewRecord r;
     r.fullPath = recordPath_;
@@ -111,6 +112,7 @@ qsizetype WalkRecords::append(size_t nameOffset, uint32_t length16, uint32_t nam
     r.size = size;
     r.localMinute = info.hasTime ? clock_.localMinute(info.mtime) : platform::kNoLocalMinute;
     r.problems = problems;
+    r.notRead = notRead;
     const qsizetype count = results_.append(r);
     host_.recordAppended(count - 1,
                          info.hasTime ? std::optional<int64_t>(info.mtime) : std::nullopt);

@@ -46,13 +46,15 @@ public:
     // The record of a folder's own "." entry: its path with one trailing
     // delimiter as both name and full name. `size` is its total, -1 when
     // unknown; `found` are problems the walk found for it (the folder-wide
-    // rule). Returns its index, -1 when it is not listed.
+    // rule). Returns its index, -1 when it is not listed. `notRead`: the
+    // total misses something that could not be read (ResultList::notReadAt).
     qsizetype addOwn(const Folder& folder, int64_t size, const platform::EntryInfo& info,
-                     NameProblems found = {});
+                     NameProblems found = {}, bool notRead = false);
     // The record of the entry `name` of `folder`. Returns its index, -1 when
     // it is not listed.
     qsizetype addEntry(const Folder& folder, std::string_view name, bool isFolder, int64_t size,
-                       const platform::EntryInfo& info, NameProblems found = {});
+                       const platform::EntryInfo& info, NameProblems found = {},
+                       bool notRead = false);
 
 private:
     // Starts recordPath_ with the folder's path and one delimiter; returns
@@ -65,7 +67,8 @@ private:
     NameProblems problemsOf(bool isFolder, const platform::EntryInfo& info,
                             NameProblems found) const;
     qsizetype append(size_t nameOffset, uint32_t length16, uint32_t nameLength16, bool isFolder,
-                     int64_t size, const platform::EntryInfo& info, NameProblems problems);
+                     int64_t size, const platform::EntryInfo& info, NameProblems problems,
+                     bool notRead);
 
     ResultList& results_;
     SearchHost& host_;

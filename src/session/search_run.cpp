@@ -11,8 +11,8 @@ void SearchRun::setWorkerHook(std::function<void(WorkerPoint)> hook)
 
 class SearchRun::Host : public SearchHost {
 public:
-    Host(SearchOptions options, BackgroundJob& job, const Steps& steps)
-        : options_(std::move(options)), job_(job), steps_(steps)
+    Host(SearchOptions options, BackgroundJob& job, const Steps& steps, SkippedEntries& skipped)
+        : options_(std::move(options)), job_(job), steps_(steps), skipped_(skipped)
     {
     }
 
@@ -26,10 +26,13 @@ public:
         job_.runAndWait([this, &elapsedText] { steps_.showInterrupted(elapsedText); });
     }
 
+    void entrySkipped(std::string_view path, int error) override { skipped_.add(path, error); }
+
 private:
     const SearchOptions options_;
     BackgroundJob& job_;
     const Steps& steps_;
+    SkippedEntries& skipped_;
 };
 
 SearchRun::SearchRun(ResultList& results, const platform::ProcessFormatSettings& formats,
@@ -66,6 +69,7 @@ bool SearchRun::start(const QString& folder, bool showAsFound, const SearchOptio
         return false;
     error_.reset();
     progress_.clear();
+    skipped_.clear();
     return job_.start([this, folder, showAsFound,
                        options](std::stop_token) { run(folder, showAsFound, options); },
                       [this] { workerEnded(); });
@@ -74,7 +78,7 @@ bool SearchRun::start(const QString& folder, bool showAsFound, const SearchOptio
 void SearchRun::run(const QString& folder, bool showAsFound, const SearchOptions& options)
 {
     try {
-        Host host(options, job_, steps_);
+        Host host(options, job_, steps_, skipped_);
         FileSearcher searcher(results_, host, formats_, stopRequested_, stopwatch_);
         searcher.setProgress(&progress_);
         if (WorkerHook<WorkerPoint>::isSet())

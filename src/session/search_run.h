@@ -4,6 +4,7 @@
 #include "search/search_error.h"
 #include "search/search_host.h"
 #include "search/search_progress.h"
+#include "search/skipped_entries.h"
 #include "session/background_job.h"
 
 #include <QElapsedTimer>
@@ -52,6 +53,10 @@ public:
     // the folder it is in. Cleared by start; read on any thread.
     const SearchProgress& progress() const { return progress_; }
 
+    // The entries the walk of the latest start could not read. Cleared by
+    // start; read on any thread.
+    const SkippedEntries& skipped() const { return skipped_; }
+
     // Sets the stop request and waits for the worker, running the steps it
     // hands to the interface thread meanwhile. terminated does not run.
     void stopAndWait();
@@ -83,6 +88,7 @@ private:
     const QElapsedTimer& stopwatch_;
     Steps steps_;
     SearchProgress progress_;
+    SkippedEntries skipped_;
     std::optional<SearchError> error_; // written by the worker before it returns
     BackgroundJob job_;                // last: ended before what its work uses
 };

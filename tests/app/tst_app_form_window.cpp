@@ -440,7 +440,8 @@ void TestAppFormWindow::mainMenu()
         bar.append(a->text());
     QCOMPARE(bar, QStringList({"&File", "&Select", "&Settings", "&Help"}));
     QCOMPARE(entries(topMenu(*form, "&File")),
-             QStringList({"Check Names and Paths...", "-", "Export to File...", "-", "E&xit"}));
+             QStringList({"Check Names and Paths...", "-", "Export to File...",
+                          "Entries Not Read...", "-", "E&xit"}));
     QCOMPARE(topMenu(*form, "&File")->defaultAction(), form->action("Exit1"));
     QCOMPARE(entries(topMenu(*form, "&Select")),
              QStringList({"Select All", "Select None", "Invert Selection", "-", "Find..."}));

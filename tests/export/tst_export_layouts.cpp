@@ -140,6 +140,30 @@ private Q_SLOTS:
                                       folderRecord("/data/f/", "", 1048576)}
             << QStringList{"Date\tSize", "14.03.2024 14:05\t-1", "\t1048576"};
 
+        // A folder whose total misses entries not read keeps its number
+        // first, then the note; a list without one is as before.
+        TMyRecord notRead = folderRecord("/data/f/", "", 1048576);
+        notRead.FNotRead = true;
+        const std::vector<TMyRecord> marked{notRead, folderRecord("/data/g/", "", 5)};
+        QTest::newRow("TXT, size of a folder not read in full")
+            << dateSize << marked << QStringList{"Date\tSize", "\t1048576 (not all read)", "\t5"};
+        ExportOptions csvSize = dialogOptions(ExportType::Csv);
+        csvSize.columns = Columns{true, false, false, true, false};
+        QTest::newRow("CSV, size of a folder not read in full")
+            << csvSize << marked
+            << QStringList{"Name,Size", "/data/f/,1048576 (not all read)", "/data/g/,5"};
+        ExportOptions htmlSize = dialogOptions(ExportType::Html);
+        htmlSize.columns = Columns{false, false, false, true, false};
+        QTest::newRow("HTML, size of a folder not read in full")
+            << htmlSize << marked
+            << kHtmlHead + QStringList{"<table>",
+                                       "<tr><th>Size</th></tr>",
+                                       "<tr><td>1048576 (not all read)</td></tr>",
+                                       "<tr><td>5</td></tr>",
+                                       "</table>",
+                                       "</body>",
+                                       "</html>"};
+
         ExportOptions txtAll = dialogOptions(ExportType::Txt);
         txtAll.columns = Columns{true, true, true, true, true, true};
         txtAll.includeHeaders = false;

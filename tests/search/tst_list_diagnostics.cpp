@@ -5,6 +5,8 @@
 
 #include "temp_tree.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
@@ -125,6 +127,49 @@ private Q_SLOTS:
         QCOMPARE(messages(tree, all.err),
                  (QStringList{"/keep/deep/er/closed: " + denied(), "/skip/x/closed: " + denied()}));
         QCOMPARE(all.exitCode, 1);
+    }
+
+    // A folder whose size misses something that could not be read is
+    // "not_read" in JSON (not "complete":false, which tells of the limits);
+    // the plain output is as before.
+    void listerJsonMarksFolders()
+    {
+        TempTree tree;
+        tree.file("open/a.txt", 5);
+        tree.file("closed/secret.txt", 3);
+        tree.file("readonly/seen.txt", 4);
+        tree.file("readonly/inner/deep.txt", 2);
+        tree.file("mid/ok.txt", 1);
+        tree.file("mid/deeper/shut/x.txt", 7);
+        tree.chmod("closed", 0);
+        tree.chmod("readonly", 0444);
+        tree.chmod("mid/deeper/shut", 0);
+        tree.openToEveryone();
+        const ProcessResult r =
+            runUnprivileged(tindrelList, QStringList{tree.root(), "--json", "--quiet"});
+        QCOMPARE(r.exitCode, 1);
+        QStringList marked;
+        for (const QByteArray& line : r.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            QVERIFY2(!o.isEmpty(), line.constData());
+            QVERIFY(!o.contains("complete"));
+            if (o.contains("not_read")) {
+                QCOMPARE(o.value("not_read").toBool(), true);
+                QCOMPARE(o.value("type").toString(), QString("folder"));
+                marked << o.value("path").toString().mid(tree.root().size() + 1);
+            }
+        }
+        marked.sort();
+        QCOMPARE(marked, (QStringList{"", "mid/", "mid/deeper/", "readonly/", "readonly/inner"}));
+        const ProcessResult plain =
+            runUnprivileged(tindrelList, QStringList{tree.root(), "--quiet"});
+        for (const QByteArray& line : plain.out.split('\n')) {
+            if (!line.isEmpty())
+                QCOMPARE(line.count('\t'), 4);
+        }
+        QVERIFY(!plain.out.contains("not all read"));
     }
 
     // A start folder that cannot be read: one message, nothing listed.
