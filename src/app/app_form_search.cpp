@@ -119,6 +119,7 @@ void TAppForm::startSearch()
                                                    : ListKind::Both;
     options.oneFileSystem = action(QStringLiteral("OneFileSystem1"))->isChecked();
     options.followLinks = action(QStringLiteral("FollowLinks1"))->isChecked();
+    options.folderTimeoutSeconds = folderTimeout_;
     applySearchFilters(filters_, options);
     if (listCheck_) {
         options.checkTarget = listCheck_->target;

@@ -1,5 +1,6 @@
 #include "app/app_form.h"
 
+#include "app/folder_timeout_dialog.h"
 #include "app/help_page.h"
 #include "app/result_list_model.h"
 #include "session/app_settings.h"
@@ -108,6 +109,7 @@ void TAppForm::applyStoredSettings()
         ->setChecked(storedChecked(OneFileSystemOption, settings.read(OneFileSystemOption.key)));
     action(QStringLiteral("FollowLinks1"))
         ->setChecked(storedChecked(FollowLinksOption, settings.read(FollowLinksOption.key)));
+    folderTimeout_ = storedFolderTimeout(settings.read(SettingsKeys::FolderTimeout));
 
     updateRowTextOptions();
     setSearchFilters(storedSearchFilters(settings));
@@ -185,6 +187,17 @@ void TAppForm::FollowLinks1Click()
     storeSetting(SettingsKeys::FollowLinks,
                  onOff(action(QStringLiteral("FollowLinks1"))->isChecked()));
     showFiltersPanel();
+}
+
+void TAppForm::FolderTimeout1Click()
+{
+    auto* dialog = new FolderTimeoutDialog(folderTimeout_, this);
+    dialog->setModal(true);
+    connect(dialog, &FolderTimeoutDialog::secondsAccepted, this, [this](int seconds) {
+        folderTimeout_ = seconds;
+        storeSetting(SettingsKeys::FolderTimeout, QString::number(seconds));
+    });
+    dialog->show();
 }
 
 void TAppForm::ResettoDefaults1Click()

@@ -446,7 +446,8 @@ void TestAppFormWindow::mainMenu()
              QStringList({"Select All", "Select None", "Invert Selection", "-", "Find..."}));
     QCOMPARE(entries(topMenu(*form, "&Settings")),
              QStringList({"Search Strategy", "Stay on One File System", "Follow Links to Folders",
-                          "-", "Filters...", "-", "Reset to Defaults..."}));
+                          "-", "Filters...", "Time Limit per Folder...", "-",
+                          "Reset to Defaults..."}));
     QMenu* strategy = topMenu(*form, "&Settings")->actions().first()->menu();
     QCOMPARE(entries(strategy), QStringList({"Group by Folder Level", "Show Results as Found"}));
     QCOMPARE(entries(topMenu(*form, "&Help")),
