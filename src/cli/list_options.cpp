@@ -341,6 +341,7 @@ const ListOption kOptions[] = {
      .helpValue = "SECONDS",
      .help = "give up a folder that does not answer for SECONDS and report it\n"
              "(default 30; 0: wait as long as it takes)",
+     .startsUsageLine = true,
      .set = setFolderTimeout},
     {.longName = "--sort",
      .usageValue = "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|"

@@ -62,6 +62,8 @@ void FolderWalk::walkFrom(const QString& dir, bool asFound)
         error);
     if (looked == ReadAhead::Result::Unreadable)
         host_.entrySkipped(rootPath_, error);
+    if (looked == ReadAhead::Result::Stopped)
+        stop_.seen();
     if (looked != ReadAhead::Result::Listed)
         return;
     WalkLevel root;

@@ -24,6 +24,7 @@ void makeTree(TempTree& tree)
 
 // Stops the lister, if it still runs, once the file system is released.
 struct ListerProcess {
+    explicit ListerProcess(BlockingFs& held) : fs(held) {}
     BlockingFs& fs;
     QProcess process;
     ~ListerProcess()
@@ -50,7 +51,7 @@ private Q_SLOTS:
         if (!fs.unavailable().isEmpty())
             QSKIP(fs.unavailable().constData());
         const QString root = QString::fromStdString(fs.mountPoint());
-        ListerProcess lister{fs, {}};
+        ListerProcess lister{fs};
         QProcess& p = lister.process;
         p.start(tindrelList, {root, QStringLiteral("--no-sizes")});
         QVERIFY(p.waitForStarted());
@@ -84,7 +85,7 @@ private Q_SLOTS:
         if (!fs.unavailable().isEmpty())
             QSKIP(fs.unavailable().constData());
         const QString root = QString::fromStdString(fs.mountPoint());
-        ListerProcess lister{fs, {}};
+        ListerProcess lister{fs};
         QProcess& p = lister.process;
         p.start(tindrelList, {root, QStringLiteral("--folder-timeout"), QStringLiteral("1"),
                               QStringLiteral("-0")});

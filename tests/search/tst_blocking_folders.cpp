@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +144,30 @@ private Q_SLOTS:
         // The threads left in the held call end once it returns.
         fs.release();
         QVERIFY(threadsDropTo(before));
+    }
+
+    // The folder is read before its entries are examined: an entry removed
+    // in between is passed over, the others are listed.
+    void vanishedEntryIsSkipped()
+    {
+        TempTree tree;
+        tree.file("one");
+        tree.file("two");
+        BlockingFs fs(tree.rootBytes(), {"getattr:/one"});
+        if (!fs.unavailable().isEmpty())
+            QSKIP(fs.unavailable().constData());
+        WalkRun run;
+        run.host.options.calculateSizes = false;
+        WalkThread walker{fs, std::thread([&] {
+                              run.run(QString::fromStdString(fs.mountPoint()), false);
+                          })};
+        QCOMPARE(fs.waitUntilHeld(), std::string("getattr /one"));
+        QVERIFY(::unlink(tree.path("one").c_str()) == 0);
+        fs.release();
+        walker.thread.join();
+        QCOMPARE(run.fullNames(), (QStringList{QString::fromStdString(fs.mountPoint()) + "/",
+                                               QString::fromStdString(fs.mountPoint()) + "/two"}));
+        QVERIFY(run.host.skipped.isEmpty());
     }
 
     // Files are examined, never opened: a cloud placeholder is not fetched.

@@ -95,7 +95,7 @@ void TestAppSettings::storedFolderTimeout()
 {
     QFETCH(QString, stored);
     QFETCH(int, seconds);
-    QCOMPARE(storedFolderTimeout(stored), seconds);
+    QCOMPARE(::storedFolderTimeout(stored), seconds);
 }
 
 void TestAppSettings::storedSearchStrategy()
