@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <cerrno>
 
 namespace {
@@ -30,10 +31,14 @@ void makeTree(TempTree& tree)
     tree.file("held/inner.txt", 2);
 }
 
+// The dialog just opened (one closed before may wait for its deletion).
 FolderTimeoutDialog* openTimeoutDialog(TAppForm& form)
 {
     form.action(QStringLiteral("FolderTimeout1"))->trigger();
-    return form.findChild<FolderTimeoutDialog*>();
+    for (FolderTimeoutDialog* dialog : form.findChildren<FolderTimeoutDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
 }
 
 } // namespace
@@ -56,8 +61,13 @@ private Q_SLOTS:
         QElapsedTimer stopped;
         stopped.start();
         form->Button1->click(); // STOP
-        QTRY_VERIFY_WITH_TIMEOUT(interruptedText.match(form->StatusPanel1->text()).hasMatch(),
-                                 5000);
+        while (!interruptedText.match(form->StatusPanel1->text()).hasMatch() &&
+               stopped.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QVERIFY2(interruptedText.match(form->StatusPanel1->text()).hasMatch(),
+                 qPrintable(form->StatusPanel1->text()));
         qInfo("STOP to \"Interrupted\" while a listing is held: %lld ms", stopped.elapsed());
         QVERIFY(waitForSearchEnd(*form, 5000));
         // A new search starts, and lists everything once the folder answers.
@@ -82,11 +92,28 @@ private Q_SLOTS:
         QVERIFY(!fs.waitUntilHeld().empty());
         QElapsedTimer closing;
         closing.start();
+        qint64 hidden = -1;
+        struct HideWatch : QObject {
+            QElapsedTimer* clock;
+            qint64* at;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Hide && *at < 0)
+                    *at = clock->elapsed();
+                return false;
+            }
+        } watch;
+        watch.clock = &closing;
+        watch.at = &hidden;
+        form->installEventFilter(&watch);
         QVERIFY(form->close());
         const qint64 ms = closing.elapsed();
+        form->removeEventFilter(&watch);
         QVERIFY(!form->isVisible());
         QVERIFY(!form->searchRunning());
-        qInfo("closing the window while a listing is held: %lld ms", ms);
+        qInfo("closing the window while a listing is held: hidden after %lld ms, closed after "
+              "%lld ms",
+              hidden, ms);
         QVERIFY(ms < 5000);
     }
 
