@@ -35,8 +35,8 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
     return totalOf(std::move(source), id, path, keep, depth);
 }
 
-int64_t FolderTotals::totalAt(std::string_view folderPath, FolderId id,
-                              std::vector<FolderId>& path, Keep keep, int depth)
+int64_t FolderTotals::totalAt(std::string_view folderPath, FolderId id, std::vector<FolderId>& path,
+                              Keep keep, int depth)
 {
     if (!readAhead_) {
         const platform::PathAnchor anchor(folderPath);

@@ -34,12 +34,12 @@ struct ReadAhead::Node {
     Node* parent = nullptr; // kept alive while this node lives
     Node* previousLive = nullptr;
     Node* nextLive = nullptr;
-    std::string name;      // within the parent
-    std::string path;      // of a folder started by its path
+    std::string name;           // within the parent
+    std::string path;           // of a folder started by its path
     std::function<void()> task; // of a call: run instead of reading a folder
-    Reader* reader = nullptr; // the thread reading it (state Reading)
-    platform::UniqueFd fd; // a started folder before it is read; then open
-                           // while subfolders wait to be opened from it
+    Reader* reader = nullptr;   // the thread reading it (state Reading)
+    platform::UniqueFd fd;      // a started folder before it is read; then open
+                                // while subfolders wait to be opened from it
     FolderId id;
     std::vector<FolderId> above;    // of a started folder: the path above it
     std::vector<uint32_t> position; // entry indexes from the start; freed once read
@@ -101,8 +101,8 @@ std::shared_ptr<ReadAhead> ReadAhead::create(const std::atomic<bool>& stopReques
                                              Rules rules, size_t entryBudget,
                                              size_t descriptorBudget)
 {
-    auto pool = std::make_shared<ReadAhead>(stopRequested, std::move(rules), entryBudget,
-                                            descriptorBudget);
+    auto pool =
+        std::make_shared<ReadAhead>(stopRequested, std::move(rules), entryBudget, descriptorBudget);
     std::lock_guard<std::mutex> lock(pool->mutex_);
     for (int i = 0; i < std::max(1, threads); ++i)
         pool->addThread();

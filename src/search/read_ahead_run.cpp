@@ -19,10 +19,10 @@ ReadAheadRun::ReadAheadRun(const ReadAheadSettings& settings,
     readRules.onStopped = settings.onStopped;
     readRules.progress = progress;
     readRules.folderTimeoutMs = int64_t(std::max(0, rules.options().folderTimeoutSeconds)) * 1000;
-    readAhead_ = ReadAhead::create(
-        stopRequested, settings.threads, std::move(readRules),
-        settings.heldEntries ? settings.heldEntries : ReadAhead::kHeldEntries,
-        settings.openFolders ? settings.openFolders : ReadAhead::kOpenFolders);
+    readAhead_ =
+        ReadAhead::create(stopRequested, settings.threads, std::move(readRules),
+                          settings.heldEntries ? settings.heldEntries : ReadAhead::kHeldEntries,
+                          settings.openFolders ? settings.openFolders : ReadAhead::kOpenFolders);
     totals_.setReadAhead(readAhead_.get());
 }
 

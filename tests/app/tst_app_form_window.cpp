@@ -444,10 +444,10 @@ void TestAppFormWindow::mainMenu()
     QCOMPARE(topMenu(*form, "&File")->defaultAction(), form->action("Exit1"));
     QCOMPARE(entries(topMenu(*form, "&Select")),
              QStringList({"Select All", "Select None", "Invert Selection", "-", "Find..."}));
-    QCOMPARE(entries(topMenu(*form, "&Settings")),
-             QStringList({"Search Strategy", "Stay on One File System", "Follow Links to Folders",
-                          "-", "Filters...", "Time Limit per Folder...", "-",
-                          "Reset to Defaults..."}));
+    QCOMPARE(
+        entries(topMenu(*form, "&Settings")),
+        QStringList({"Search Strategy", "Stay on One File System", "Follow Links to Folders", "-",
+                     "Filters...", "Time Limit per Folder...", "-", "Reset to Defaults..."}));
     QMenu* strategy = topMenu(*form, "&Settings")->actions().first()->menu();
     QCOMPARE(entries(strategy), QStringList({"Group by Folder Level", "Show Results as Found"}));
     QCOMPARE(entries(topMenu(*form, "&Help")),

@@ -396,8 +396,7 @@ private Q_SLOTS:
         for (const char* option :
              {"--list", "--filter", "--strategy", "--exclude", "--max-depth", "--min-size",
               "--max-size", "--newer", "--older", "--check", "--target-folder", "--threads",
-              "--folder-timeout",
-              "--export", "--format", "--columns", "--sort"}) {
+              "--folder-timeout", "--export", "--format", "--columns", "--sort"}) {
             QTest::addRow("%s without value", option)
                 << QByteArrayList{"t", option}
                 << QStringLiteral("error 2: %1 needs a value").arg(QLatin1String(option));

@@ -108,8 +108,8 @@ private Q_SLOTS:
         paths.removeAll(QByteArray());
         std::sort(paths.begin(), paths.end());
         const QByteArray r = root.toUtf8();
-        QCOMPARE(paths, (QList<QByteArray>{r + "/", r + "/later/", r + "/later/l1.txt",
-                                            r + "/top.txt"}));
+        QCOMPARE(paths,
+                 (QList<QByteArray>{r + "/", r + "/later/", r + "/later/l1.txt", r + "/top.txt"}));
     }
 };
 

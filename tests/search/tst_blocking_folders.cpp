@@ -158,9 +158,8 @@ private Q_SLOTS:
             QSKIP(fs.unavailable().constData());
         WalkRun run;
         run.host.options.calculateSizes = false;
-        WalkThread walker{fs, std::thread([&] {
-                              run.run(QString::fromStdString(fs.mountPoint()), false);
-                          })};
+        WalkThread walker{
+            fs, std::thread([&] { run.run(QString::fromStdString(fs.mountPoint()), false); })};
         QCOMPARE(fs.waitUntilHeld(), std::string("getattr /one"));
         QVERIFY(::unlink(tree.path("one").c_str()) == 0);
         fs.release();
