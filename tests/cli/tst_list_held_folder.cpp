@@ -72,8 +72,11 @@ private Q_SLOTS:
         fs.release();
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 130);
+        // What the walk had found: the start folder's row at least (the
+        // read-ahead may reach the held folder before the walk lists the
+        // start folder's files), never anything of the held folder.
         const QByteArray out = p.readAllStandardOutput();
-        QVERIFY2(out.contains(QString(root + "/top.txt").toUtf8()), out.constData());
+        QVERIFY2(out.startsWith(root.toUtf8() + "/\t"), out.constData());
         QVERIFY(!out.contains("inner.txt"));
     }
 
