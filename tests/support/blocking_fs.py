@@ -10,9 +10,10 @@ waits, its "OP PATH" line is in CONTROL/blocked, so the test acts only once
 the call is held. Every open, opendir and read asked for is logged in
 CONTROL/calls as "OP PATH"; a held call, once answered, in CONTROL/answered.
 The file system runs in the foreground, one thread per request, until it is
-unmounted or its connection is aborted.
+unmounted or its connection is aborted, or its parent process has gone.
 """
 
+import ctypes
 import errno
 import os
 import sys
@@ -96,11 +97,26 @@ class BlockingFs(fusepy.Operations):
         return {"f_bsize": 4096, "f_frsize": 4096, "f_namemax": 255}
 
 
+def end_with_parent(mountpoint, control):
+    """A test that dies without its guard (a crash) leaves neither a mount
+    nor this process behind: the held calls are released and the mount is
+    detached, which ends the file system's loop."""
+    parent = os.getppid()
+    libc = ctypes.CDLL(None, use_errno=True)
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    open(os.path.join(control, "release"), "w").close()
+    libc.umount2(mountpoint.encode(), 2)  # MNT_DETACH
+    time.sleep(1)
+    os._exit(1)
+
+
 def main():
     if len(sys.argv) < 4:
         sys.stderr.write(__doc__)
         return 2
     source, mountpoint, control = sys.argv[1:4]
+    threading.Thread(target=end_with_parent, args=(mountpoint, control), daemon=True).start()
     fs = BlockingFs(source, control, sys.argv[4:])
     fusepy.FUSE(fs, mountpoint, foreground=True, nothreads=False, ro=True,
                 fsname="tindrel-blocking-fs", attr_timeout=0, entry_timeout=0)
