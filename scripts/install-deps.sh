@@ -27,6 +27,9 @@ packages=(
   groff-base bash-completion desktop-file-utils appstream
   # window checks on a real X server: titles, screenshots
   xvfb xdotool x11-utils imagemagick
+  # the FUSE file system of the tests that hold a call (fusepy brings libfuse2;
+  # fuse3 brings the FUSE mount helper)
+  python3-fusepy fuse3
   # locale sources that the date text tests compile with localedef
   locales
   # real time-zone rules for the local time tests

@@ -95,8 +95,10 @@ bool TAppForm::sortRunning() const
 
 void TAppForm::closeEvent(QCloseEvent* event)
 {
-    // A running search is stopped, and the window closes once its worker
-    // has ended.
+    // The window leaves the screen first; a running search is stopped
+    // then, which ends at once even while a folder does not answer (the
+    // walk never waits for the file system itself).
+    hide();
     if (search_)
         search_->stopAndWait();
     QMainWindow::closeEvent(event);

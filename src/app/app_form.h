@@ -8,6 +8,7 @@
 #include "search/search_error.h"
 #include "search/search_host.h"
 #include "session/app_identity.h"
+#include "session/app_settings.h"
 #include "session/name_check_choice.h"
 #include "session/search_filters.h"
 #include "session/settings_store.h"
@@ -147,6 +148,10 @@ public:
     // "Filters...": the dialog of size, date and depth limits and names
     // left out; what it accepts is stored and applies from the next search.
     void Filters1Click();
+    // "Time Limit per Folder...": the seconds a folder may go without
+    // answering before a search gives it up; stored, and applied from the
+    // next search.
+    void FolderTimeout1Click();
     // "Check Names and Paths...": the dialog of the target; OK runs a
     // search that lists only the entries with a problem.
     void CheckNamesandPaths1Click();
@@ -260,6 +265,7 @@ private:
     // Start was asked for while the previous worker was still ending.
     bool startPending_ = false;
     SearchFilters filters_;
+    int folderTimeout_ = kDefaultFolderTimeout; // seconds; 0: no limit
     // The check the next start runs, set by CheckNamesandPaths1Click.
     std::optional<NameCheckChoice> requestedCheck_;
     std::optional<NameCheckChoice> listCheck_;

@@ -53,6 +53,7 @@ const Command kCommands[] = {
     {"CheckNamesandPaths1", "Check Names and Paths...", kNoShortcut,
      &TAppForm::CheckNamesandPaths1Click},
     {"Filters1", "Filters...", kNoShortcut, &TAppForm::Filters1Click},
+    {"FolderTimeout1", "Time Limit per Folder...", kNoShortcut, &TAppForm::FolderTimeout1Click},
     {"ResettoDefaults1", "Reset to Defaults...", kNoShortcut, &TAppForm::ResettoDefaults1Click},
     {"OnlineHelp1", "Online Help", Qt::Key_F1, &TAppForm::OnlineHelp1Click},
     {"UpdateNotifications1", "Update Notifications", kNoShortcut,
@@ -154,8 +155,8 @@ void TAppForm::createMenus()
     QMenu* strategyMenu =
         addSubmenu(settingsMenu, QStringLiteral("Search Strategy"), "SearchStrategy1");
     addEntries(strategyMenu, {"GroupbyFolderLevel1", "ShowResultsasFound1"});
-    addEntries(settingsMenu, {"OneFileSystem1", "FollowLinks1", "-", "CountLinksOnce1",
-                              "DiskUsage1", "-", "Filters1", "-", "ResettoDefaults1"});
+    addEntries(settingsMenu, {"OneFileSystem1", "FollowLinks1", "-", "CountLinksOnce1", "DiskUsage1",
+                              "-", "Filters1", "FolderTimeout1", "-", "ResettoDefaults1"});
     QMenu* helpMenu = addSubmenu(nullptr, QStringLiteral("&Help"), "Help1");
     addEntries(helpMenu, {"OnlineHelp1", "-", "UpdateNotifications1"});
     helpMenu->addSeparator()->setVisible(false);

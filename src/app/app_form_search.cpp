@@ -128,6 +128,7 @@ void TAppForm::startSearch()
         QHeaderView* header = ListView1->horizontalHeader();
         header->resizeSection(3, std::max(header->sectionSize(3), header->sectionSizeHint(3)));
     }
+    options.folderTimeoutSeconds = folderTimeout_;
     applySearchFilters(filters_, options);
     if (listCheck_) {
         options.checkTarget = listCheck_->target;

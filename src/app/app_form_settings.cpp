@@ -1,5 +1,6 @@
 #include "app/app_form.h"
 
+#include "app/folder_timeout_dialog.h"
 #include "app/help_page.h"
 #include "app/result_list_model.h"
 #include "session/app_settings.h"
@@ -112,6 +113,7 @@ void TAppForm::applyStoredSettings()
         ->setChecked(storedChecked(CountLinksOnceOption, settings.read(CountLinksOnceOption.key)));
     action(QStringLiteral("DiskUsage1"))
         ->setChecked(storedChecked(DiskUsageOption, settings.read(DiskUsageOption.key)));
+    folderTimeout_ = storedFolderTimeout(settings.read(SettingsKeys::FolderTimeout));
 
     updateRowTextOptions();
     setSearchFilters(storedSearchFilters(settings));
@@ -205,6 +207,17 @@ void TAppForm::DiskUsage1Click()
 bool TAppForm::listShowsDiskUsage() const
 {
     return model_->diskUsage();
+}
+
+void TAppForm::FolderTimeout1Click()
+{
+    auto* dialog = new FolderTimeoutDialog(folderTimeout_, this);
+    dialog->setModal(true);
+    connect(dialog, &FolderTimeoutDialog::secondsAccepted, this, [this](int seconds) {
+        folderTimeout_ = seconds;
+        storeSetting(SettingsKeys::FolderTimeout, QString::number(seconds));
+    });
+    dialog->show();
 }
 
 void TAppForm::ResettoDefaults1Click()

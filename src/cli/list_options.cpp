@@ -83,6 +83,13 @@ std::string setThreads(ListCommand& command, const std::string& value)
     return {};
 }
 
+std::string setFolderTimeout(ListCommand& command, const std::string& value)
+{
+    if (!readNumber(value, 0, 86400, command.search.folderTimeoutSeconds))
+        return "--folder-timeout takes a number of seconds from 0 to 86400";
+    return {};
+}
+
 std::string setMinSize(ListCommand& command, const std::string& value)
 {
     int64_t bytes = 0;
@@ -342,6 +349,13 @@ const ListOption kOptions[] = {
      .helpValue = "N",
      .help = "read folders on N threads (default: enough for the disk)",
      .set = setThreads},
+    {.longName = "--folder-timeout",
+     .usageValue = "SECONDS",
+     .helpValue = "SECONDS",
+     .help = "give up a folder that does not answer for SECONDS and report it\n"
+             "(default 30; 0: wait as long as it takes)",
+     .startsUsageLine = true,
+     .set = setFolderTimeout},
     {.longName = "--sort",
      .usageValue = "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|"
                    "length:asc|problem:asc|name:desc|date:desc|type:desc|size:desc|length:desc|"

@@ -20,9 +20,10 @@ class ResultList;
 // Each folder is examined once: with sizes on, the first folder total
 // walks that folder's subtree, keeps the listings it read and the total of
 // every folder below, and the walk then lists those folders from memory.
-// With more than one thread, a ReadAhead lists and examines the folders
-// ahead of the walk and of the folder totals, which take the listings in
-// their own order; with one, everything is read on the worker thread.
+// A ReadAhead lists and examines the folders ahead of the walk and of the
+// folder totals, which take the listings in their own order: the worker
+// thread itself never calls the file system, so a folder that stops
+// answering never holds it (see SearchOptions::folderTimeoutSeconds).
 // A folder already on the current path (same device and inode) is never
 // entered again, so link loops end.
 //
@@ -64,7 +65,7 @@ public:
     const SearchProgress& progress() const;
 
     // The number of threads that read folders (DefaultReadAheadThreads()
-    // unless set); 1 reads everything on the calling thread.
+    // unless set), besides the calling thread, which only waits for them.
     void setThreads(int threads);
     int threads() const;
 

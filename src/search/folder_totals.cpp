@@ -32,6 +32,32 @@ int64_t FolderTotals::total(platform::UniqueFd fd, FolderId id, std::vector<Fold
         source.fd = std::move(fd);
         source.openError = openError;
     }
+    return totalOf(std::move(source), id, path, keep, depth);
+}
+
+int64_t FolderTotals::totalAt(std::string_view folderPath, FolderId id, std::vector<FolderId>& path,
+                              Keep keep, int depth)
+{
+    if (!readAhead_) {
+        const platform::PathAnchor anchor(folderPath);
+        platform::UniqueFd fd;
+        if (anchor.ok())
+            fd = platform::openFolderAt(anchor.dirFd(), anchor.leaf());
+        else
+            errno = anchor.error();
+        return total(std::move(fd), id, path, keep, depth, folderPath);
+    }
+    if (const std::optional<int64_t> t = known(id))
+        return *t;
+    pathBuffer_.assign(folderPath);
+    Source source;
+    source.ticket = readAhead_->start(pathBuffer_, id, path, true, depth);
+    return totalOf(std::move(source), id, path, keep, depth);
+}
+
+int64_t FolderTotals::totalOf(Source source, FolderId id, std::vector<FolderId>& path, Keep keep,
+                              int depth)
+{
     const std::optional<Sum> s = sum(std::move(source), id, path, keep, depth, pathBuffer_);
     examined_.flush();
     if (!s)
@@ -213,7 +239,14 @@ void FolderTotals::rememberFailure(FolderId id, int error)
         Sum failed;
         failed.missed = true;
         remember(id, failed, FolderListing(), false);
+        lastFolder_->error = error; // the one just added
     }
+}
+
+int FolderTotals::failure(FolderId id) const
+{
+    const Folder* folder = find(id);
+    return folder ? folder->error : 0;
 }
 
 bool FolderTotals::depthLimited(FolderId id) const

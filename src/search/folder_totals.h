@@ -41,6 +41,14 @@ public:
     int64_t total(platform::UniqueFd fd, FolderId id, std::vector<FolderId>& path, Keep keep,
                   int depth = 0, std::string_view folderPath = {});
 
+    // total() of the folder at `folderPath`, opened on a read-ahead thread
+    // when there is a read-ahead.
+    int64_t totalAt(std::string_view folderPath, FolderId id, std::vector<FolderId>& path,
+                    Keep keep, int depth);
+
+    // The errno of a folder whose total could not read it, else 0.
+    int failure(FolderId id) const;
+
     // A remembered total (-1: unknown), or nothing.
     std::optional<int64_t> known(FolderId id) const;
 
@@ -115,6 +123,7 @@ private:
         int openError = 0;
         ReadAhead::Ticket ticket = nullptr;
     };
+    int64_t totalOf(Source source, FolderId id, std::vector<FolderId>& path, Keep keep, int depth);
     // Nothing when the stop request was seen. folderPath holds the folder's
     // path and is restored before returning.
     std::optional<Sum> sum(Source source, FolderId id, std::vector<FolderId>& path, Keep keep,
@@ -154,6 +163,7 @@ public:
         FolderListing listing;
         std::unique_ptr<Folder*[]> subfolders; // of a kept listing read ahead
         bool kept = false;
+        int error = 0; // of a folder that could not be read
     };
 
 private:

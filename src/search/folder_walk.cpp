@@ -5,6 +5,7 @@
 #include "search/search_error.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -33,35 +34,51 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
     excluded_ = rules_.excludedOnThisThread();
     rootPath_ = platform::encodePath(dir);
     records_.prepare(rules_.options(), rootPath_);
-    platform::PathAnchor anchor(rootPath_);
-    if (!anchor.ok())
+    {
+        const ReadAheadRun run(readAhead, stop_.flag(), rules_, progress, totals_);
+        readAhead_ = run.get();
+        struct Done {
+            ReadAhead*& readAhead;
+            ~Done() { readAhead = nullptr; }
+        } done{readAhead_};
+        walkFrom(dir, asFound);
+    }
+    examined_.flush();
+    totals_.clear();
+}
+
+void FolderWalk::walkFrom(const QString& dir, bool asFound)
+{
+    // Even the start folder is examined on a read-ahead thread: this
+    // thread never waits for the file system.
+    auto examined = std::make_shared<EntryInfo>();
+    int error = 0;
+    const ReadAhead::Result looked = readAhead_->call(
+        [examined, path = rootPath_] {
+            const platform::PathAnchor anchor(path);
+            if (anchor.ok())
+                *examined = platform::examineFollowing(anchor.dirFd(), anchor.leaf());
+        },
+        error);
+    if (looked == ReadAhead::Result::Unreadable)
+        host_.entrySkipped(rootPath_, error);
+    if (looked == ReadAhead::Result::Stopped)
+        stop_.seen();
+    if (looked != ReadAhead::Result::Listed)
         return;
     WalkLevel root;
-    root.info = platform::examineFollowing(anchor.dirFd(), anchor.leaf());
+    root.info = *examined;
     if (root.info.kind != EntryKind::Folder)
         return;
     path_ = rootPath_;
     root.pathBytes = path_.size();
     root.length16 = uint32_t(dir.size());
     root.endsWithDelimiter = !path_.empty() && path_.back() == '/';
-    {
-        const ReadAheadRun run(readAhead, stop_.flag(), rules_, progress, totals_);
-        readAhead_ = run.get();
-        // With sizes, the folder's total reads the tree first.
-        if (readAhead_ && !rules_.options().calculateSizes) {
-            platform::UniqueFd fd = platform::openFolderAt(anchor.dirFd(), anchor.leaf());
-            if (fd.valid())
-                root.ticket = readAhead_->start(std::move(fd), idOf(root.info), {},
-                                                rules_.options().includeSubfolders, 0);
-        }
-        struct Done {
-            ReadAhead*& readAhead;
-            ~Done() { readAhead = nullptr; }
-        } done{readAhead_};
-        walk(root, asFound);
-    }
-    examined_.flush();
-    totals_.clear();
+    // With sizes, the folder's total reads the tree first.
+    if (!rules_.options().calculateSizes)
+        root.ticket = readAhead_->start(rootPath_, idOf(root.info), {},
+                                        rules_.options().includeSubfolders, 0);
+    walk(root, asFound);
 }
 
 void FolderWalk::walk(WalkLevel& level, bool asFound)
@@ -115,12 +132,36 @@ bool FolderWalk::locateEntries(WalkLevel& level, ListingCursor& entries)
             host_.entrySkipped(levelPath(level), entries.error());
             return false;
         }
-    } else if (level.entered && !ensureOpen(level, rootPath_)) {
-        const int error = errno;
-        host_.entrySkipped(levelPath(level), error);
+    } else if (level.entered && !opens(level)) {
         return false;
     }
     return true;
+}
+
+bool FolderWalk::opens(const WalkLevel& level)
+{
+    int error = totals_.failure(idOf(level.info));
+    if (error == 0) {
+        auto opened = std::make_shared<int>(0);
+        const ReadAhead::Result tried = readAhead_->call(
+            [opened, path = std::string(levelPath(level))] {
+                const platform::PathAnchor anchor(path);
+                if (!anchor.ok()) {
+                    *opened = anchor.error();
+                    return;
+                }
+                const platform::UniqueFd fd = platform::openFolderAt(anchor.dirFd(), anchor.leaf());
+                *opened = fd.valid() ? 0 : errno;
+            },
+            error);
+        if (tried == ReadAhead::Result::Stopped)
+            return false;
+        if (tried == ReadAhead::Result::Listed)
+            error = *opened;
+    }
+    if (error != 0)
+        host_.entrySkipped(levelPath(level), error);
+    return error == 0;
 }
 
 bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFound,
@@ -135,14 +176,8 @@ bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFo
         if (kept)
             entries.list(std::move(listing));
     }
-    if (!entries.holdsListing() && readAhead_) {
-        if (!readAheadFrom(level, entries))
-            return false;
-    } else if (!entries.holdsListing()) {
-        if (!ensureOpen(level, rootPath_))
-            return false;
-        entries.borrow(level.fd.get());
-    }
+    if (!entries.holdsListing() && !readAheadFrom(level, entries))
+        return false;
     const auto goOn = [this] { return !stop_.seen(); };
     // Kept by this level: a subfolder walked meanwhile checks its own.
     std::vector<NameProblems> collisions;
@@ -188,16 +223,12 @@ bool FolderWalk::checkFolder(ListingCursor& entries, GoOn&& goOn,
 
 bool FolderWalk::readAheadFrom(WalkLevel& level, ListingCursor& entries)
 {
-    if (!ensureOpen(level, rootPath_))
-        return false;
-    platform::UniqueFd fd = platform::openFolderAt(level.fd.get(), ".");
-    if (!fd.valid()) {
-        const int error = errno;
-        host_.entrySkipped(levelPath(level), error);
+    if (const int failed = totals_.failure(idOf(level.info))) {
+        host_.entrySkipped(levelPath(level), failed);
         return false;
     }
     const ReadAhead::Ticket ticket =
-        readAhead_->start(std::move(fd), idOf(level.info), foldersOnPath_,
+        readAhead_->start(std::string(levelPath(level)), idOf(level.info), foldersOnPath_,
                           rules_.options().includeSubfolders, level.depth);
     if (entries.take(*readAhead_, ticket) == ReadAhead::Result::Unreadable) {
         host_.entrySkipped(levelPath(level), entries.error());
@@ -336,12 +367,9 @@ int64_t FolderWalk::ownTotal(WalkLevel& level)
     const FolderId id = idOf(level.info);
     if (const std::optional<int64_t> known = totals_.known(id))
         return *known;
-    if (!ensureOpen(level, rootPath_))
-        return 0;
     const auto keep =
         rules_.options().includeSubfolders ? FolderTotals::Keep::All : FolderTotals::Keep::Top;
-    return totals_.total(platform::openFolderAt(level.fd.get(), "."), id, foldersOnPath_, keep,
-                         level.depth, levelPath(level));
+    return totals_.totalAt(levelPath(level), id, foldersOnPath_, keep, level.depth);
 }
 
 int64_t FolderWalk::subfolderTotal(WalkLevel& level, const char* name, const EntryInfo& info,
@@ -350,10 +378,8 @@ int64_t FolderWalk::subfolderTotal(WalkLevel& level, const char* name, const Ent
     const FolderId id = idOf(info);
     if (const std::optional<int64_t> known = totals_.known(id))
         return *known;
-    if (!ensureOpen(level, rootPath_))
-        return 0;
-    return totals_.total(platform::openFolderAt(level.fd.get(), name), id, foldersOnPath_,
-                         FolderTotals::Keep::None, depth, entryPath(level, name));
+    return totals_.totalAt(entryPath(level, name), id, foldersOnPath_, FolderTotals::Keep::None,
+                           depth);
 }
 
 void FolderWalk::markIncomplete(const WalkLevel& level)

@@ -46,7 +46,11 @@ private:
         std::vector<NameProblems> found;
     };
 
+    void walkFrom(const QString& dir, bool asFound);
     void walk(WalkLevel& level, bool asFound);
+    // Whether the folder can be opened (tried on a read-ahead thread); when
+    // it cannot, it is reported.
+    bool opens(const WalkLevel& level);
     // Finds where the folder's entries are before anything of it is listed;
     // false when they cannot be read.
     bool locateEntries(WalkLevel& level, ListingCursor& entries);
@@ -103,7 +107,7 @@ private:
     SearchHost& host_;
     ExaminedTally& examined_;
 
-    ReadAhead* readAhead_ = nullptr; // during a walk with more than one thread
+    ReadAhead* readAhead_ = nullptr; // during a walk
     std::function<bool(std::string_view)> excluded_;
     std::vector<FolderId> foldersOnPath_;
     std::string rootPath_;

@@ -1,6 +1,9 @@
 #include "search/read_ahead.h"
 
+#include "platform/coarse_clock.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 
@@ -9,6 +12,14 @@ namespace {
 // How often a waiting thread looks at the stop request, which is set
 // without waking anyone.
 constexpr auto kStopPoll = std::chrono::milliseconds(5);
+// When the pool is shut down, a thread whose call has made no progress for
+// this long is left behind rather than waited for.
+constexpr int64_t kShutDownGraceMs = 20;
+
+int64_t clockNow()
+{
+    return std::max<int64_t>(1, platform::coarseMilliseconds());
+}
 
 } // namespace
 
@@ -23,9 +34,12 @@ struct ReadAhead::Node {
     Node* parent = nullptr; // kept alive while this node lives
     Node* previousLive = nullptr;
     Node* nextLive = nullptr;
-    std::string name;      // within the parent
-    platform::UniqueFd fd; // a started folder before it is read; then open
-                           // while subfolders wait to be opened from it
+    std::string name;           // within the parent
+    std::string path;           // of a folder started by its path
+    std::function<void()> task; // of a call: run instead of reading a folder
+    Reader* reader = nullptr;   // the thread reading it (state Reading)
+    platform::UniqueFd fd;      // a started folder before it is read; then open
+                                // while subfolders wait to be opened from it
     FolderId id;
     std::vector<FolderId> above;    // of a started folder: the path above it
     std::vector<uint32_t> position; // entry indexes from the start; freed once read
@@ -58,26 +72,56 @@ bool ReadAhead::ByPosition::operator()(const Node* a, const Node* b) const
     return a < b;
 }
 
-ReadAhead::ReadAhead(const std::atomic<bool>& stopRequested, int threads, Rules rules,
-                     size_t entryBudget, size_t descriptorBudget)
-    : stop_(stopRequested), rules_(std::move(rules)), entryBudget_(entryBudget),
+// One reading thread. While it is in a call to the system (opening,
+// listing, examining one folder, or a task), `mark` holds the time of the
+// call's latest progress; 0 outside. Outside a call it may use what belongs
+// to the walk (the stop request, the progress, the hooks); within one only
+// what belongs to the pool. A thread is left behind by setting leftBehind
+// and then finding it within a call: it sees the flag when it leaves the
+// call (both sides use sequentially consistent order) and then touches
+// nothing of the walk's again.
+struct ReadAhead::Reader {
+    std::thread thread;
+    std::atomic<int64_t> mark{0};
+    std::atomic<bool> leftBehind{false};
+    bool finished = false; // under the lock
+    bool detached = false; // the walk's thread only
+
+    void enter() { mark.store(clockNow(), std::memory_order_relaxed); }
+    void beat() { mark.store(clockNow(), std::memory_order_relaxed); }
+    // Leaves the call; false when the thread was left behind.
+    bool leave()
+    {
+        mark.store(0, std::memory_order_seq_cst);
+        return !leftBehind.load(std::memory_order_seq_cst);
+    }
+};
+
+std::shared_ptr<ReadAhead> ReadAhead::create(const std::atomic<bool>& stopRequested, int threads,
+                                             Rules rules, size_t entryBudget,
+                                             size_t descriptorBudget)
+{
+    auto pool =
+        std::make_shared<ReadAhead>(stopRequested, std::move(rules), entryBudget, descriptorBudget);
+    std::lock_guard<std::mutex> lock(pool->mutex_);
+    for (int i = 0; i < std::max(1, threads); ++i)
+        pool->addThread();
+    return pool;
+}
+
+ReadAhead::ReadAhead(const std::atomic<bool>& stopRequested, Rules rules, size_t entryBudget,
+                     size_t descriptorBudget)
+    : stop_(&stopRequested), rules_(std::move(rules)), entryBudget_(entryBudget),
       descriptorBudget_(descriptorBudget)
 {
-    threads = std::max(1, threads);
-    threads_.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { work(); });
 }
 
 ReadAhead::~ReadAhead()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        shuttingDown_ = true;
-    }
-    workAvailable_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
+    // Runs once every thread has ended: on the last thread, or on the walk's.
+    for (const std::unique_ptr<Reader>& r : readers_)
+        if (r->thread.joinable())
+            r->thread.detach();
     while (nodes_) {
         Node* n = nodes_;
         nodes_ = n->nextLive;
@@ -85,16 +129,92 @@ ReadAhead::~ReadAhead()
     }
 }
 
+void ReadAhead::addThread()
+{
+    readers_.push_back(std::make_unique<Reader>());
+    Reader* reader = readers_.back().get();
+    reader->thread = std::thread([pool = shared_from_this(), reader] { pool->work(*reader); });
+}
+
+void ReadAhead::shutDown()
+{
+    std::vector<Reader*> readers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shuttingDown_ = true;
+        halted_.store(true, std::memory_order_relaxed);
+        for (const std::unique_ptr<Reader>& r : readers_)
+            if (!r->detached)
+                readers.push_back(r.get());
+    }
+    workAvailable_.notify_all();
+    for (Reader* r : readers) {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (r->finished)
+                    break;
+            }
+            const int64_t mark = r->mark.load(std::memory_order_relaxed);
+            if (mark != 0 && clockNow() - mark >= kShutDownGraceMs && leaveBehind(*r))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!r->detached)
+            r->thread.join();
+    }
+}
+
+bool ReadAhead::leaveBehind(Reader& reader)
+{
+    reader.leftBehind.store(true, std::memory_order_seq_cst);
+    if (reader.mark.load(std::memory_order_seq_cst) == 0)
+        return false; // it has just left its call, and ends at its next
+    reader.thread.detach();
+    reader.detached = true;
+    return true;
+}
+
+void ReadAhead::replaceHeldThreads(int64_t now)
+{
+    const size_t count = readers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Reader& r = *readers_[i];
+        if (r.detached || r.leftBehind.load(std::memory_order_relaxed))
+            continue;
+        const int64_t mark = r.mark.load(std::memory_order_relaxed);
+        if (mark == 0 || now - mark <= rules_.folderTimeoutMs)
+            continue;
+        leaveBehind(r);
+        addThread(); // also when it has just answered: it ends all the same
+    }
+}
+
+bool ReadAhead::stopped()
+{
+    if (!stop_->load(std::memory_order_relaxed))
+        return false;
+    halted_.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+ReadAhead::Node* ReadAhead::newStarted(FolderId id, const std::vector<FolderId>& above,
+                                       bool enterSubfolders, int depth)
+{
+    auto* n = new Node;
+    n->depth = depth;
+    n->id = id;
+    n->above = above;
+    n->enterSubfolders = enterSubfolders;
+    return n;
+}
+
 ReadAhead::Ticket ReadAhead::start(platform::UniqueFd fd, FolderId id,
                                    const std::vector<FolderId>& above, bool enterSubfolders,
                                    int depth)
 {
-    auto* n = new Node;
-    n->depth = depth;
+    Node* n = newStarted(id, above, enterSubfolders, depth);
     n->fd = std::move(fd);
-    n->id = id;
-    n->above = above;
-    n->enterSubfolders = enterSubfolders;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // The folder started last is the one the walk is in: it goes first.
@@ -111,26 +231,80 @@ ReadAhead::Ticket ReadAhead::start(platform::UniqueFd fd, FolderId id,
     return n;
 }
 
+ReadAhead::Ticket ReadAhead::start(std::string path, FolderId id,
+                                   const std::vector<FolderId>& above, bool enterSubfolders,
+                                   int depth)
+{
+    Node* n = newStarted(id, above, enterSubfolders, depth);
+    n->path = std::move(path);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        n->position.push_back(UINT32_MAX - started_++);
+        n->nextLive = nodes_;
+        if (nodes_)
+            nodes_->previousLive = n;
+        nodes_ = n;
+        queue(n);
+    }
+    workAvailable_.notify_one();
+    return n;
+}
+
+ReadAhead::Result ReadAhead::call(std::function<void()> task, int& error)
+{
+    auto* n = new Node;
+    n->task = std::move(task);
+    n->position.push_back(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    n->nextLive = nodes_;
+    if (nodes_)
+        nodes_->previousLive = n;
+    nodes_ = n;
+    queue(n);
+    const Result result = await(n, lock, error);
+    drop(n);
+    return result;
+}
+
+ReadAhead::Result ReadAhead::await(Node* node, std::unique_lock<std::mutex>& lock, int& error)
+{
+    if (node->state == Node::State::OnRequest)
+        queue(node);
+    // Not begun yet: read next, past the bounds (nextToRead).
+    awaited_ = node;
+    if (node->state == Node::State::Queued)
+        workAvailable_.notify_all();
+    Result result = Result::Listed;
+    while (node->state != Node::State::Ready) {
+        if (stopped()) {
+            result = Result::Stopped;
+            break;
+        }
+        if (rules_.folderTimeoutMs > 0) {
+            replaceHeldThreads(clockNow());
+            if (node->state == Node::State::Reading && node->reader->detached) {
+                error = ETIMEDOUT;
+                result = Result::Unreadable;
+                break;
+            }
+        }
+        listingReady_.wait_for(lock, kStopPoll);
+    }
+    awaited_ = nullptr;
+    if (result == Result::Listed && stopped())
+        result = Result::Stopped;
+    return result;
+}
+
 ReadAhead::Result ReadAhead::take(Ticket ticket, FolderListing& out, std::vector<Ticket>& children,
                                   int& error)
 {
     error = 0;
     std::unique_lock<std::mutex> lock(mutex_);
-    if (ticket->state == Node::State::OnRequest)
-        queue(ticket);
-    // Not begun yet: the walk reads it itself rather than wait for a thread.
-    if (ticket->state == Node::State::Queued && !stopped()) {
-        if (!walkTools_)
-            walkTools_ = std::make_unique<ReaderTools>(rules_.progress);
-        read(ticket, lock, *walkTools_);
-    }
-    awaited_ = ticket;
-    while (ticket->state != Node::State::Ready && !stopped())
-        listingReady_.wait_for(lock, kStopPoll);
-    awaited_ = nullptr;
-    if (stopped()) {
+    const Result result = await(ticket, lock, error);
+    if (result != Result::Listed) {
         drop(ticket);
-        return Result::Stopped;
+        return result;
     }
     error = ticket->error;
     if (ticket->unreadable) {
@@ -247,6 +421,9 @@ ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
     for (;;) {
         if (shuttingDown_ || stopped())
             return nullptr;
+        // What the walk waits for goes first, whatever the bounds.
+        if (awaited_ && awaited_->state == Node::State::Queued)
+            return awaited_;
         if (!queue_.empty() && openFolders_ < descriptorBudget_) {
             // Once the listings not taken reach the bound, reading ahead
             // rests until the walk has taken half of them.
@@ -268,60 +445,94 @@ struct ReadAhead::ReaderTools {
     ExaminedTally examined;
 };
 
-void ReadAhead::work()
+void ReadAhead::work(Reader& self)
 {
     ReaderTools tools(rules_.progress);
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
+    bool kept = true;
+    while (!self.leftBehind.load(std::memory_order_relaxed)) {
         Node* node = nextToRead(lock);
         if (!node)
             break;
-        read(node, lock, tools);
+        if (!read(node, lock, tools, self)) {
+            kept = false;
+            break;
+        }
     }
-    if (stopped() && rules_.onStopped) {
-        lock.unlock();
+    self.finished = true;
+    lock.unlock();
+    if (!kept) {
+        tools.examined.forget(); // the walk it counted for may be gone
+        return;
+    }
+    if (stopped() && rules_.onStopped)
         rules_.onStopped();
-    }
 }
 
-void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools& tools)
+bool ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools& tools,
+                     Reader& self)
 {
     queue_.erase(node);
     node->state = Node::State::Reading;
+    node->reader = &self;
     ++node->references;
     platform::UniqueFd fd;
     if (node->fd.valid()) { // a started folder's own
         fd = std::move(node->fd);
         --openFolders_;
     }
-    {
-        const std::vector<platform::UniqueFd> closing = takeClosing();
-        lock.unlock();
-    } // closed here, after the lock is left
-    if (node->parent) {
-        if (rules_.beforeOpen)
-            rules_.beforeOpen(node->name);
-        fd = platform::openFolderAt(node->parent->fd.get(), node->name.c_str());
-    }
-    const int openError = fd.valid() ? 0 : errno;
+    std::vector<platform::UniqueFd> closing = takeClosing();
+    lock.unlock();
+    if (node->parent && rules_.beforeOpen)
+        rules_.beforeOpen(node->name);
+    self.enter();
+    closing.clear(); // closed here, after the lock is left
+    int error = 0;
+    uint32_t counted = 0;
+    bool kept = true;
     FolderListing listing;
-    int error = openError;
+    if (node->task) {
+        node->task();
+    } else {
+        if (node->parent) {
+            fd = platform::openFolderAt(node->parent->fd.get(), node->name.c_str());
+        } else if (!node->path.empty()) {
+            const platform::PathAnchor anchor(node->path);
+            if (anchor.ok())
+                fd = platform::openFolderAt(anchor.dirFd(), anchor.leaf());
+            else
+                errno = anchor.error();
+        }
+        error = fd.valid() ? 0 : errno;
+    }
     if (fd.valid()) {
+        self.beat();
         tools.scratch.clear();
         tools.reader.borrow(fd.get());
         std::string_view name;
         while (tools.reader.next(name)) {
+            self.beat();
             if (name == "." || name == "..")
                 continue;
-            if (stopped())
+            if (halted())
                 break;
             if (rules_.excluded && rules_.excluded(name))
                 continue;
             tools.scratch.add(name, platform::examineListed(fd.get(), name.data(),
                                                             tools.reader.type(), rules_.examine));
-            tools.examined.add();
+            if (++counted == ExaminedTally::kBatch) {
+                // Out of the call for a moment: the count and the stop
+                // request belong to the walk.
+                if (!self.leave()) {
+                    kept = false;
+                    break;
+                }
+                tools.examined.add(counted);
+                counted = 0;
+                stopped();
+                self.enter();
+            }
         }
-        tools.examined.flush();
         error = tools.reader.error();
         tools.reader.close();
         listing = tools.scratch.sealed(tools.arena);
@@ -329,9 +540,17 @@ void ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools
     // Made before the lock is taken again: what they are made from stays
     // fixed while the node is read.
     std::vector<Node*> children = childrenOf(node, listing);
+    if (kept)
+        kept = self.leave();
+    if (kept) {
+        tools.examined.add(counted);
+        tools.examined.flush();
+    }
     lock.lock();
+    node->reader = nullptr;
     node->error = error;
     finish(node, std::move(fd), std::move(listing), std::move(children));
+    return kept;
 }
 
 std::vector<ReadAhead::Node*> ReadAhead::childrenOf(Node* node, const FolderListing& listing) const
@@ -397,6 +616,8 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
         heldEntries_ += node->listing.size();
         node->state = Node::State::Ready;
     }
+    if (fd.valid()) // closed outside the lock: a call the system may hold
+        closing_.push_back(std::move(fd));
     const bool awaited = node == awaited_;
     release(node);
     if (awaited)

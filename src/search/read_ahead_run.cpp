@@ -3,13 +3,13 @@
 #include "search/folder_totals.h"
 #include "search/walk_rules.h"
 
+#include <algorithm>
+
 ReadAheadRun::ReadAheadRun(const ReadAheadSettings& settings,
                            const std::atomic<bool>& stopRequested, const WalkRules& rules,
                            SearchProgress* progress, FolderTotals& totals)
     : totals_(totals)
 {
-    if (settings.threads <= 1)
-        return;
     ReadAhead::Rules readRules;
     readRules.beforeOpen = settings.beforeOpen;
     readRules.maxDepth = rules.options().maxDepth;
@@ -18,15 +18,16 @@ ReadAheadRun::ReadAheadRun(const ReadAheadSettings& settings,
     readRules.excluded = rules.excludedOnAnyThread();
     readRules.onStopped = settings.onStopped;
     readRules.progress = progress;
-    readAhead_ = std::make_unique<ReadAhead>(
-        stopRequested, settings.threads, std::move(readRules),
-        settings.heldEntries ? settings.heldEntries : ReadAhead::kHeldEntries,
-        settings.openFolders ? settings.openFolders : ReadAhead::kOpenFolders);
+    readRules.folderTimeoutMs = int64_t(std::max(0, rules.options().folderTimeoutSeconds)) * 1000;
+    readAhead_ =
+        ReadAhead::create(stopRequested, settings.threads, std::move(readRules),
+                          settings.heldEntries ? settings.heldEntries : ReadAhead::kHeldEntries,
+                          settings.openFolders ? settings.openFolders : ReadAhead::kOpenFolders);
     totals_.setReadAhead(readAhead_.get());
 }
 
 ReadAheadRun::~ReadAheadRun()
 {
     totals_.setReadAhead(nullptr);
-    readAhead_.reset(); // joins its threads
+    readAhead_->shutDown();
 }

@@ -11,8 +11,9 @@
 class FolderTotals;
 class WalkRules;
 
-// How a search reads ahead: the number of threads that read folders (1: all
-// on the walk's thread), the test hooks, and the bounds (0: the defaults).
+// How a search reads ahead: the number of threads that read folders (at
+// least one besides the walk's), the test hooks, and the bounds (0: the
+// defaults).
 struct ReadAheadSettings {
     int threads = DefaultReadAheadThreads();
     std::function<void(const std::string&)> beforeOpen;
@@ -21,9 +22,9 @@ struct ReadAheadSettings {
     size_t openFolders = 0;
 };
 
-// The read-ahead of one walk, when it has more than one thread: started with
-// the walk's rules and handed to the folder totals; taken back from them,
-// stopped and joined when the run ends.
+// The read-ahead of one walk: started with the walk's rules and handed to
+// the folder totals; taken back from them and shut down when the run ends
+// (a thread the system holds in a call is left behind).
 class ReadAheadRun {
 public:
     ReadAheadRun(const ReadAheadSettings& settings, const std::atomic<bool>& stopRequested,
@@ -32,10 +33,9 @@ public:
     ReadAheadRun(const ReadAheadRun&) = delete;
     ReadAheadRun& operator=(const ReadAheadRun&) = delete;
 
-    // Null with one thread.
     ReadAhead* get() const { return readAhead_.get(); }
 
 private:
     FolderTotals& totals_;
-    std::unique_ptr<ReadAhead> readAhead_;
+    std::shared_ptr<ReadAhead> readAhead_;
 };

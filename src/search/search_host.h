@@ -39,6 +39,11 @@ struct SearchOptions {
     bool countLinksOnce = false;
     // Sizes are the space allocated on disk instead of the byte length.
     bool diskUsage = false;
+    // A folder whose reading (its opening, its listing or the examination
+    // of one of its entries) makes no progress for this many seconds is
+    // given up, as a folder that cannot be read with ETIMEDOUT, and the
+    // search goes on with the rest of the tree; 0: no limit.
+    int folderTimeoutSeconds = 30;
     // Size and date limits (nothing: no limit). Like the name filter they
     // choose what is listed, not what is walked: folder totals still count
     // everything below. A listed entry's size must be at least minSize and

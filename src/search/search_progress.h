@@ -65,6 +65,13 @@ public:
             progress_->addExamined(pending_);
         pending_ = 0;
     }
+    // Drops the count not yet added and adds nothing more: for a thread that
+    // outlives the search it counted for.
+    void forget()
+    {
+        pending_ = 0;
+        progress_ = nullptr;
+    }
     // Flushes the count and shows `path` as the folder being read.
     void enterFolder(std::string_view path)
     {

@@ -47,9 +47,14 @@ std::function<bool(std::string_view)> WalkRules::excludedOnAnyThread() const
 {
     if (excludes_.empty())
         return nullptr;
-    return [this](std::string_view name) {
+    // Masks of its own: a read-ahead thread left in a call that does not
+    // return may use them after the walk has ended. prepare() checked them.
+    auto masks = std::make_shared<std::vector<Mask>>();
+    for (const QString& mask : options_.excludeMasks)
+        masks->emplace_back(mask);
+    return [masks](std::string_view name) {
         const QString text = platform::decodePath(name);
-        for (const Mask& mask : excludes_)
+        for (const Mask& mask : *masks)
             if (mask.matches(text))
                 return true;
         return false;

@@ -74,3 +74,15 @@ QStringList walkBoundsSummary(bool oneFileSystem, bool followLinks)
         parts << QStringLiteral("links to folders not followed");
     return parts;
 }
+
+int storedFolderTimeout(const QString& value)
+{
+    // Digits only: no sign, blank or other notation.
+    if (value.isEmpty() || value.size() > 5)
+        return kDefaultFolderTimeout;
+    for (const QChar c : value)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return kDefaultFolderTimeout;
+    const int seconds = value.toInt();
+    return seconds <= kMaxFolderTimeout ? seconds : kDefaultFolderTimeout;
+}

@@ -32,6 +32,8 @@ inline constexpr QLatin1String FollowLinks("FollowLinks");
 // The Settings menu's switches of the sizes.
 inline constexpr QLatin1String CountLinksOnce("CountLinksOnce");
 inline constexpr QLatin1String DiskUsage("DiskUsage");
+// The Settings menu's time limit per folder, in seconds.
+inline constexpr QLatin1String FolderTimeout("FolderTimeout");
 } // namespace SettingsKeys
 
 namespace SettingsValues {
@@ -86,6 +88,14 @@ inline constexpr CheckBoxOption DiskUsageOption{SettingsKeys::DiskUsage, false};
 // they are not at their defaults ("one file system", "links to folders not
 // followed"); empty when both are.
 QStringList walkBoundsSummary(bool oneFileSystem, bool followLinks);
+
+// FolderTimeout: the seconds a folder may go without answering before a
+// search gives it up (SearchOptions::folderTimeoutSeconds), 0 for no limit.
+// A whole number from 0 to kMaxFolderTimeout as written; anything else is
+// the default.
+inline constexpr int kDefaultFolderTimeout = 30;
+inline constexpr int kMaxFolderTimeout = 86400;
+int storedFolderTimeout(const QString& value);
 
 // SearchStrategy: only exactly "ShowResultsAsFound" shows results as found.
 bool storedShowAsFound(const QString& value);

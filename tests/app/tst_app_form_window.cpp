@@ -448,7 +448,7 @@ void TestAppFormWindow::mainMenu()
     QCOMPARE(entries(topMenu(*form, "&Settings")),
              QStringList({"Search Strategy", "Stay on One File System", "Follow Links to Folders",
                           "-", "Count Hard Links Once", "Show Space on Disk", "-", "Filters...",
-                          "-", "Reset to Defaults..."}));
+                          "Time Limit per Folder...", "-", "Reset to Defaults..."}));
     QMenu* strategy = topMenu(*form, "&Settings")->actions().first()->menu();
     QCOMPARE(entries(strategy), QStringList({"Group by Folder Level", "Show Results as Found"}));
     QCOMPARE(entries(topMenu(*form, "&Help")),

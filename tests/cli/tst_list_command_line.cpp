@@ -95,6 +95,8 @@ QString summary(const ParsedListCommand& parsed)
         s << QStringLiteral("quiet");
     if (c.threads != plain.threads)
         s << QStringLiteral("threads=%1").arg(c.threads);
+    if (c.search.folderTimeoutSeconds != plain.search.folderTimeoutSeconds)
+        s << QStringLiteral("folder-timeout=%1").arg(c.search.folderTimeoutSeconds);
     const ListExportRequest& e = c.exportRequest;
     if (!e.exportFile.isEmpty()) {
         static const char* const types[] = {"html", "txt", "csv", "spreadsheet"};
@@ -144,6 +146,7 @@ const char kHelp[] =
     "                    [--newer WHEN] [--older WHEN]\n"
     "                    [--check windows|onedrive|macos] [--target-folder PATH]\n"
     "                    [--json] [--null] [--quiet] [--threads N]\n"
+    "                    [--folder-timeout SECONDS]\n"
     "                    [--sort "
     "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|length:asc|problem:asc|"
     "name:desc|date:desc|type:desc|size:desc|length:desc|problem:desc]\n"
@@ -179,6 +182,9 @@ const char kHelp[] =
     "  -0, --null               print each path followed by a NUL byte\n"
     "  --quiet                  do not report unreadable folders (the exit status still does)\n"
     "  --threads N              read folders on N threads (default: enough for the disk)\n"
+    "  --folder-timeout SECONDS give up a folder that does not answer for SECONDS and report "
+    "it\n"
+    "                           (default 30; 0: wait as long as it takes)\n"
     "  --sort COLUMN[:asc|:desc]\n"
     "                           sort by name, date, type, size, length or problem, as a header "
     "click "
@@ -245,6 +251,10 @@ private Q_SLOTS:
         row("quiet", {"t", "--quiet"}, "folder=t quiet");
         row("one thread", {"t", "--threads", "1"}, "folder=t threads=1");
         row("most threads", {"t", "--threads", "256"}, "folder=t threads=256");
+        row("folder time limit", {"t", "--folder-timeout", "5"}, "folder=t folder-timeout=5");
+        row("no folder time limit", {"t", "--folder-timeout", "0"}, "folder=t folder-timeout=0");
+        row("longest folder time limit", {"t", "--folder-timeout", "86400"},
+            "folder=t folder-timeout=86400");
         row("sort", {"t", "--sort", "name"}, "folder=t sort=name");
         row("sort ascending", {"t", "--sort", "name:asc"}, "folder=t sort=name");
         row("sort descending", {"t", "--sort", "size:desc"}, "folder=t sort=size:desc");
@@ -397,7 +407,7 @@ private Q_SLOTS:
         for (const char* option :
              {"--list", "--filter", "--strategy", "--exclude", "--max-depth", "--min-size",
               "--max-size", "--newer", "--older", "--check", "--target-folder", "--threads",
-              "--export", "--format", "--columns", "--sort"}) {
+              "--folder-timeout", "--export", "--format", "--columns", "--sort"}) {
             QTest::addRow("%s without value", option)
                 << QByteArrayList{"t", option}
                 << QStringLiteral("error 2: %1 needs a value").arg(QLatin1String(option));
@@ -483,6 +493,10 @@ private Q_SLOTS:
         const char threads[] = "--threads takes a number from 1 to 256";
         row("no threads", {"t", "--threads", "0"}, threads);
         row("too many threads", {"t", "--threads", "257"}, threads);
+        const char timeout[] = "--folder-timeout takes a number of seconds from 0 to 86400";
+        row("folder time limit too long", {"t", "--folder-timeout", "86401"}, timeout);
+        row("negative folder time limit", {"t", "--folder-timeout", "-1"}, timeout);
+        row("folder time limit with a unit", {"t", "--folder-timeout", "5s"}, timeout);
         row("threads with a letter", {"t", "--threads", "1x"}, threads);
         row("threads with a blank", {"t", "--threads", " 4"}, threads);
         const char forms[] = "--json and --null cannot be combined";

@@ -124,7 +124,7 @@ void TestSearchProgress::eachFolderShownWithTheCountBeforeIt()
     SearchOptions options;
     options.calculateSizes = sizes;
     WalkRun run(options);
-    run.threads = 1; // everything is examined on this thread, in walk order
+    run.threads = 1;
     // Seen from the walk's own thread, at every record and every entry of
     // a folder total: the first time each folder shows, and what then.
     std::map<std::string, uint64_t> firstShown;
@@ -141,9 +141,12 @@ void TestSearchProgress::eachFolderShownWithTheCountBeforeIt()
     const std::vector<std::string> folders{tree.rootBytes(), tree.path("deep"),
                                            tree.path("deep/inner")};
     QCOMPARE(order, folders);
-    QCOMPARE(firstShown[folders[0]], uint64_t(0));
-    QCOMPARE(firstShown[folders[1]], uint64_t(1));
-    QCOMPARE(firstShown[folders[2]], uint64_t(2));
+    // The read-ahead examines ahead of the walk: the count shown with a
+    // folder is at least what the walk has passed to get there.
+    QCOMPARE_GE(firstShown[folders[1]], uint64_t(1));
+    QCOMPARE_GE(firstShown[folders[2]], uint64_t(2));
+    QCOMPARE_LE(firstShown[folders[0]], firstShown[folders[1]]);
+    QCOMPARE_LE(firstShown[folders[1]], firstShown[folders[2]]);
     QCOMPARE(run.progress.examined(), uint64_t(5));
 }
 

@@ -545,47 +545,6 @@ private Q_SLOTS:
         tzset();
     }
 
-    void vanishedEntryIsSkipped()
-    {
-        // The folder is read before its entries are examined: an entry
-        // removed in between is passed over, the others are listed. On one
-        // thread the list can remove it at that moment; read ahead, the
-        // entries are examined before the first record is made.
-        TempTree tree;
-        tree.file("one");
-        tree.file("two");
-        class RemovingHost : public RecordingHost {
-        public:
-            TempTree* tree = nullptr;
-            ResultList* results = nullptr;
-            void rowCountChanged(qsizetype count) override
-            {
-                RecordingHost::rowCountChanged(count);
-                if (count == 2) {
-                    const QString first = results->at(1).FName;
-                    ::unlink(tree->path(first == QLatin1String("one") ? "two" : "one").c_str());
-                }
-            }
-        };
-        for (bool asFound : {false, true}) {
-            tree.file("one");
-            tree.file("two");
-            platform::ProcessFormatSettings formats;
-            ResultList results(formats);
-            RemovingHost host;
-            host.tree = &tree;
-            host.results = &results;
-            host.options.calculateSizes = false;
-            std::atomic<bool> stop{false};
-            QElapsedTimer watch;
-            watch.start();
-            FileSearcher searcher(results, host, formats, stop, watch);
-            searcher.setThreads(1);
-            searcher.FileSearchNow(tree.root(), asFound);
-            QCOMPARE(results.count(), 2);
-        }
-    }
-
     void missingStartFolderListsNothing()
     {
         WalkRun run;

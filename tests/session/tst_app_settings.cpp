@@ -13,6 +13,8 @@ private Q_SLOTS:
     void storedListType_data();
     void storedListType();
     void storedSearchStrategy();
+    void storedFolderTimeout_data();
+    void storedFolderTimeout();
     void caseSensitiveFilterRewrite_data();
     void caseSensitiveFilterRewrite();
     void caseSensitiveRoundTrip();
@@ -71,6 +73,29 @@ void TestAppSettings::storedListType()
     QFETCH(ListKind, kind);
     QCOMPARE(storedListKind(stored), kind);
     QCOMPARE(storedListKind(listTypeText(kind)), kind);
+}
+
+void TestAppSettings::storedFolderTimeout_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("absent") << QString() << 30;
+    QTest::newRow("a number") << QStringLiteral("5") << 5;
+    QTest::newRow("no limit") << QStringLiteral("0") << 0;
+    QTest::newRow("the largest") << QStringLiteral("86400") << 86400;
+    QTest::newRow("beyond the largest") << QStringLiteral("86401") << 30;
+    QTest::newRow("far beyond") << QStringLiteral("99999999999") << 30;
+    QTest::newRow("negative") << QStringLiteral("-5") << 30;
+    QTest::newRow("with a blank") << QStringLiteral(" 5") << 30;
+    QTest::newRow("with a unit") << QStringLiteral("5s") << 30;
+    QTest::newRow("other digits") << QStringLiteral("\u0665") << 30;
+}
+
+void TestAppSettings::storedFolderTimeout()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, seconds);
+    QCOMPARE(::storedFolderTimeout(stored), seconds);
 }
 
 void TestAppSettings::storedSearchStrategy()
