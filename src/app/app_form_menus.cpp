@@ -155,8 +155,9 @@ void TAppForm::createMenus()
     QMenu* strategyMenu =
         addSubmenu(settingsMenu, QStringLiteral("Search Strategy"), "SearchStrategy1");
     addEntries(strategyMenu, {"GroupbyFolderLevel1", "ShowResultsasFound1"});
-    addEntries(settingsMenu, {"OneFileSystem1", "FollowLinks1", "-", "CountLinksOnce1", "DiskUsage1",
-                              "-", "Filters1", "FolderTimeout1", "-", "ResettoDefaults1"});
+    addEntries(settingsMenu,
+               {"OneFileSystem1", "FollowLinks1", "-", "CountLinksOnce1", "DiskUsage1", "-",
+                "Filters1", "FolderTimeout1", "-", "ResettoDefaults1"});
     QMenu* helpMenu = addSubmenu(nullptr, QStringLiteral("&Help"), "Help1");
     addEntries(helpMenu, {"OnlineHelp1", "-", "UpdateNotifications1"});
     helpMenu->addSeparator()->setVisible(false);
