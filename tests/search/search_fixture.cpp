@@ -100,3 +100,47 @@ QStringList WalkRun::sizedBelow(const QString& root) const
     }
     return out;
 }
+
+void addWalkVariantRows(unsigned variants)
+{
+    struct Column {
+        WalkVariant variant;
+        const char* name;
+        const char* off;
+        const char* on;
+    };
+    static constexpr Column kColumns[] = {
+        {kAsFound, "asFound", "grouped", "as-found"},
+        {kSizes, "sizes", "no sizes", "sizes"},
+        {kSubfolders, "subfolders", "top only", "subfolders"},
+        {kThreads, "threads", "one thread", "read ahead"},
+    };
+    std::vector<const Column*> chosen;
+    for (const Column& column : kColumns) {
+        if (!(variants & column.variant))
+            continue;
+        chosen.push_back(&column);
+        if (column.variant == kThreads)
+            QTest::addColumn<int>(column.name);
+        else
+            QTest::addColumn<bool>(column.name);
+    }
+    for (unsigned bits = 0; bits < (1u << chosen.size()); ++bits) {
+        QByteArray name;
+        // The first column changes slowest, as nested loops would have it.
+        std::vector<bool> on(chosen.size());
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            on[i] = (bits >> (chosen.size() - 1 - i)) & 1;
+            if (!name.isEmpty())
+                name += ' ';
+            name += on[i] ? chosen[i]->on : chosen[i]->off;
+        }
+        QTestData& row = QTest::newRow(name.constData());
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            if (chosen[i]->variant == kThreads)
+                row << (on[i] ? 0 : 1);
+            else
+                row << bool(on[i]);
+        }
+    }
+}

@@ -76,3 +76,15 @@ struct WalkRun {
 // The names of a folder in the order the system returns them ("." and ".."
 // left out): the order the walks must follow.
 std::vector<std::string> systemOrder(const std::string& folder);
+
+// The variants of a walk a data-driven case runs in, as columns of its
+// table: "asFound" (the grouped walk or the walk as found), "sizes" (folder
+// totals), "subfolders" and "threads" (int: 1, or 0 for the default). Each
+// column chosen doubles the rows; the row names say which variant it is.
+enum WalkVariant : unsigned {
+    kAsFound = 1,
+    kSizes = 2,
+    kSubfolders = 4,
+    kThreads = 8,
+};
+void addWalkVariantRows(unsigned variants);

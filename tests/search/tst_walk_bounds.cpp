@@ -15,24 +15,6 @@
 
 namespace {
 
-// The walk variants every case runs in.
-void addWalkRows()
-{
-    QTest::addColumn<bool>("asFound");
-    QTest::addColumn<bool>("sizes");
-    QTest::addColumn<bool>("subfolders");
-    QTest::addColumn<int>("threads");
-    for (bool asFound : {false, true})
-        for (bool sizes : {false, true})
-            for (bool subfolders : {false, true})
-                for (int threads : {1, 0})
-                    QTest::addRow("%s %s %s %s", asFound ? "as-found" : "grouped",
-                                  sizes ? "sizes" : "no sizes",
-                                  subfolders ? "subfolders" : "top only",
-                                  threads == 1 ? "one thread" : "read ahead")
-                        << asFound << sizes << subfolders << threads;
-}
-
 // The records of a walk with sizes and subfolders ("path|size", "*" when
 // incomplete, sorted), as a walk without them gives them: only the start
 // folder's own entries (folders without their "/") when subfolders are off,
@@ -76,7 +58,7 @@ private Q_SLOTS:
     // walk on one file system listed as folders beyond the depth limit are
     // (size 0, incomplete, the folders above incomplete and counting only
     // what was entered), and never read ahead.
-    void oneFileSystem_data() { addWalkRows(); }
+    void oneFileSystem_data() { addWalkVariantRows(kAsFound | kSizes | kSubfolders | kThreads); }
     void oneFileSystem()
     {
         QFETCH(bool, asFound);
@@ -184,7 +166,7 @@ private Q_SLOTS:
     // else listed as files of their own with the link's own time and no
     // size, neither entered nor counted. A link to a file is the same
     // either way.
-    void folderLinks_data() { addWalkRows(); }
+    void folderLinks_data() { addWalkVariantRows(kAsFound | kSizes | kSubfolders | kThreads); }
     void folderLinks()
     {
         QFETCH(bool, asFound);

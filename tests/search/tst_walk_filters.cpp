@@ -13,21 +13,6 @@ namespace {
 constexpr int64_t kDay = 86400;
 constexpr int64_t kNow = 1'700'000'000;
 
-// The walk variants every case runs in.
-void addWalkRows()
-{
-    QTest::addColumn<bool>("asFound");
-    QTest::addColumn<bool>("sizes");
-    QTest::addColumn<int>("threads");
-    for (bool asFound : {false, true})
-        for (bool sizes : {false, true})
-            for (int threads : {1, 0})
-                QTest::addRow("%s %s %s", asFound ? "as-found" : "grouped",
-                              sizes ? "sizes" : "no sizes",
-                              threads == 1 ? "one thread" : "read ahead")
-                    << asFound << sizes << threads;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -56,7 +41,7 @@ class TestWalkFilters : public QObject {
 private Q_SLOTS:
     // The limits choose what is listed; folder totals still count every file
     // below, and a folder is measured by its total only when totals are on.
-    void sizeAndDateLimits_data() { addWalkRows(); }
+    void sizeAndDateLimits_data() { addWalkVariantRows(kAsFound | kSizes | kThreads); }
     void sizeAndDateLimits()
     {
         QFETCH(bool, asFound);
@@ -138,7 +123,7 @@ private Q_SLOTS:
     // Only entries with a problem are listed, each with its reasons; names
     // that differ only in letter case are marked on both, also when they
     // are folders (listed by their own record) and when one is a file.
-    void checkListsProblems_data() { addWalkRows(); }
+    void checkListsProblems_data() { addWalkVariantRows(kAsFound | kSizes | kThreads); }
     void checkListsProblems()
     {
         QFETCH(bool, asFound);

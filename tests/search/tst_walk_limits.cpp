@@ -28,19 +28,7 @@ private Q_SLOTS:
     // Excluded names leave out files and whole folders, in any case, in
     // every walk; the other records keep their order and folder totals
     // leave the excluded files out.
-    void excludedNames_data()
-    {
-        QTest::addColumn<bool>("asFound");
-        QTest::addColumn<bool>("sizes");
-        QTest::addColumn<bool>("subfolders");
-        for (bool asFound : {false, true})
-            for (bool sizes : {false, true})
-                for (bool subfolders : {false, true})
-                    QTest::addRow("%s %s %s", asFound ? "as-found" : "grouped",
-                                  sizes ? "sizes" : "no sizes",
-                                  subfolders ? "subfolders" : "top only")
-                        << asFound << sizes << subfolders;
-    }
+    void excludedNames_data() { addWalkVariantRows(kAsFound | kSizes | kSubfolders); }
     void excludedNames()
     {
         QFETCH(bool, asFound);

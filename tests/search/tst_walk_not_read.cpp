@@ -56,16 +56,7 @@ class TestWalkNotRead : public QObject {
 private Q_SLOTS:
     void foldersMissingEntriesAreMarked_data()
     {
-        QTest::addColumn<bool>("asFound");
-        QTest::addColumn<bool>("subfolders");
-        QTest::addColumn<int>("threads");
-        for (bool asFound : {false, true})
-            for (bool subfolders : {false, true})
-                for (int threads : {1, 0})
-                    QTest::addRow("%s %s %s", asFound ? "as-found" : "grouped",
-                                  subfolders ? "subfolders" : "top only",
-                                  threads == 1 ? "one thread" : "read ahead")
-                        << asFound << subfolders << threads;
+        addWalkVariantRows(kAsFound | kSubfolders | kThreads);
     }
     void foldersMissingEntriesAreMarked()
     {

@@ -69,19 +69,7 @@ class TestWalkSizes : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void againstDu_data()
-    {
-        QTest::addColumn<bool>("asFound");
-        QTest::addColumn<bool>("subfolders");
-        QTest::addColumn<int>("threads");
-        for (bool asFound : {false, true})
-            for (bool subfolders : {false, true})
-                for (int threads : {1, 0})
-                    QTest::addRow("%s %s %s", asFound ? "as-found" : "grouped",
-                                  subfolders ? "subfolders" : "top only",
-                                  threads == 1 ? "one thread" : "read ahead")
-                        << asFound << subfolders << threads;
-    }
+    void againstDu_data() { addWalkVariantRows(kAsFound | kSubfolders | kThreads); }
     // A file with names in two folders (a, b), one with three names in one
     // folder and its subfolder (c), a sparse file and a plain one. Each name's
     // row shows the file's size (as du -l lists it); the totals match du's
