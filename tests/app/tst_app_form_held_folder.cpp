@@ -52,8 +52,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {"readdir:/held"});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         AppFixture fx;
         auto form = fx.newFormOn(QString::fromStdString(fs.mountPoint()));
         form->Button1->click();
@@ -83,8 +82,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {"readdir:/held"});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         AppFixture fx;
         auto form = fx.newFormOn(QString::fromStdString(fs.mountPoint()));
         form->show();
@@ -122,8 +120,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {"readdir:/held"});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         const QString root = QString::fromStdString(fs.mountPoint());
         AppFixture fx;
         {

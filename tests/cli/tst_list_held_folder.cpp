@@ -48,8 +48,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {"readdir:/held"});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         const QString root = QString::fromStdString(fs.mountPoint());
         ListerProcess lister{fs};
         QProcess& p = lister.process;
@@ -85,8 +84,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {"readdir:/held"});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         const QString root = QString::fromStdString(fs.mountPoint());
         ListerProcess lister{fs};
         QProcess& p = lister.process;

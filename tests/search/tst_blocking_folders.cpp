@@ -86,8 +86,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {hold.toStdString()});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         WalkRun run;
         run.threads = threads;
         run.host.options.calculateSizes = sizes;
@@ -121,8 +120,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {hold.toStdString()});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         const QString root = QString::fromStdString(fs.mountPoint());
         const int before = threadCount();
         for (const bool asFound : {false, true}) {
@@ -154,8 +152,7 @@ private Q_SLOTS:
         tree.file("one");
         tree.file("two");
         BlockingFs fs(tree.rootBytes(), {"getattr:/one"});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         WalkRun run;
         run.host.options.calculateSizes = false;
         WalkThread walker{
@@ -175,8 +172,7 @@ private Q_SLOTS:
         TempTree tree;
         makeTree(tree);
         BlockingFs fs(tree.rootBytes(), {});
-        if (!fs.unavailable().isEmpty())
-            QSKIP(fs.unavailable().constData());
+        REQUIRE_BLOCKING_FS(fs);
         for (const bool sizes : {true, false}) {
             WalkRun run;
             run.host.options.calculateSizes = sizes;

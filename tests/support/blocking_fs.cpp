@@ -35,19 +35,23 @@ std::vector<std::string> linesOf(const std::string& path)
 
 BlockingFs::BlockingFs(const std::string& source, const std::vector<std::string>& holds)
 {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+    // The machine's side: the device must open (a container may list it
+    // and still deny it).
+    const int device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (device < 0) {
         unavailable_ = QByteArray("/dev/fuse cannot be used: ") + std::strerror(errno);
         return;
     }
+    ::close(device);
     if (::access(kPython, X_OK) != 0) {
-        unavailable_ = QByteArray(kPython) + " is missing";
+        failure_ = QByteArray(kPython) + " is missing";
         return;
     }
     const std::string base = dir_.path().toStdString();
     mountPoint_ = base + "/mnt";
     control_ = base + "/control";
     if (::mkdir(mountPoint_.c_str(), 0755) != 0 || ::mkdir(control_.c_str(), 0755) != 0) {
-        unavailable_ = QByteArray("cannot make the test folders: ") + std::strerror(errno);
+        failure_ = QByteArray("cannot make the test folders: ") + std::strerror(errno);
         return;
     }
     std::vector<std::string> args{kPython, TINDREL_BLOCKING_FS_SCRIPT, source, mountPoint_,
@@ -67,7 +71,7 @@ BlockingFs::BlockingFs(const std::string& source, const std::vector<std::string>
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         pid_ = -1;
-        unavailable_ = QByteArray("cannot start the FUSE file system: ") + std::strerror(spawned);
+        failure_ = QByteArray("cannot start the FUSE file system: ") + std::strerror(spawned);
         return;
     }
     struct stat parent {};
@@ -91,7 +95,7 @@ BlockingFs::BlockingFs(const std::string& source, const std::vector<std::string>
     std::string why;
     for (const std::string& line : linesOf(log))
         why += line + " ";
-    unavailable_ = QByteArray("the FUSE file system did not mount: ") + why.c_str();
+    failure_ = QByteArray("the FUSE file system did not mount: ") + why.c_str();
     stop();
 }
 

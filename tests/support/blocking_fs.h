@@ -23,8 +23,12 @@ public:
     BlockingFs(const BlockingFs&) = delete;
     BlockingFs& operator=(const BlockingFs&) = delete;
 
-    // Empty once mounted; else why there is no mount (for QSKIP).
+    // Why this machine cannot mount a FUSE file system at all (no usable
+    // /dev/fuse), for QSKIP; else empty.
     const QByteArray& unavailable() const { return unavailable_; }
+    // Why the test file system did not come up on a machine that can mount
+    // one (a fault of the test's own), else empty.
+    const QByteArray& failure() const { return failure_; }
     const std::string& mountPoint() const { return mountPoint_; }
 
     // Waits until a call is held (at most timeoutMs); its "call path" line,
@@ -43,7 +47,17 @@ private:
     std::string mountPoint_;
     std::string control_;
     QByteArray unavailable_;
+    QByteArray failure_;
     pid_t pid_ = -1;
     unsigned connection_ = 0; // the minor device number of the mount
     bool mounted_ = false;
 };
+
+// Skips the calling test where FUSE cannot be used, fails it where the test
+// file system did not mount: a fault of its own is never skipped.
+#define REQUIRE_BLOCKING_FS(fs)                                                                    \
+    do {                                                                                           \
+        if (!(fs).unavailable().isEmpty())                                                         \
+            QSKIP((fs).unavailable().constData());                                                 \
+        QVERIFY2((fs).failure().isEmpty(), (fs).failure().constData());                            \
+    } while (false)
