@@ -198,14 +198,23 @@ bool ReadAhead::stopped()
     return true;
 }
 
-ReadAhead::Node* ReadAhead::newStarted(FolderId id, const std::vector<FolderId>& above,
-                                       bool enterSubfolders, int depth)
+ReadAhead::Ticket ReadAhead::queueStarted(Node* n, FolderId id, const std::vector<FolderId>& above,
+                                          bool enterSubfolders, int depth)
 {
-    auto* n = new Node;
     n->depth = depth;
     n->id = id;
     n->above = above;
     n->enterSubfolders = enterSubfolders;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The folder started last is the one the walk is in: it goes first.
+        n->position.push_back(UINT32_MAX - started_++);
+        if (n->fd.valid())
+            ++openFolders_;
+        addLive(n);
+        queue(n);
+    }
+    workAvailable_.notify_one();
     return n;
 }
 
@@ -213,41 +222,26 @@ ReadAhead::Ticket ReadAhead::start(platform::UniqueFd fd, FolderId id,
                                    const std::vector<FolderId>& above, bool enterSubfolders,
                                    int depth)
 {
-    Node* n = newStarted(id, above, enterSubfolders, depth);
+    auto* n = new Node;
     n->fd = std::move(fd);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // The folder started last is the one the walk is in: it goes first.
-        n->position.push_back(UINT32_MAX - started_++);
-        if (n->fd.valid())
-            ++openFolders_;
-        n->nextLive = nodes_;
-        if (nodes_)
-            nodes_->previousLive = n;
-        nodes_ = n;
-        queue(n);
-    }
-    workAvailable_.notify_one();
-    return n;
+    return queueStarted(n, id, above, enterSubfolders, depth);
 }
 
 ReadAhead::Ticket ReadAhead::start(std::string path, FolderId id,
                                    const std::vector<FolderId>& above, bool enterSubfolders,
                                    int depth)
 {
-    Node* n = newStarted(id, above, enterSubfolders, depth);
+    auto* n = new Node;
     n->path = std::move(path);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        n->position.push_back(UINT32_MAX - started_++);
-        n->nextLive = nodes_;
-        if (nodes_)
-            nodes_->previousLive = n;
-        nodes_ = n;
-        queue(n);
-    }
-    workAvailable_.notify_one();
-    return n;
+    return queueStarted(n, id, above, enterSubfolders, depth);
+}
+
+void ReadAhead::addLive(Node* n)
+{
+    n->nextLive = nodes_;
+    if (nodes_)
+        nodes_->previousLive = n;
+    nodes_ = n;
 }
 
 ReadAhead::Result ReadAhead::call(std::function<void()> task, int& error)
@@ -256,10 +250,7 @@ ReadAhead::Result ReadAhead::call(std::function<void()> task, int& error)
     n->task = std::move(task);
     n->position.push_back(0);
     std::unique_lock<std::mutex> lock(mutex_);
-    n->nextLive = nodes_;
-    if (nodes_)
-        nodes_->previousLive = n;
-    nodes_ = n;
+    addLive(n);
     queue(n);
     const Result result = await(n, lock, error);
     drop(n);
@@ -596,9 +587,7 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
         for (Node* child : children) {
             if (!child)
                 continue;
-            child->nextLive = nodes_;
-            nodes_->previousLive = child;
-            nodes_ = child;
+            addLive(child);
             ++node->references;
             ++node->unopenedChildren;
             if (child->state == Node::State::Queued) {

@@ -154,8 +154,11 @@ private:
     std::vector<Node*> childrenOf(Node* node, const FolderListing& listing) const;
     void finish(Node* node, platform::UniqueFd fd, FolderListing&& listing,
                 std::vector<Node*>&& children);
-    Node* newStarted(FolderId id, const std::vector<FolderId>& above, bool enterSubfolders,
-                     int depth);
+    // Fills in a started folder's node and queues it.
+    Ticket queueStarted(Node* n, FolderId id, const std::vector<FolderId>& above,
+                        bool enterSubfolders, int depth);
+    // Puts a node in the list of live nodes; the lock is held.
+    void addLive(Node* n);
     void queue(Node* node);
     void drop(Node* node);
     void release(Node* node);
