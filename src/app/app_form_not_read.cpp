@@ -59,13 +59,17 @@ QString TAppForm::notReadTip(qsizetype row) const
     if (!search_ || row < 0 || row >= resultList.count())
         return tip;
     const std::vector<SkippedEntries::Entry> kept = search_->skipped().kept();
-    const NotReadBelow below = notReadBelow(kept, platform::encodePath(resultList.fullNameAt(row)));
+    const NotReadBelow below = notReadBelow(kept, platform::encodePath(resultList.fullNameAt(row)),
+                                            search_->skipped().count());
     if (!below.first)
         return tip;
     tip += QLatin1Char('\n') + platform::decodePath(below.first->path) + QStringLiteral(": ") +
            notReadReasonText(below.first->error);
     if (below.count > 1)
-        tip += QStringLiteral("\n(and %1 more; File > Entries Not Read... lists them)")
+        tip += (!below.atLeast
+                    ? QStringLiteral("\n(and %1 more; File > Entries Not Read... lists them)")
+                    : QStringLiteral("\n(and at least %1 more; File > Entries Not Read... "
+                                     "lists the first of them)"))
                    .arg(GroupedNumberText(below.count - 1, formats));
     return tip;
 }

@@ -39,7 +39,7 @@ std::vector<SkippedEntries::Entry> SkippedEntries::kept() const
 }
 
 NotReadBelow notReadBelow(const std::vector<SkippedEntries::Entry>& entries,
-                          std::string_view folderPath)
+                          std::string_view folderPath, qsizetype reported)
 {
     while (folderPath.size() > 1 && folderPath.back() == '/')
         folderPath.remove_suffix(1);
@@ -57,5 +57,6 @@ NotReadBelow notReadBelow(const std::vector<SkippedEntries::Entry>& entries,
             below.first = &e;
         ++below.count;
     }
+    below.atLeast = reported > qsizetype(entries.size());
     return below;
 }

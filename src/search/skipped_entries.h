@@ -52,10 +52,13 @@ private:
 
 // What the kept entries tell of one folder: how many of them lie at or below
 // `folderPath` (path bytes; a trailing delimiter is ignored) and the first
-// of them. `first` is null when there is none.
+// of them. `first` is null when there is none. `reported` is the count of
+// all entries reported (SkippedEntries::count(), -1: as many as are kept):
+// when some were not kept, more of them may lie below, and atLeast says so.
 struct NotReadBelow {
     qsizetype count = 0;
     const SkippedEntries::Entry* first = nullptr;
+    bool atLeast = false;
 };
 NotReadBelow notReadBelow(const std::vector<SkippedEntries::Entry>& entries,
-                          std::string_view folderPath);
+                          std::string_view folderPath, qsizetype reported = -1);

@@ -195,23 +195,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
-        QTest::newRow("own record") << "/t/a/" << 2 << "/t/a";
-        QTest::newRow("without delimiter") << "/t/a" << 2 << "/t/a";
-        QTest::newRow("sibling prefix") << "/t/ab" << 1 << "/t/ab/c";
-        QTest::newRow("above all") << "/t/" << 3 << "/t/a";
-        QTest::newRow("the root") << "/" << 3 << "/t/a";
-        QTest::newRow("none") << "/u" << 0 << "";
+        QTest::addColumn<int>("reported"); // -1: only the kept ones
+        QTest::addColumn<bool>("atLeast");
+        QTest::newRow("own record") << "/t/a/" << 2 << "/t/a" << -1 << false;
+        QTest::newRow("without delimiter") << "/t/a" << 2 << "/t/a" << -1 << false;
+        QTest::newRow("sibling prefix") << "/t/ab" << 1 << "/t/ab/c" << 3 << false;
+        QTest::newRow("above all") << "/t/" << 3 << "/t/a" << -1 << false;
+        QTest::newRow("the root") << "/" << 3 << "/t/a" << -1 << false;
+        QTest::newRow("none") << "/u" << 0 << "" << -1 << false;
+        // More were reported than kept: any folder may hold some of the rest.
+        QTest::newRow("more reported than kept") << "/t/" << 3 << "/t/a" << 5 << true;
     }
     void entriesBelowAFolder()
     {
         QFETCH(QString, folder);
         QFETCH(int, count);
         QFETCH(QString, first);
+        QFETCH(int, reported);
+        QFETCH(bool, atLeast);
         const std::vector<SkippedEntries::Entry> entries = {
             {"/t/a", EACCES}, {"/t/ab/c", EIO}, {"/t/a/b/c", EACCES}};
-        const NotReadBelow below = notReadBelow(entries, folder.toStdString());
+        const NotReadBelow below = notReadBelow(entries, folder.toStdString(), reported);
         QCOMPARE(below.count, qsizetype(count));
         QCOMPARE(below.first ? QString::fromStdString(below.first->path) : QString(), first);
+        QCOMPARE(below.atLeast, atLeast);
     }
 };
 
