@@ -37,6 +37,21 @@ struct ListerProcess {
     }
 };
 
+// Reads the lister's standard error until it holds `text`, or `timeoutMs`
+// has passed; what was read.
+QByteArray readErrorUntil(QProcess& p, const QByteArray& text, int timeoutMs)
+{
+    p.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(text) && waited.elapsed() < timeoutMs) {
+        p.waitForReadyRead(20);
+        err += p.readAllStandardError();
+    }
+    return err;
+}
+
 } // namespace
 
 class TestListHeldFolder : public QObject {
@@ -58,12 +73,7 @@ private Q_SLOTS:
         QElapsedTimer interrupted;
         interrupted.start();
         ::kill(pid_t(p.processId()), SIGINT);
-        QByteArray err;
-        p.setReadChannel(QProcess::StandardError);
-        while (!err.contains("Interrupted by user") && interrupted.elapsed() < 5000) {
-            p.waitForReadyRead(20);
-            err += p.readAllStandardError();
-        }
+        const QByteArray err = readErrorUntil(p, "Interrupted by user", 5000);
         const qint64 ms = interrupted.elapsed();
         QVERIFY2(err.contains("Interrupted by user"), err.constData());
         qInfo("Ctrl+C to \"Interrupted\" while a listing is held: %lld ms", ms);
@@ -93,14 +103,7 @@ private Q_SLOTS:
         QVERIFY(p.waitForStarted());
         // Its own output comes before the held call returns; the process
         // ends after it.
-        p.setReadChannel(QProcess::StandardError);
-        QByteArray err;
-        QElapsedTimer waited;
-        waited.start();
-        while (!err.contains("held") && waited.elapsed() < 20000) {
-            p.waitForReadyRead(20);
-            err += p.readAllStandardError();
-        }
+        const QByteArray err = readErrorUntil(p, "held", 20000);
         QVERIFY2(err.contains(QString(root + "/held").toUtf8()), err.constData());
         fs.release();
         QVERIFY(p.waitForFinished(10000));
