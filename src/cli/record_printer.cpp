@@ -101,16 +101,17 @@ public:
     void add(const ResultList::RawView& r)
     {
         paths_.append(r.fullPath);
-        records_.push_back(
-            {paths_.size(), r.folder, r.size, r.localMinute, r.length16, r.problems, r.notRead});
+        ResultList::RawView copy = r;
+        copy.fullPath = {};
+        records_.push_back({paths_.size(), copy});
     }
     template <typename Visit> void forEach(Visit&& visit) const
     {
         size_t begin = 0;
         for (const Copied& c : records_) {
-            visit(ResultList::RawView{std::string_view(paths_).substr(begin, c.pathEnd - begin),
-                                      c.folder, c.size, c.localMinute, c.length16, c.problems,
-                                      c.notRead});
+            ResultList::RawView r = c.view;
+            r.fullPath = std::string_view(paths_).substr(begin, c.pathEnd - begin);
+            visit(r);
             begin = c.pathEnd;
         }
     }
@@ -118,12 +119,7 @@ public:
 private:
     struct Copied {
         size_t pathEnd;
-        bool folder;
-        int64_t size;
-        int64_t localMinute;
-        uint32_t length16;
-        NameProblems problems;
-        bool notRead;
+        ResultList::RawView view; // without its path, which is in paths_
     };
     std::string paths_;
     std::vector<Copied> records_;

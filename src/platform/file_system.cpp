@@ -39,6 +39,7 @@ void fillFromStat(EntryInfo& info, const struct stat& st)
 {
     info.hasTime = true;
     info.mtime = st.st_mtim.tv_sec;
+    info.mtimeNanos = uint32_t(st.st_mtim.tv_nsec);
     info.device = st.st_dev;
     info.inode = st.st_ino;
 }
@@ -47,6 +48,7 @@ void fillFromStatx(EntryInfo& info, const struct statx& st)
 {
     info.hasTime = true;
     info.mtime = st.stx_mtime.tv_sec;
+    info.mtimeNanos = st.stx_mtime.tv_nsec;
     info.device = makedev(st.stx_dev_major, st.stx_dev_minor);
     info.inode = st.stx_ino;
     info.mountRoot = S_ISDIR(st.stx_mode) && (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&

@@ -54,7 +54,9 @@ struct EntryInfo {
     // when the examination asks for it (ExamineMode::multiLinked): its names
     // can be told apart from other files by device and inode.
     bool multiLinked = false;
-    int error = 0;     // errno of a failed examination (kind Missing)
+    int error = 0; // errno of a failed examination (kind Missing)
+    // The nanoseconds of mtime (0..999,999,999); in the padding after error.
+    uint32_t mtimeNanos = 0;
     int64_t size = -1; // own size in bytes as listed, or its space on disk (ExamineMode)
     int64_t mtime = 0; // seconds since the epoch, UTC
     uint64_t device = 0;

@@ -59,6 +59,7 @@ void ResultList::clear()
     ShortLock lock(*this);
     records_.clear();
     notes_.clear();
+    hasChanges_ = false;
     paths_.clear();
     ++generation_;
     publish();
@@ -80,14 +81,17 @@ qsizetype ResultList::append(const NewRecord& r)
     Stored s;
     s.size = r.size;
     s.localMinute = r.localMinute;
+    s.mtime = r.mtime;
+    s.mtimeNanos = r.mtimeNanos;
     s.folder = ref.folder;
     s.name = ref.name | (r.folder ? kFolderBit : 0) | (wholeName ? kWholeNameBit : 0);
     s.imageIndex = r.folder ? 0 : -1;
     records_.push_back(s);
-    if (!r.problems.isEmpty() || r.notRead || !notes_.empty()) {
+    if (!r.problems.isEmpty() || r.notRead || !r.change.isNone() || !notes_.empty()) {
         while (notes_.size() + 1 < records_.size())
             notes_.push_back(Notes());
-        notes_.push_back(Notes{r.problems, r.notRead});
+        notes_.push_back(Notes{r.problems, r.notRead, r.change});
+        hasChanges_ = hasChanges_ || !r.change.isNone();
     }
     publish();
     return qsizetype(records_.size());
@@ -121,8 +125,8 @@ ResultList::RawView ResultList::rawView(size_t index, std::string& path) const
     path.clear();
     paths_.appendPath(path, ref);
     const Notes notes = notesOf(index);
-    return RawView{path,           isFolder(s),  s.size, s.localMinute, paths_.length16(ref),
-                   notes.problems, notes.notRead};
+    return RawView{path,           isFolder(s),   s.size,  s.localMinute, paths_.length16(ref),
+                   notes.problems, notes.notRead, s.mtime, s.mtimeNanos,  notes.change};
 }
 
 TMyRecord ResultList::decode(size_t index) const
@@ -182,6 +186,18 @@ bool ResultList::notReadAt(qsizetype index) const
 {
     ShortLock lock(*this);
     return notesOf(checked(index)).notRead;
+}
+
+RecordChange ResultList::changeAt(qsizetype index) const
+{
+    ShortLock lock(*this);
+    return notesOf(checked(index)).change;
+}
+
+bool ResultList::hasChanges() const
+{
+    ShortLock lock(*this);
+    return hasChanges_;
 }
 
 void ResultList::setImageIndex(qsizetype index, qint32 slot)
@@ -325,6 +341,11 @@ std::vector<QString> ResultList::lengthTexts(qsizetype n) const
 std::vector<NameProblems> ResultList::problemKeys(qsizetype n) const
 {
     return readKeys<NameProblems>(n, [this](size_t i) { return problemsOf(i); });
+}
+
+std::vector<RecordChange> ResultList::changeKeys(qsizetype n) const
+{
+    return readKeys<RecordChange>(n, [this](size_t i) { return notesOf(i).change; });
 }
 
 void ResultList::reorderPrefix(const std::vector<qsizetype>& order)

@@ -4,6 +4,7 @@
 #include "search/block_vector.h"
 #include "search/my_record.h"
 #include "search/name_check.h"
+#include "search/record_change.h"
 #include "search/stored_paths.h"
 
 #include <QString>
@@ -16,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+// The modification time of a record that has none (it could not be read).
+inline constexpr int64_t kNoFileTime = INT64_MIN;
+
 // A record as the walk hands it to ResultList::append.
 struct NewRecord {
     std::string_view fullPath; // path bytes; a folder's own record ends in "/"
@@ -27,9 +31,15 @@ struct NewRecord {
     bool folder = false;
     int64_t size = -1;
     int64_t localMinute = 0; // platform::kNoLocalMinute: empty FDate
-    NameProblems problems;   // what a check of names and paths found
+    // The exact modification time the date was made from: UTC seconds
+    // (kNoFileTime: none) and nanoseconds; saved lists keep it.
+    int64_t mtime = kNoFileTime;
+    uint32_t mtimeNanos = 0;
+    NameProblems problems; // what a check of names and paths found
     // A folder whose total misses something that could not be read.
     bool notRead = false;
+    // What a comparison of two lists found for this path.
+    RecordChange change;
 };
 
 // The ordered sequence of all records of the current search; row i of the
@@ -39,13 +49,12 @@ struct NewRecord {
 // blocks), so a row is never read half-filled, and count() never exceeds the
 // filled records.
 //
-// Records are stored compactly (28 bytes each in fixed blocks, the date as a
-// local minute, the path as its folder's prefix, stored once per folder, and
-// its own name); at() decodes one into the TMyRecord form. The problems a
-// check of names and paths found and the mark of a folder whose total misses
-// something not read are kept beside the records, and only once a record has
-// one: a list without them spends nothing on them. They follow the records
-// through sorts and removals.
+// Records are stored compactly (40 bytes each in fixed blocks, the date as a
+// local minute and as the exact UTC time, the path as its folder's prefix, stored once per folder,
+// and its own name); at() decodes one into the TMyRecord form. The problems a check of names and
+// paths found and the mark of a folder whose total misses something not read are kept beside the
+// records, and only once a record has one: a list without them spends nothing on them. They follow
+// the records through sorts and removals.
 class ResultList {
 public:
     explicit ResultList(const platform::ProcessFormatSettings& formats);
@@ -73,6 +82,11 @@ public:
     NameProblems problemsAt(qsizetype index) const;
     // True for a folder whose total misses something that could not be read.
     bool notReadAt(qsizetype index) const;
+    // What a comparison found for the record (kind None outside one).
+    RecordChange changeAt(qsizetype index) const;
+    // True when a record with a change was appended since the last clear():
+    // the list is a comparison.
+    bool hasChanges() const;
     void setImageIndex(qsizetype index, qint32 slot);
 
     // RemoveRecordAt: an index beyond the last record changes nothing.
@@ -101,6 +115,7 @@ public:
     std::vector<int64_t> sizeKeys(qsizetype n) const;
     std::vector<QString> lengthTexts(qsizetype n) const;
     std::vector<NameProblems> problemKeys(qsizetype n) const;
+    std::vector<RecordChange> changeKeys(qsizetype n) const;
     // Reorders the first order.size() records: new record i is the old
     // record order[i]. Records appended meanwhile stay behind them.
     // Same as applyGathered(gatherOrder(order)).
@@ -129,6 +144,9 @@ public:
         uint32_t length16;
         NameProblems problems;
         bool notRead;
+        int64_t mtime; // UTC seconds, kNoFileTime: none
+        uint32_t mtimeNanos;
+        RecordChange change;
     };
     // Calls visit(const RawView&) for every record in order, under the lock:
     // visit must not call back into the list.
@@ -170,16 +188,19 @@ private:
     struct Stored {
         int64_t size;
         int64_t localMinute;
+        int64_t mtime; // UTC seconds, kNoFileTime: none
+        uint32_t mtimeNanos;
         uint32_t folder; // the path: StoredPaths::Ref{folder, name & kNameOffsetMask}
         uint32_t name;   // with kFolderBit and kWholeNameBit
         int32_t imageIndex;
     };
 #pragma pack(pop)
-    static_assert(sizeof(Stored) == 28);
+    static_assert(sizeof(Stored) == 40);
     // What is kept beside a record, once any record has some.
     struct Notes {
         NameProblems problems;
         bool notRead = false;
+        RecordChange change;
     };
     static constexpr uint32_t kFolderBit = 1u << 31;
     // FName is the whole path, not the part behind the prefix.
@@ -225,6 +246,8 @@ private:
     // Empty, or one for each record (notes_[i] is record i's).
     BlockVector<Notes> notes_;
     StoredPaths paths_;
+    // Some record was appended with a change (cleared by clear()).
+    bool hasChanges_ = false;
     mutable std::string scratch_; // a path put together, under the lock
     // Counts the clears: a gathered order applies only to the records it was
     // gathered from.

@@ -111,6 +111,8 @@ qsizetype WalkRecords::append(size_t nameOffset, uint32_t length16, uint32_t nam
     r.folder = isFolder;
     r.size = size;
     r.localMinute = info.hasTime ? clock_.localMinute(info.mtime) : platform::kNoLocalMinute;
+    r.mtime = info.hasTime ? info.mtime : kNoFileTime;
+    r.mtimeNanos = info.hasTime ? info.mtimeNanos : 0;
     r.problems = problems;
     r.notRead = notRead;
     const qsizetype count = results_.append(r);
