@@ -4,7 +4,7 @@ find -printf, run alternately on the same tree in the same run.
 
 usage: bench/walk_bench.py [--build DIR] [--trees DIR] [--runs N]
                            [--threads N[,N...]] [--cold] [--no-find] [--paired]
-                           [TREE ...]
+                           [--peers] [TREE ...]
 
 TREE is k100 (N=100000 SEED=1) or m1 (N=1000000 SEED=1); both by default.
 Trees are made with bench/make_tree.py under --trees (default
@@ -18,9 +18,13 @@ ratios to the reference, the peak resident memory and the bytes per listed
 record. --paired runs the reference again just before every other command
 and adds the median of those pairs' ratios: on a machine whose speed drifts
 between runs (a shared host), it is steadier than the ratio of the medians.
+--peers adds the disk-usage tools a user would run instead, where installed
+(Debian packages coreutils, ncdu, gdu): du -ab, ncdu's JSON export and gdu
+without its interface.
 """
 import argparse
 import os
+import shutil
 import shlex
 import statistics
 import subprocess
@@ -48,6 +52,15 @@ def run(cmd, cwd):
         return elapsed, int(peak.read().split()[-1])
 
 
+# The tools a user would pick instead, each walking the whole tree with every
+# entry's size: label, command.
+PEERS = [
+    ("du -ab", ["du", "-ab", "."]),
+    ("ncdu -o", ["ncdu", "-0", "-o", "-", "."]),
+    ("gdu -n", ["gdu", "--non-interactive", "--no-progress", "--no-color", "."]),
+]
+
+
 def drop_caches():
     """Empties the page cache, dentries and inodes: the next run reads the disk."""
     subprocess.run(["sync"], check=True)
@@ -71,6 +84,8 @@ def main():
     ap.add_argument("--no-find", action="store_true", help="leave out find -printf")
     ap.add_argument("--paired", action="store_true",
                     help="time the reference just before each other command as well")
+    ap.add_argument("--peers", action="store_true",
+                    help="also time du -ab, ncdu's export and gdu (where installed)")
     ap.add_argument("--with", dest="variants", action="append", default=[], metavar="ARGS",
                     help="also run the grouped search with these lister options, e.g."
                          " --with '--check windows' (repeatable)")
@@ -108,6 +123,12 @@ def main():
         if not args.no_find:
             commands["find -printf"] = ["find", ".", "-printf",
                                         "%p\t%s\t%TY-%Tm-%Td %TH:%TM\t%y\n"]
+        if args.peers:
+            for label, cmd in PEERS:
+                if shutil.which(cmd[0]):
+                    commands[label] = cmd
+                else:
+                    print(f"{label} skipped: {cmd[0]} is not installed")
         records = count_lines(next(iter(commands.values())), root)
         if not args.cold:
             for cmd in commands.values():  # warm the cache
