@@ -23,11 +23,14 @@ void check(bool condition)
         std::abort();
 }
 
-// A file of this process's own in the temporary folder, made once.
+// A file of this process's own in memory (or the temporary folder), made
+// once: a saved list is flushed to the disk before it is put in place.
 std::string temporaryFile(const char* name)
 {
     const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-XXXXXX";
+    const std::string folder =
+        tmp && *tmp ? tmp : (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    std::string path = folder + "/" + name + "-XXXXXX";
     const int fd = mkstemp(path.data());
     check(fd >= 0);
     close(fd);
