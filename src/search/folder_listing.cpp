@@ -117,6 +117,8 @@ platform::EntryInfo FolderListing::infoOf(const Entry& e) const
         info.error = int(e.mtime);
     else
         info.mtime = e.mtime;
+    std::memcpy(&info.mtimeNanos, names_ + e.nameOffset - sizeof info.mtimeNanos,
+                sizeof info.mtimeNanos);
     if (e.kind == platform::EntryKind::Folder || info.multiLinked) {
         const FolderId& id = folderIds_[size_t(e.sizeOrFolder)];
         info.device = id.device;
@@ -138,6 +140,9 @@ void FolderListing::add(std::string_view name, const platform::EntryInfo& info)
     Builder& b = *builder_;
     Entry e;
     e.mtime = info.listedOnly ? info.error : info.mtime; // a listed-only entry has no time
+    // The nanoseconds of the time go right before the name.
+    const uint32_t nanos = info.listedOnly ? 0 : info.mtimeNanos;
+    b.names.append(reinterpret_cast<const char*>(&nanos), sizeof nanos);
     e.nameOffset = uint32_t(b.names.size());
     e.nameLength = uint16_t(name.size());
     e.kind = info.kind;

@@ -68,7 +68,8 @@ private:
 
 // The entries of one folder as one reading found them, in the system's order.
 // Kept compactly, since a search with folder totals holds the listings of a
-// whole tree: 24 bytes per entry plus its name, and the identity only for
+// whole tree: 24 bytes per entry plus its name and the 4 bytes of its time's
+// nanoseconds (kept before the name), and the identity only for
 // entries that are folders and files marked multiLinked (these take two
 // slots of the identities: their own, and their size in the first field of
 // the next). A listing is built with add(); sealed() makes a
