@@ -9,9 +9,12 @@
 #include "temp_tree.h"
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -246,6 +249,63 @@ private Q_SLOTS:
                 QCOMPARE(v.mtime, expected[i].mtime);
             });
         }
+    }
+
+    // Many records, a few of them changed, the newer list in another order:
+    // the records waiting for their match fill the tables (which grow), and
+    // the changes found are the same in any order.
+    void manyRecords_data()
+    {
+        QTest::addColumn<QString>("order");
+        for (const char* order : {"same", "reversed", "shuffled", "shifted"})
+            QTest::newRow(order) << QString::fromLatin1(order);
+    }
+    void manyRecords()
+    {
+        QFETCH(QString, order);
+        constexpr int kCount = 20000;
+        std::vector<int> indexes;
+        for (int i = 0; i < kCount; ++i)
+            if (i % 97 != 5) // removed
+                indexes.push_back(i);
+        if (order == QLatin1String("reversed"))
+            std::reverse(indexes.begin(), indexes.end());
+        if (order == QLatin1String("shuffled"))
+            std::shuffle(indexes.begin(), indexes.end(), std::mt19937(7));
+        if (order == QLatin1String("shifted"))
+            std::rotate(indexes.begin(), indexes.begin() + kCount / 3, indexes.end());
+        const auto pathOf = [](int i) {
+            return QStringLiteral("/r/f%1/%2").arg(i / 50).arg(i % 50);
+        };
+        QString older;
+        QString newer;
+        QStringList expected;
+        for (int i = 0; i < kCount; ++i)
+            older += pathOf(i) + QStringLiteral(":10:100 ");
+        for (int i : indexes) {
+            const bool grown = i % 89 == 3;
+            newer += pathOf(i) + (grown ? QStringLiteral(":12:100 ") : QStringLiteral(":10:100 "));
+            if (grown)
+                expected << pathOf(i) + QStringLiteral("|+2|2");
+            if (i % 83 == 7) {
+                newer += pathOf(i) + QStringLiteral("x:4:100 ");
+                expected << pathOf(i) + QStringLiteral("x|Added|4");
+            }
+        }
+        for (int i = 0; i < kCount; ++i)
+            if (i % 97 == 5)
+                expected << pathOf(i) + QStringLiteral("|Removed|-10");
+
+        ResultList was(usFormats());
+        ResultList is(usFormats());
+        ResultList out(usFormats());
+        fill(was, older);
+        fill(is, newer);
+        QVERIFY(compareLists(was, is, out));
+        QStringList got = changesWithDelta(out);
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
     }
 
     void sameListAndCancel()
