@@ -68,8 +68,7 @@ private:
 
 // The entries of one folder as one reading found them, in the system's order.
 // Kept compactly, since a search with folder totals holds the listings of a
-// whole tree: 24 bytes per entry plus its name and the 4 bytes of its time's
-// nanoseconds (kept before the name), and the identity only for
+// whole tree: 24 bytes per entry plus its name, and the identity only for
 // entries that are folders and files marked multiLinked (these take two
 // slots of the identities: their own, and their size in the first field of
 // the next). A listing is built with add(); sealed() makes a
@@ -80,7 +79,10 @@ public:
         // A file's size; for a folder or a file marked multiLinked its index
         // in the identities.
         int64_t sizeOrFolder;
-        int64_t mtime; // for an entry listed only: the errno of its examination
+        // The time in nanoseconds since the epoch (kExactTime), or in
+        // seconds for a time beyond the years 1678 to 2262; for an entry
+        // listed only, the errno of its examination.
+        int64_t mtime;
         uint32_t nameOffset;
         uint16_t nameLength;
         platform::EntryKind kind;
@@ -120,7 +122,8 @@ private:
         kListedOnly = 4,
         kMountRoot = 8,
         kFolderLink = 16,
-        kMultiLinked = 32
+        kMultiLinked = 32,
+        kExactTime = 64
     };
     struct Builder {
         std::string names;
