@@ -90,8 +90,8 @@ std::string asGduWritesIt(const std::string& path)
 // Opens `json` (an export in memory).
 ListFileError openText(const QByteArray& json, ResultList& list, SavedListInfo& info)
 {
-    return readNcduExportBytes(std::string_view(json.constData(), size_t(json.size())),
-                               QStringLiteral("test.json"), list, info);
+    return readNcduExportBytes(std::string_view(json.constData(), size_t(json.size())), "test.json",
+                               list, info);
 }
 
 } // namespace
@@ -307,77 +307,70 @@ private Q_SLOTS:
     void badInput_data()
     {
         QTest::addColumn<QByteArray>("json");
+        // After "Cannot open \"test.json\": ", without the byte it was found at.
         QTest::addColumn<QString>("message");
 
         const QByteArray good = R"([1,2,{"progname":"ncdu"},[{"name":"/r"},{"name":"a","asize":1},)"
                                 R"([{"name":"s"},{"name":"b","asize":2}]]])";
-        QTest::newRow("empty")
-            << QByteArray() << "\"test.json\" is not an ncdu or gdu export: the document is empty.";
-        QTest::newRow("text") << QByteArray("hello")
-                              << "\"test.json\" is not an ncdu or gdu export: invalid value.";
-        QTest::newRow("an object") << QByteArray(R"({"a":1})")
-                                   << "\"test.json\" is not an ncdu or gdu export: it does not "
-                                      "begin with \"[\".";
+        const auto notAnExport = [](const char* detail) {
+            return QStringLiteral("it is not an ncdu or gdu export (%1).")
+                .arg(QString::fromUtf8(detail));
+        };
+        const auto cutShort = [](qsizetype bytes) {
+            return QStringLiteral("the file is damaged or incomplete (it ends after %1 bytes, "
+                                  "before its list does).")
+                .arg(bytes);
+        };
+        QTest::newRow("empty") << QByteArray() << notAnExport("the document is empty");
+        QTest::newRow("text") << QByteArray("hello") << notAnExport("invalid value");
+        QTest::newRow("an object")
+            << QByteArray(R"({"a":1})") << notAnExport("it does not begin with \"[\"");
         QTest::newRow("a number") << QByteArray("12")
-                                  << "\"test.json\" is not an ncdu or gdu export: it does not "
-                                     "begin with \"[\".";
-        QTest::newRow("cut short") << good.left(good.size() / 2)
-                                   << QStringLiteral("\"test.json\" ends before its list does "
-                                                     "(after %1 bytes): the export was cut short.")
-                                          .arg(good.size() / 2);
-        QTest::newRow("cut short in a name")
-            << good.left(good.indexOf("\"s\"") + 2)
-            << QStringLiteral("\"test.json\" ends before its list does (after %1 bytes): the "
-                              "export was cut short.")
-                   .arg(good.indexOf("\"s\"") + 2);
+                                  << notAnExport("it does not begin with \"[\"");
+        QTest::newRow("cut short") << good.left(good.size() / 2) << cutShort(good.size() / 2);
+        const qsizetype inName = good.indexOf("\"s\"") + 2;
+        QTest::newRow("cut short in a name") << good.left(inName) << cutShort(inName);
         QTest::newRow("more after the end")
-            << good + "]"
-            << QStringLiteral("\"test.json\" is not an ncdu or gdu export: the document root must "
-                              "not be followed by other values.");
+            << good + "]" << notAnExport("the document root must not be followed by other values");
         QTest::newRow("version 2") << QByteArray(R"([2,0,{},[{"name":"/r"}]])")
-                                   << "\"test.json\" is an ncdu export of format version 2, which "
-                                      "this program cannot read (it reads version 1).";
+                                   << "it is an ncdu export of format version 2, which this "
+                                      "version of Tindrel cannot read (it reads format 1).";
         QTest::newRow("version as text") << QByteArray(R"(["1",0,{},[{"name":"/r"}]])")
-                                         << "\"test.json\" is not an ncdu or gdu export: the "
-                                            "version is not a number.";
+                                         << notAnExport("the version is not a number");
         QTest::newRow("no folder")
-            << QByteArray(R"([1,2,{}])")
-            << "\"test.json\" is not an ncdu or gdu export: it holds no folder.";
+            << QByteArray(R"([1,2,{}])") << notAnExport("it holds no folder");
         QTest::newRow("folder without its object")
             << QByteArray(R"([1,2,{},[[{"name":"/r"}]]])")
-            << "\"test.json\" is not an ncdu or gdu export: a folder does not begin with its own "
-               "object.";
+            << notAnExport("a folder does not begin with its own object");
         QTest::newRow("entry without a name")
             << QByteArray(R"([1,2,{},[{"name":"/r"},{"asize":1}]])")
-            << "\"test.json\" is not an ncdu or gdu export: an entry has no name.";
+            << notAnExport("an entry has no name");
         QTest::newRow("name with a slash")
             << QByteArray(R"([1,2,{},[{"name":"/r"},{"name":"../x"}]])")
-            << "\"test.json\" is not an ncdu or gdu export: an entry's name cannot be a file name: "
-               "\"../x\".";
+            << notAnExport("an entry's name cannot be a file name: \"../x\"");
         QTest::newRow("name ..") << QByteArray(R"([1,2,{},[{"name":"/r"},[{"name":".."}]]])")
-                                 << "\"test.json\" is not an ncdu or gdu export: an entry's name "
-                                    "cannot be a file name: \"..\".";
+                                 << notAnExport("an entry's name cannot be a file name: \"..\"");
         QTest::newRow("empty name") << QByteArray(R"([1,2,{},[{"name":"/r"},{"name":""}]])")
-                                    << "\"test.json\" is not an ncdu or gdu export: an entry's "
-                                       "name cannot be a file name: \"\".";
+                                    << notAnExport("an entry's name cannot be a file name: \"\"");
         QTest::newRow("NUL in a name")
             << QByteArray(R"([1,2,{},[{"name":"/r"},{"name":"a\u0000b"}]])")
-            << QStringLiteral("\"test.json\" is not an ncdu or gdu export: an entry's name cannot "
-                              "be a file name: \"a%1b\".")
+            << QStringLiteral("it is not an ncdu or gdu export (an entry's name cannot be a file "
+                              "name: \"a%1b\").")
                    .arg(QChar(0));
         QTest::newRow("lone surrogate") << QByteArray(R"([1,2,{},[{"name":"/r\ud800x"}]])")
-                                        << "\"test.json\" is not an ncdu or gdu export: the "
-                                           "surrogate pair in string is invalid.";
+                                        << notAnExport("the surrogate pair in string is invalid");
         QTest::newRow("negative size")
             << QByteArray(R"([1,2,{},[{"name":"/r"},{"name":"a","asize":-1}]])")
-            << "\"test.json\" is not an ncdu or gdu export: a size is negative or too large.";
+            << notAnExport("a size is negative or too large");
         QTest::newRow("size not whole")
             << QByteArray(R"([1,2,{},[{"name":"/r"},{"name":"a","asize":1.5}]])")
-            << "\"test.json\" is not an ncdu or gdu export: a size or time is not a whole number.";
+            << notAnExport("a size or time is not a whole number");
         QTest::newRow("text among entries")
             << QByteArray(R"([1,2,{},[{"name":"/r"},"a"]])")
-            << "\"test.json\" is not an ncdu or gdu export: a folder holds a text where an entry "
-               "belongs.";
+            << notAnExport("a folder holds a text where an entry belongs");
+        QTest::newRow("only excluded")
+            << QByteArray(R"([1,2,{},[{"name":"/r","excluded":"pattern"},{"name":"a"}]])")
+            << QStringLiteral("it is an ncdu or gdu export without any folder.");
     }
     // The message, and the list and its facts as they were.
     void badInput()
@@ -392,14 +385,14 @@ private Q_SLOTS:
         list.append(kept);
         const ListFileError error = openText(json, list, info);
         // Where it was found: a byte of the input.
-        static const QRegularExpression at(QStringLiteral(" \\(at byte (\\d+)\\)\\.$"));
+        static const QRegularExpression at(QStringLiteral(", at byte (\\d+)\\)\\.$"));
         const QRegularExpressionMatch found = at.match(error.message);
         QString text = error.message;
         if (found.hasMatch()) {
             QVERIFY(found.captured(1).toLongLong() <= json.size());
-            text.replace(found.capturedStart(), found.capturedLength(), QStringLiteral("."));
+            text.replace(found.capturedStart(), found.capturedLength(), QStringLiteral(")."));
         }
-        QCOMPARE(text, message);
+        QCOMPARE(text, QStringLiteral("Cannot open \"test.json\": ") + message);
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.fullNameAt(0), QStringLiteral("/before/x"));
         QCOMPARE(info.folder, std::string("/before"));
@@ -416,7 +409,7 @@ private Q_SLOTS:
                                     .arg(tree.text("missing.json")));
         error = openNcduExport(tree.rootBytes(), list, info);
         QCOMPARE(error.message,
-                 QStringLiteral("Cannot open \"%1\": Is a directory.").arg(tree.root()));
+                 QStringLiteral("Cannot open \"%1\": it is not a file.").arg(tree.root()));
         QCOMPARE(list.count(), 0);
 
         // A large export read in many buffers.
