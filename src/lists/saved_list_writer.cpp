@@ -5,7 +5,7 @@
 #include "search/name_check.h"
 
 #include <QStringList>
-#include <optional>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -76,71 +76,59 @@ ListFileError SavedListWriter::begin(const std::string& path)
     return {};
 }
 
-namespace {
-
-// Where the last part of a folder prefix begins ("/a/b/": at "b/"); nothing
-// for a prefix of one part ("/", "x/") or none ("").
-std::optional<size_t> lastPartOf(std::string_view prefix)
+// A folder prefix is stored as its parent's id and its last part with its
+// "/" ("b/" of "/a/b/"; "/" itself has no parent). The parts are looked up
+// from the deepest folder the prefix shares with the previous one (the
+// chain), so a list in the order of a walk looks up each new folder once,
+// by a short key.
+int64_t SavedListWriter::folderPart(int64_t parent, std::string_view part)
 {
-    if (prefix.size() < 2)
-        return std::nullopt;
-    const size_t slash = prefix.rfind('/', prefix.size() - 2);
-    if (slash == std::string_view::npos)
-        return std::nullopt;
-    return slash + 1;
-}
-
-} // namespace
-
-int64_t SavedListWriter::addFolder(std::string_view prefix, size_t parentEnd, int64_t parent)
-{
-    const auto it = folders_.try_emplace(std::string(prefix), int64_t(folders_.size())).first;
+    if (const auto found = folders_.find(FolderKeyView{parent, part}); found != folders_.end())
+        return found->second;
+    const auto id = int64_t(folders_.size());
+    folders_.emplace(FolderKey{parent, std::string(part)}, id);
     sqlite3_stmt* s = insertFolder_.get();
-    sqlite3_bind_int64(s, 1, it->second);
+    sqlite3_bind_int64(s, 1, id);
     if (parent >= 0)
         sqlite3_bind_int64(s, 2, parent);
     else
         sqlite3_bind_null(s, 2);
-    sqlite::bindBytes(s, 3, prefix.substr(parentEnd));
+    sqlite::bindBytes(s, 3, part);
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) {
         failed(sqlite::errorText(db_.get()));
         return -1;
     }
-    return it->second;
+    return id;
 }
 
-// A folder prefix is stored as its parent's id and its last part ("b/" of
-// "/a/b/"): the folders missing above it are added first, from the top.
 int64_t SavedListWriter::folderId(std::string_view prefix)
 {
-    if (lastFolder_ >= 0 && prefix == lastPrefix_)
-        return lastFolder_;
-    int64_t id = -1;
-    if (const auto found = folders_.find(prefix); found != folders_.end()) {
-        id = found->second;
-    } else {
-        std::vector<size_t> missing{prefix.size()}; // the ends of the prefixes to add
-        int64_t parent = -1;
-        while (const std::optional<size_t> part = lastPartOf(prefix.substr(0, missing.back()))) {
-            if (const auto above = folders_.find(prefix.substr(0, *part));
-                above != folders_.end()) {
-                parent = above->second;
-                break;
-            }
-            missing.push_back(*part);
-        }
-        for (auto end = missing.rbegin(); end != missing.rend(); ++end) {
-            const std::string_view folder = prefix.substr(0, *end);
-            parent = addFolder(folder, lastPartOf(folder).value_or(0), parent);
-            if (parent < 0)
-                return -1;
-        }
-        id = parent;
-    }
+    // A path without "/" has the empty prefix: a folder of its own.
+    if (prefix.empty())
+        return folderPart(-1, prefix);
+    if (!chain_.empty() && prefix == lastPrefix_)
+        return chain_.back().id;
+    const auto common = size_t(
+        std::mismatch(prefix.begin(), prefix.end(), lastPrefix_.begin(), lastPrefix_.end()).first -
+        prefix.begin());
+    while (!chain_.empty() && chain_.back().end > common)
+        chain_.pop_back();
     lastPrefix_.assign(prefix);
-    lastFolder_ = id;
+    size_t start = chain_.empty() ? 0 : chain_.back().end;
+    int64_t id = chain_.empty() ? -1 : chain_.back().id;
+    while (start < prefix.size()) {
+        const size_t slash = prefix.find('/', start);
+        const size_t end = slash == std::string_view::npos ? prefix.size() : slash + 1;
+        id = folderPart(id, prefix.substr(start, end - start));
+        if (id < 0) {
+            chain_.clear();
+            return -1;
+        }
+        chain_.push_back({end, id});
+        start = end;
+    }
     return id;
 }
 
@@ -347,8 +335,8 @@ void SavedListWriter::discard()
     db_.reset();
     file_.discard();
     folders_.clear();
+    chain_.clear();
     lastPrefix_.clear();
-    lastFolder_ = -1;
     written_ = 0;
     error_.clear();
 }

@@ -51,7 +51,7 @@ private:
     bool bindRecord(sqlite3_stmt* statement, int base, const ResultList::RawView& record,
                     int64_t position);
     int64_t folderId(std::string_view prefix);
-    int64_t addFolder(std::string_view prefix, size_t parentEnd, int64_t parent);
+    int64_t folderPart(int64_t parent, std::string_view part);
     bool writeInfo(const SavedListInfo& info);
 
     std::string path_;
@@ -61,14 +61,44 @@ private:
     sqlite::Statement insertRecords_; // kRowsPerInsert rows
     sqlite::Statement insertFolder_;
     sqlite::Statement insertMark_;
-    // Looked up by a string_view without making a string.
-    struct PrefixHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    // The folders by their parent's id and last part, looked up without
+    // making a string.
+    struct FolderKey {
+        int64_t parent;
+        std::string part;
     };
-    std::unordered_map<std::string, int64_t, PrefixHash, std::equal_to<>> folders_;
+    struct FolderKeyView {
+        int64_t parent;
+        std::string_view part;
+    };
+    struct FolderKeyHash {
+        using is_transparent = void;
+        size_t operator()(const FolderKeyView& k) const
+        {
+            return std::hash<std::string_view>()(k.part) ^ (size_t(k.parent) * 0x9E3779B97F4A7C15u);
+        }
+        size_t operator()(const FolderKey& k) const
+        {
+            return (*this)(FolderKeyView{k.parent, k.part});
+        }
+    };
+    struct FolderKeyEqual {
+        using is_transparent = void;
+        static FolderKeyView view(const FolderKey& k) { return {k.parent, k.part}; }
+        static FolderKeyView view(const FolderKeyView& k) { return k; }
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const
+        {
+            return view(a).parent == view(b).parent && view(a).part == view(b).part;
+        }
+    };
+    std::unordered_map<FolderKey, int64_t, FolderKeyHash, FolderKeyEqual> folders_;
+    // The folders of lastPrefix_, from the top: where each one's prefix ends.
+    struct ChainLink {
+        size_t end;
+        int64_t id;
+    };
+    std::vector<ChainLink> chain_;
     std::string lastPrefix_;
-    int64_t lastFolder_ = -1;
     qsizetype written_ = 0;
     QString error_; // the first failure
     std::string batchPaths_;

@@ -309,6 +309,34 @@ private Q_SLOTS:
         QCOMPARE(recordTexts(opened), recordTexts(run.results));
     }
 
+    // A list in another order than the walk's (sorted in the window) keeps
+    // that order, and each folder still once.
+    void reorderedList()
+    {
+        TempTree tree;
+        makeTree(tree);
+        WalkRun run;
+        run.run(tree.root(), true);
+        std::vector<qsizetype> order;
+        for (qsizetype i = run.results.count() - 1; i >= 0; i -= 2)
+            order.push_back(i);
+        for (qsizetype i = run.results.count() % 2 == 0 ? 0 : 1; i < run.results.count(); i += 2)
+            order.push_back(i);
+        run.results.reorderPrefix(order);
+
+        QTemporaryDir out;
+        const std::string file = platform::encodePath(out.path()) + "/reordered";
+        QVERIFY(!saveList(file, infoOf(run, tree, true), run.results).isError());
+        ResultList opened(run.formats);
+        SavedListInfo info;
+        QVERIFY(!openList(file, opened, info).isError());
+        QCOMPARE(recordTexts(opened), recordTexts(run.results));
+        const ProcessResult folders = runProgram(
+            "sqlite3", {platform::decodePath(file),
+                        "SELECT count(*) - count(DISTINCT path) FROM folder_paths"});
+        QCOMPARE(folders.out.trimmed(), QByteArray("0"));
+    }
+
     // An empty list is a list too.
     void emptyList()
     {
