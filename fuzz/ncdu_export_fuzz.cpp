@@ -15,7 +15,6 @@
 #include "platform/format_settings.h"
 #include "search/result_list.h"
 
-#include <QString>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SavedListInfo info;
     info.folder = "/before";
 
-    const ListFileError error =
-        readNcduExportBytes(std::string_view(reinterpret_cast<const char*>(data), size),
-                            QStringLiteral("fuzz"), list, info);
+    const ListFileError error = readNcduExportBytes(
+        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", list, info);
     if (error.isError()) {
         check(list.count() == 1 && info.folder == "/before");
         return 0;

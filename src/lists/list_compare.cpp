@@ -217,8 +217,10 @@ bool compareLists(const ResultList& older, const ResultList& newer, ResultList& 
     for (const auto& [index, change] : changes) {
         if (!writeRemovedBefore(index))
             return false;
+        // (A copy: a lambda may not take a structured binding in clang 14.)
+        const RecordChange found = change;
         newer.forEachRaw(index, qsizetype(index) + 1,
-                         [&](const ResultList::RawView& is) { appendWithChange(out, is, change); });
+                         [&](const ResultList::RawView& is) { appendWithChange(out, is, found); });
         if (!wrote())
             return false;
     }

@@ -1,68 +1,65 @@
 #include "lists/ncdu_import.h"
 
+#include "lists/list_file_messages.h"
 #include "lists/ncdu_reader.h"
 #include "lists/ncdu_tree.h"
 #include "platform/path_codec.h"
 #include "platform/read_file.h"
-#include "platform/save_file.h"
 #include "search/result_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
+namespace messages = list_file_messages;
+
 namespace {
 
-QString quoted(const QString& name)
+ListFileError errorOf(const NcduReadError& error, const NcduHeader& header, const std::string& path)
 {
-    return QStringLiteral("\"%1\"").arg(name);
-}
-
-QString messageOf(const NcduReadError& error, const NcduHeader& header, const QString& name)
-{
+    const QString name = platform::decodePath(path);
     switch (error.kind) {
     case NcduReadError::None:
         return {};
     case NcduReadError::Cancelled:
-        return QStringLiteral("Opening %1 was cancelled.").arg(quoted(name));
+        return messages::cancelled(path);
     case NcduReadError::Truncated:
-        return QStringLiteral("%1 ends before its list does (after %2 bytes): the export was cut "
-                              "short.")
-            .arg(quoted(name))
-            .arg(error.offset);
+        return messages::damaged(
+            path, QStringLiteral("it ends after %1 bytes, before its list does").arg(error.offset));
     case NcduReadError::Invalid:
-        return QStringLiteral("%1 is not an ncdu or gdu export: %2 (at byte %3).")
-            .arg(quoted(name), platform::decodePath(error.detail))
-            .arg(error.offset);
+        return ListFileError{
+            QStringLiteral("Cannot open \"%1\": it is not an ncdu or gdu export (%2, at byte %3).")
+                .arg(name, platform::decodePath(error.detail))
+                .arg(error.offset)};
     case NcduReadError::Version:
-        return QStringLiteral("%1 is an ncdu export of format version %2, which this program "
-                              "cannot read (it reads version 1).")
-            .arg(quoted(name))
-            .arg(header.major);
+        return ListFileError{QStringLiteral("Cannot open \"%1\": it is an ncdu export of format "
+                                            "version %2, which this version of Tindrel cannot "
+                                            "read (it reads format 1).")
+                                 .arg(name)
+                                 .arg(header.major)};
     }
     return {};
 }
 
 ListFileError importExport(const std::function<size_t(char*, size_t)>& read,
-                           const std::function<QString()>& readFailure, const QString& name,
+                           const std::function<int()>& readFailure, const std::string& path,
                            ResultList& list, SavedListInfo& info, const std::atomic<bool>* cancel,
                            std::atomic<int64_t>* progress)
 {
     NcduTree tree;
     NcduHeader header;
     const NcduReadError error = readNcduExport(read, tree, header, cancel, progress);
-    if (const QString failure = readFailure(); !failure.isEmpty())
-        return ListFileError{failure};
+    if (const int failure = readFailure(); failure != 0)
+        return messages::cannotRead(path, failure);
     if (error.kind != NcduReadError::None)
-        return ListFileError{messageOf(error, header, name)};
+        return errorOf(error, header, path);
     if (tree.entries() == 0)
-        return ListFileError{
-            QStringLiteral("%1 is an ncdu or gdu export without any folder.").arg(quoted(name))};
-    if (!tree.appendTo(list, cancel, progress)) {
-        NcduReadError cancelled;
-        cancelled.kind = NcduReadError::Cancelled;
-        return ListFileError{messageOf(cancelled, header, name)};
-    }
+        return ListFileError{QStringLiteral("Cannot open \"%1\": it is an ncdu or gdu export "
+                                            "without any folder.")
+                                 .arg(platform::decodePath(path))};
+    if (!tree.appendTo(list, cancel, progress))
+        return messages::cancelled(path);
 
     SavedListInfo opened;
     opened.source = ListSource::NcduExport;
@@ -87,23 +84,15 @@ ListFileError importExport(const std::function<size_t(char*, size_t)>& read,
 ListFileError openNcduExport(const std::string& path, ResultList& list, SavedListInfo& info,
                              const std::atomic<bool>* cancel, std::atomic<int64_t>* progress)
 {
-    const QString name = platform::decodePath(path);
     platform::ReadFile file;
     if (!file.open(path))
-        return ListFileError{QStringLiteral("Cannot open %1: %2.")
-                                 .arg(quoted(name), platform::systemErrorText(file.error()))};
+        return file.error() == EISDIR ? messages::notAFile(path)
+                                      : messages::cannotRead(path, file.error());
     return importExport([&](char* buffer, size_t size) { return file.read(buffer, size); },
-                        [&] {
-                            return file.error() == 0
-                                       ? QString()
-                                       : QStringLiteral("Cannot read %1: %2.")
-                                             .arg(quoted(name),
-                                                  platform::systemErrorText(file.error()));
-                        },
-                        name, list, info, cancel, progress);
+                        [&] { return file.error(); }, path, list, info, cancel, progress);
 }
 
-ListFileError readNcduExportBytes(std::string_view bytes, const QString& name, ResultList& list,
+ListFileError readNcduExportBytes(std::string_view bytes, const std::string& name, ResultList& list,
                                   SavedListInfo& info, const std::atomic<bool>* cancel,
                                   std::atomic<int64_t>* progress)
 {
@@ -115,5 +104,5 @@ ListFileError readNcduExportBytes(std::string_view bytes, const QString& name, R
             at += n;
             return n;
         },
-        [] { return QString(); }, name, list, info, cancel, progress);
+        [] { return 0; }, name, list, info, cancel, progress);
 }

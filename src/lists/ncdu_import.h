@@ -33,7 +33,8 @@ ListFileError openNcduExport(const std::string& path, ResultList& list, SavedLis
                              const std::atomic<bool>* cancel = nullptr,
                              std::atomic<int64_t>* progress = nullptr);
 
-// The same for an export in memory; `name` stands for it in messages.
-ListFileError readNcduExportBytes(std::string_view bytes, const QString& name, ResultList& list,
+// The same for an export in memory; `name` (bytes) stands for it in
+// messages.
+ListFileError readNcduExportBytes(std::string_view bytes, const std::string& name, ResultList& list,
                                   SavedListInfo& info, const std::atomic<bool>* cancel = nullptr,
                                   std::atomic<int64_t>* progress = nullptr);
