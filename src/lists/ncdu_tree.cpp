@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 // The names, in blocks of 1 MiB that never move.
 class NcduTree::Names {
@@ -124,7 +125,10 @@ bool NcduTree::appendTo(ResultList& list, const std::atomic<bool>* cancel,
     list.clear();
     if (nodes_.empty())
         return true;
-    platform::LocalTimeConverter clock;
+    // Made only for an export with times: it holds a table of days.
+    std::optional<platform::LocalTimeConverter> clock;
+    if (hasTimes_)
+        clock.emplace();
     std::string path = startFolder();
     if (path.back() != '/')
         path.push_back('/');
@@ -140,7 +144,7 @@ bool NcduTree::appendTo(ResultList& list, const std::atomic<bool>* cancel,
         r.size = node.size;
         r.mtime = node.mtime;
         r.localMinute =
-            node.mtime == kNoFileTime ? platform::kNoLocalMinute : clock.localMinute(node.mtime);
+            node.mtime == kNoFileTime ? platform::kNoLocalMinute : clock->localMinute(node.mtime);
         r.notRead = r.folder && (node.flags & kNotRead);
         list.append(r);
         if (++appended % 4096 == 0 && progress)

@@ -99,7 +99,7 @@ private:
     // a file already counted).
     bool countsIn(const Facts& facts);
 
-    BlockVector<Node> nodes_;
+    BlockVector<Node, 12> nodes_; // small blocks: most exports are small
     std::unique_ptr<Names> names_;
     std::vector<Open> open_;
     std::unordered_set<LinkKey, LinkKeyHash> counted_;
