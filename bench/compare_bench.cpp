@@ -5,8 +5,13 @@
 // that A does not hold (added); then times compareLists(A, B), the fastest
 // of RUNS (default 3), and prints its ratio to the search and the changes found;
 // then the same with B in the reverse order.
+//
+// compare_bench --changed IN OUT: writes the saved list OUT, the saved list
+// IN with 1 % of its records changed as above (bench/compare_lists_bench.py
+// compares the two with the lister).
 
 #include "lists/list_compare.h"
+#include "lists/saved_list.h"
 #include "platform/format_settings.h"
 #include "search/file_searcher.h"
 #include "search/result_list.h"
@@ -45,12 +50,60 @@ NewRecord recordOf(const ResultList::RawView& r)
     return n;
 }
 
+// Appends the records of `from` to `to` with 1 % of them changed.
+void appendChanged(const ResultList& from, ResultList& to)
+{
+    qsizetype index = 0;
+    std::string added;
+    from.forEachRaw([&](const ResultList::RawView& r) {
+        const qsizetype i = index++;
+        if (i % 300 == 1)
+            return;
+        NewRecord n = recordOf(r);
+        if (i % 300 == 101 && !r.folder)
+            ++n.size;
+        to.append(n);
+        if (i % 300 == 201) {
+            added.assign(r.fullPath);
+            if (!added.empty() && added.back() == '/')
+                added.pop_back();
+            added += ".added";
+            NewRecord extra = recordOf(r);
+            extra.fullPath = added;
+            extra.nameOffset = added.rfind('/') + 1;
+            extra.folder = false;
+            to.append(extra);
+        }
+    });
+}
+
+int writeChanged(const char* in, const char* out)
+{
+    const auto formats = platform::ProcessFormatSettings::unitedStatesEnglish();
+    ResultList list(formats);
+    ResultList changed(formats);
+    SavedListInfo info;
+    ListFileError error = openList(in, list, info);
+    if (!error.isError()) {
+        appendChanged(list, changed);
+        error = saveList(out, info, changed);
+    }
+    if (error.isError()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--changed") == 0)
+        return writeChanged(argv[2], argv[3]);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: compare_bench TREE [grouped|as-found [RUNS]]\n");
+        std::fprintf(stderr, "usage: compare_bench TREE [grouped|as-found [RUNS]]\n"
+                             "       compare_bench --changed IN OUT\n");
         return 2;
     }
     const bool asFound = argc > 2 && std::strcmp(argv[2], "as-found") == 0;
@@ -67,28 +120,7 @@ int main(int argc, char** argv)
     searcher.FileSearchNow(QString::fromLocal8Bit(argv[1]), asFound);
     const double searchSeconds = double(timer.nsecsElapsed()) / 1e9;
 
-    qsizetype index = 0;
-    std::string added;
-    a.forEachRaw([&](const ResultList::RawView& r) {
-        const qsizetype i = index++;
-        if (i % 300 == 1)
-            return;
-        NewRecord n = recordOf(r);
-        if (i % 300 == 101 && !r.folder)
-            ++n.size;
-        b.append(n);
-        if (i % 300 == 201) {
-            added.assign(r.fullPath);
-            if (!added.empty() && added.back() == '/')
-                added.pop_back();
-            added += ".added";
-            NewRecord extra = recordOf(r);
-            extra.fullPath = added;
-            extra.nameOffset = added.rfind('/') + 1;
-            extra.folder = false;
-            b.append(extra);
-        }
-    });
+    appendChanged(a, b);
 
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const auto measure = [&](const char* what, const ResultList& newer) {
