@@ -58,8 +58,10 @@ ListFileError importExport(const std::function<size_t(char*, size_t)>& read,
         return ListFileError{QStringLiteral("Cannot open \"%1\": it is an ncdu or gdu export "
                                             "without any folder.")
                                  .arg(platform::decodePath(path))};
-    if (!tree.appendTo(list, cancel, progress))
+    if (!tree.appendTo(list, cancel))
         return messages::cancelled(path);
+    if (progress)
+        progress->store(list.count(), std::memory_order_relaxed);
 
     SavedListInfo opened;
     opened.source = ListSource::NcduExport;

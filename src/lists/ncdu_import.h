@@ -27,8 +27,8 @@ class ResultList;
 // has another major version) the message says so and list and info are left
 // as they were. cancel is looked at while reading (a cancel then is an
 // error) and while the records are appended (the list is then left empty);
-// progress (when not null) is set to the entries read so far, then to the
-// records appended.
+// progress (when not null) is set to the entries read so far, and to the
+// number of records at the end.
 ListFileError openNcduExport(const std::string& path, ResultList& list, SavedListInfo& info,
                              const std::atomic<bool>* cancel = nullptr,
                              std::atomic<int64_t>* progress = nullptr);

@@ -119,8 +119,7 @@ std::string NcduTree::startFolder() const
     return path;
 }
 
-bool NcduTree::appendTo(ResultList& list, const std::atomic<bool>* cancel,
-                        std::atomic<int64_t>* progress) const
+bool NcduTree::appendTo(ResultList& list, const std::atomic<bool>* cancel) const
 {
     list.clear();
     if (nodes_.empty())
@@ -132,7 +131,6 @@ bool NcduTree::appendTo(ResultList& list, const std::atomic<bool>* cancel,
     std::string path = startFolder();
     if (path.back() != '/')
         path.push_back('/');
-    int64_t appended = 0;
     const auto append = [&](const Node& node, size_t nameOffset, uint32_t length16,
                             uint32_t nameLength16) {
         NewRecord r;
@@ -147,8 +145,6 @@ bool NcduTree::appendTo(ResultList& list, const std::atomic<bool>* cancel,
             node.mtime == kNoFileTime ? platform::kNoLocalMinute : clock->localMinute(node.mtime);
         r.notRead = r.folder && (node.flags & kNotRead);
         list.append(r);
-        if (++appended % 4096 == 0 && progress)
-            progress->store(appended, std::memory_order_relaxed);
     };
     // A folder's files, its path in `path` (ending in "/").
     const auto appendFiles = [&](const Node& folder, uint32_t length16) {
@@ -197,7 +193,5 @@ bool NcduTree::appendTo(ResultList& list, const std::atomic<bool>* cancel,
         path.push_back('/');
         enter(folder);
     }
-    if (progress)
-        progress->store(appended, std::memory_order_relaxed);
     return true;
 }

@@ -59,10 +59,8 @@ public:
     std::string startFolder() const;
 
     // Appends every record to `list` (cleared first), each folder's total
-    // computed; progress (when not null) is set to the records appended so
-    // far. false when cancel was set (the list is then left empty).
-    bool appendTo(ResultList& list, const std::atomic<bool>* cancel,
-                  std::atomic<int64_t>* progress) const;
+    // computed. false when cancel was set (the list is then left empty).
+    bool appendTo(ResultList& list, const std::atomic<bool>* cancel) const;
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
