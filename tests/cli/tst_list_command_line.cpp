@@ -101,6 +101,8 @@ QString summary(const ParsedListCommand& parsed)
         s << QStringLiteral("save=") + c.saveFile;
     if (!c.openFile.isEmpty())
         s << QStringLiteral("open=") + c.openFile;
+    if (!c.compareFile.isEmpty())
+        s << QStringLiteral("compare=") + c.compareFile;
     const ListExportRequest& e = c.exportRequest;
     if (!e.exportFile.isEmpty()) {
         static const char* const types[] = {"html", "txt", "csv", "spreadsheet"};
@@ -160,6 +162,8 @@ const char kHelp[] =
     "                    [--hide-initial-path] [--hide-extension]\n"
     "       tindrel-list --open FILE [--json] [--null] [--quiet] [--save FILE]\n"
     "                    [--sort COLUMN[:asc|:desc]] [--export FILE ...]\n"
+    "       tindrel-list --compare OLD NEW [search options] [--json] [--null]\n"
+    "                    [--quiet] [--sort COLUMN[:asc|:desc]]\n"
     "\n"
     "options:\n"
     "  --list KIND              list both (files and folders), only files or only folders\n"
@@ -198,6 +202,9 @@ const char kHelp[] =
     "  --open FILE              read the list from FILE, a list saved with --save, instead of\n"
     "                           searching a FOLDER; print, sort, export or save it as a "
     "search's\n"
+    "  --compare OLD            print what changed from OLD to NEW (each a saved list or a "
+    "folder\n"
+    "                           searched now): a line for each path added, removed or changed\n"
     "  --sort COLUMN[:asc|:desc]\n"
     "                           sort by name, date, type, size, length or problem, as a header "
     "click "
@@ -377,6 +384,10 @@ private Q_SLOTS:
         row("open and export problems",
             {"--open", "l", "--export", "o.csv", "--columns", "problem"},
             "folder= open=l export=o.csv type=csv columns=problem");
+        row("compare", {"--compare", "a.list", "b"}, "folder=b compare=a.list");
+        row("compare with search and output options",
+            {"b", "--no-sizes", "--compare", "a.list", "--json", "--sort", "size:desc"},
+            "folder=b no-sizes json compare=a.list sort=size:desc");
         row("help", {"--help"}, "help");
         row("help short", {"-h"}, "help");
         row("help after the folder", {"t", "--help"}, "help");
