@@ -440,8 +440,13 @@ void TestAppFormWindow::mainMenu()
         bar.append(a->text());
     QCOMPARE(bar, QStringList({"&File", "&Select", "&Settings", "&Help"}));
     QCOMPARE(entries(topMenu(*form, "&File")),
-             QStringList({"Check Names and Paths...", "-", "Export to File...",
+             QStringList({"Open List...", "Save List...", "Compare with Saved List...", "-",
+                          "Check Names and Paths...", "-", "Export to File...",
                           "Entries Not Read...", "-", "E&xit"}));
+    // Nothing to save or compare before a list is shown.
+    QVERIFY(form->action("OpenList1")->isEnabled());
+    QVERIFY(!form->action("SaveList1")->isEnabled());
+    QVERIFY(!form->action("ComparewithSavedList1")->isEnabled());
     QCOMPARE(topMenu(*form, "&File")->defaultAction(), form->action("Exit1"));
     QCOMPARE(entries(topMenu(*form, "&Select")),
              QStringList({"Select All", "Select None", "Invert Selection", "-", "Find..."}));
@@ -459,6 +464,8 @@ void TestAppFormWindow::mainMenu()
 
     const QList<std::pair<const char*, QKeySequence>> shortcuts = {
         {"Exit1", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"OpenList1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"SaveList1", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"SelectAll1", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"Find1", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"OnlineHelp1", QKeySequence(Qt::Key_F1)},
