@@ -3,10 +3,13 @@
 #include "search/search_host.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 class ResultList;
 
@@ -42,19 +45,30 @@ struct ListFileError {
 };
 
 // Saves the records of list (in their order) with info into a new file at
-// path, replacing a file there only once the whole list is written (a
-// failure or a cancel leaves what was there). cancel, when set, is looked
-// at between records; progress (when not null) is set to the records
-// written so far.
+// path (bytes), replacing a file there only once the whole list is written
+// and on the disk (a failure or a cancel leaves what was there, and no
+// temporary file). cancel, when set, is looked at between batches of
+// records; progress (when not null) is set to the records written so far.
+// incompleteFolders: the places in the list of the folder records whose
+// totals a limit (depth, file system) cut short, which the list itself does
+// not keep (SearchHost::folderIncomplete reports them).
+// docs/list-format.md describes the file.
 ListFileError saveList(const std::string& path, const SavedListInfo& info, const ResultList& list,
                        const std::atomic<bool>* cancel = nullptr,
-                       std::atomic<int64_t>* progress = nullptr);
+                       std::atomic<int64_t>* progress = nullptr,
+                       std::span<const qsizetype> incompleteFolders = {});
 
 // Opens a saved list or an ncdu export (told apart by their first bytes)
-// into list (cleared first) and info. On an error, list and info are left
-// as they were: the records are read into a list of the caller's making
-// only when this returns no error, so a caller that must keep the list it
-// shows reads into a second one. Never changes the file.
+// into list (cleared first) and info. The file is read only and never
+// changed. On an error, list and info are left as they were: the whole file
+// is read and checked before the list is cleared and filled (the filling
+// cannot be cancelled; should the disk fail during it, the list is left
+// empty). A caller that shows the list while this runs on another thread
+// reads into a second one. progress (when not null) runs from 0 to the
+// number of records over the whole opening. incompleteFolders, when not
+// null, receives the places of the folder records marked as cut short by a
+// limit (see saveList).
 ListFileError openList(const std::string& path, ResultList& list, SavedListInfo& info,
                        const std::atomic<bool>* cancel = nullptr,
-                       std::atomic<int64_t>* progress = nullptr);
+                       std::atomic<int64_t>* progress = nullptr,
+                       std::vector<qsizetype>* incompleteFolders = nullptr);

@@ -3,6 +3,7 @@
 #include "platform/system_memory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -15,6 +16,7 @@ struct ListingArena::Chunk {
 namespace {
 
 constexpr size_t kChunkBytes = size_t(1) << 20;
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr size_t kHeader = (sizeof(ListingArena::Chunk) + 15) & ~size_t(15);
 
 size_t aligned(size_t bytes)
@@ -113,10 +115,20 @@ platform::EntryInfo FolderListing::infoOf(const Entry& e) const
     info.mountRoot = (e.flags & kMountRoot) != 0;
     info.folderLink = (e.flags & kFolderLink) != 0;
     info.multiLinked = (e.flags & kMultiLinked) != 0;
-    if (info.listedOnly)
+    if (info.listedOnly) {
         info.error = int(e.mtime);
-    else
+    } else if (e.flags & kExactTime) {
+        // Rounded down: a time before 1970 has nanoseconds up from its second.
+        info.mtime = e.mtime / kNanosPerSecond;
+        int64_t nanos = e.mtime % kNanosPerSecond;
+        if (nanos < 0) {
+            nanos += kNanosPerSecond;
+            --info.mtime;
+        }
+        info.mtimeNanos = uint32_t(nanos);
+    } else {
         info.mtime = e.mtime;
+    }
     if (e.kind == platform::EntryKind::Folder || info.multiLinked) {
         const FolderId& id = folderIds_[size_t(e.sizeOrFolder)];
         info.device = id.device;
@@ -137,13 +149,22 @@ void FolderListing::add(std::string_view name, const platform::EntryInfo& info)
     }
     Builder& b = *builder_;
     Entry e;
-    e.mtime = info.listedOnly ? info.error : info.mtime; // a listed-only entry has no time
+    // A listed-only entry has no time; one that fits keeps its nanoseconds.
+    const bool exact = !info.listedOnly && info.mtime > INT64_MIN / kNanosPerSecond &&
+                       info.mtime < INT64_MAX / kNanosPerSecond;
+    if (info.listedOnly)
+        e.mtime = info.error;
+    else if (exact)
+        e.mtime = info.mtime * kNanosPerSecond + int64_t(info.mtimeNanos);
+    else
+        e.mtime = info.mtime;
     e.nameOffset = uint32_t(b.names.size());
     e.nameLength = uint16_t(name.size());
     e.kind = info.kind;
     e.flags = uint8_t((info.isLink ? kLink : 0) | (info.hasTime ? kHasTime : 0) |
                       (info.listedOnly ? kListedOnly : 0) | (info.mountRoot ? kMountRoot : 0) |
-                      (info.folderLink ? kFolderLink : 0) | (info.multiLinked ? kMultiLinked : 0));
+                      (info.folderLink ? kFolderLink : 0) | (info.multiLinked ? kMultiLinked : 0) |
+                      (exact ? kExactTime : 0));
     if (info.kind == platform::EntryKind::Folder || info.multiLinked) {
         e.sizeOrFolder = int64_t(b.folderIds.size());
         b.folderIds.push_back(idOf(info));

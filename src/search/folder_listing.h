@@ -79,7 +79,10 @@ public:
         // A file's size; for a folder or a file marked multiLinked its index
         // in the identities.
         int64_t sizeOrFolder;
-        int64_t mtime; // for an entry listed only: the errno of its examination
+        // The time in nanoseconds since the epoch (kExactTime), or in
+        // seconds for a time beyond the years 1678 to 2262; for an entry
+        // listed only, the errno of its examination.
+        int64_t mtime;
         uint32_t nameOffset;
         uint16_t nameLength;
         platform::EntryKind kind;
@@ -119,7 +122,8 @@ private:
         kListedOnly = 4,
         kMountRoot = 8,
         kFolderLink = 16,
-        kMultiLinked = 32
+        kMultiLinked = 32,
+        kExactTime = 64
     };
     struct Builder {
         std::string names;

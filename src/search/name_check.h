@@ -75,6 +75,14 @@ public:
     void add(NameRule rule) { bits_ |= std::uint32_t(1u) << unsigned(rule); }
     void add(NameProblems other) { bits_ |= other.bits_; }
     bool operator==(const NameProblems&) const = default;
+    // Bit n stands for the rule n of NameRule: how a saved list keeps them.
+    std::uint32_t bits() const { return bits_; }
+    static NameProblems fromBits(std::uint32_t bits)
+    {
+        NameProblems problems;
+        problems.bits_ = bits;
+        return problems;
+    }
 
 private:
     std::uint32_t bits_ = 0;
