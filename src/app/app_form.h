@@ -328,7 +328,7 @@ private:
     // deleted once control is back in the event loop.
     ListFileRun* takeEndedListFileRun();
     // Reports an error of a list-file run; false when it ended well.
-    bool listFileFailed(const ListFileRun& run, const QString& what, const QString& path);
+    bool listFileFailed(const ListFileRun& run);
     // Makes room for another list in place of the one shown: lets the
     // exports that read it finish and drops the sorts being computed.
     void prepareListReplacement();

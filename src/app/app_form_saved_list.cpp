@@ -114,15 +114,13 @@ ListFileRun* TAppForm::takeEndedListFileRun()
     return run;
 }
 
-bool TAppForm::listFileFailed(const ListFileRun& run, const QString& what, const QString& path)
+bool TAppForm::listFileFailed(const ListFileRun& run)
 {
     if (!run.error().isError())
         return false;
-    // A cancel asked for by the user needs no message.
+    // The message names the file. A cancel asked for by the user needs none.
     if (!run.cancelRequested())
-        ShowMessageDialog(
-            QStringLiteral("%1 \"%2\" failed.\r\r%3").arg(what, path, run.error().message),
-            MessageKind::Error, mbOK, identity.AppProductName);
+        ShowMessageDialog(run.error().message, MessageKind::Error, mbOK, identity.AppProductName);
     return true;
 }
 
@@ -172,9 +170,9 @@ void TAppForm::SaveList1Click()
          &list](const std::atomic<bool>* cancel, std::atomic<int64_t>* progress) {
             return saveList(bytes, info, list, cancel, progress);
         });
-    startListFileRun(std::move(run), readsShown, [this, path] {
+    startListFileRun(std::move(run), readsShown, [this] {
         const ListFileRun* ended = takeEndedListFileRun();
-        if (!listFileFailed(*ended, QStringLiteral("Saving the list to"), path))
+        if (!listFileFailed(*ended))
             QApplication::beep();
     });
 }
@@ -199,8 +197,7 @@ void TAppForm::OpenList1Click()
         });
     startListFileRun(std::move(run), false, [this, path, list, info] {
         const ListFileRun* ended = takeEndedListFileRun();
-        if (listFileFailed(*ended, QStringLiteral("Opening the list"), path) ||
-            ended->cancelRequested())
+        if (listFileFailed(*ended) || ended->cancelRequested())
             return;
         prepareListReplacement();
         resultList.swapRecords(*list);
@@ -250,8 +247,7 @@ void TAppForm::ComparewithSavedList1Click()
         });
     startListFileRun(std::move(run), false, [this, path, older, info] {
         const ListFileRun* ended = takeEndedListFileRun();
-        if (listFileFailed(*ended, QStringLiteral("Opening the list"), path) ||
-            ended->cancelRequested())
+        if (listFileFailed(*ended) || ended->cancelRequested())
             return;
         compareWithOpenedList(older, *info, path, ended->elapsedSeconds());
     });
@@ -290,7 +286,7 @@ void TAppForm::compareWithOpenedList(std::shared_ptr<ResultList> older,
         });
     startListFileRun(std::move(run), readsShown, [this, path, olderInfo, out, counts, openSeconds] {
         const ListFileRun* ended = takeEndedListFileRun();
-        if (listFileFailed(*ended, QStringLiteral("Comparing with"), path))
+        if (listFileFailed(*ended))
             return;
         prepareListReplacement();
         if (!comparedList_) {
