@@ -16,6 +16,8 @@ packages=(
   libglib2.0-dev
   libcurl4-openssl-dev libpcre2-dev libsystemd-dev
   libcpp-httplib-dev libssl-dev openssl
+  # the hash of the comparison of two lists
+  libxxhash-dev
   python3 util-linux
   # a second reader of the lister's JSON Lines in the tests
   jq

@@ -1,0 +1,319 @@
+// The comparison of two lists: which paths were added, removed or changed,
+// in which order they come, and what a side that does not know a size or a
+// time counts as; then real trees changed between two searches.
+
+#include "compare_fixture.h"
+#include "lists/list_compare.h"
+#include "listview/change_text.h"
+#include "platform/local_time.h"
+#include "temp_tree.h"
+
+#include <QTest>
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Appends the records of `spec`: blank-separated items
+// "path:size:seconds.nanoseconds" ("-" for an unknown size or time, a
+// nanosecond part may be left out); a path ending in "/" or "+" is a
+// folder ("+" is dropped: a folder listed without its subfolders).
+void fill(ResultList& list, const QString& spec)
+{
+    const QStringList items = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        QString path = parts.value(0);
+        const bool folder = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('+'));
+        if (path.endsWith(QLatin1Char('+')))
+            path.chop(1);
+        const std::string bytes = path.toStdString();
+        NewRecord r;
+        r.fullPath = bytes;
+        r.folder = folder;
+        if (!folder) {
+            const size_t slash = bytes.rfind('/');
+            r.nameOffset = slash == std::string::npos ? 0 : slash + 1;
+        }
+        r.length16 = uint32_t(path.size());
+        r.size = parts.value(1) == QLatin1String("-") ? -1 : parts.value(1).toLongLong();
+        const QString time = parts.value(2, QStringLiteral("-"));
+        if (time != QLatin1String("-")) {
+            r.mtime = time.section(QLatin1Char('.'), 0, 0).toLongLong();
+            r.mtimeNanos = time.section(QLatin1Char('.'), 1).toUInt();
+            r.localMinute = platform::localMinuteOf(r.mtime);
+        } else {
+            r.localMinute = platform::kNoLocalMinute;
+        }
+        list.append(r);
+    }
+}
+
+// Each record as "path|change text|size delta".
+QStringList changesWithDelta(const ResultList& list)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < list.count(); ++i)
+        lines << list.fullNameAt(i) + QLatin1Char('|') + changeText(list.changeAt(i), usFormats()) +
+                     QLatin1Char('|') + QString::number(list.changeAt(i).sizeDelta);
+    return lines;
+}
+
+constexpr int64_t kTime = 1700000000;
+constexpr long kNanos = 250000000;
+
+// A case of the tree table: what changes between the two searches of a
+// tree; `touch` runs after the times were set back, so that it alone
+// decides which times differ.
+struct TreeCase {
+    const char* name;
+    void (*change)(TempTree&);
+    void (*touch)(TempTree&);
+    QStringList expected; // "path below the tree's folder|change text", in any order
+};
+
+void removeAll(TempTree& tree, const char* rel)
+{
+    std::filesystem::remove_all(tree.path(rel));
+}
+
+const TreeCase kTreeCases[] = {
+    {"nothing changed", [](TempTree&) {}, nullptr, {}},
+    {"file added",
+     [](TempTree& t) { t.file("t/d/new", 5); },
+     nullptr,
+     {"t/d/new|Added", "t/d/|+5", "t/|+5"}},
+    {"empty file added", [](TempTree& t) { t.file("t/zero", 0); }, nullptr, {"t/zero|Added"}},
+    {"file removed",
+     [](TempTree& t) { removeAll(t, "t/d/f"); },
+     nullptr,
+     {"t/d/f|Removed", "t/d/|-100", "t/|-100"}},
+    {"file grown",
+     [](TempTree& t) { t.file("t/d/f", 150); },
+     nullptr,
+     {"t/d/f|+50", "t/d/|+50", "t/|+50"}},
+    {"file shrunk", [](TempTree& t) { t.file("t/a.txt", 4); }, nullptr, {"t/a.txt|-6", "t/|-6"}},
+    {"sizes that cancel out in a total",
+     [](TempTree& t) {
+         t.file("t/d/f", 110);
+         t.file("t/a.txt", 0);
+     },
+     nullptr,
+     {"t/d/f|+10", "t/d/|+10", "t/a.txt|-10"}},
+    {"file touched",
+     [](TempTree&) {},
+     [](TempTree& t) { setTimeNs(t.path("t/a.txt"), kTime + 60, kNanos); },
+     {"t/a.txt|Date"}},
+    {"file touched within the same second",
+     [](TempTree&) {},
+     [](TempTree& t) { setTimeNs(t.path("t/a.txt"), kTime, kNanos + 1); },
+     {"t/a.txt|Date"}},
+    {"file grown and touched",
+     [](TempTree& t) { t.file("t/b.txt", 21); },
+     [](TempTree& t) { setTimeNs(t.path("t/b.txt"), kTime + 1, kNanos); },
+     {"t/b.txt|+1", "t/|+1"}},
+    {"empty folder touched",
+     [](TempTree&) {},
+     [](TempTree& t) { setTimeNs(t.path("t/d/e"), kTime - 3600, 0); },
+     {"t/d/e/|Date"}},
+    {"folder added with its contents",
+     [](TempTree& t) {
+         t.file("t/n/x", 7);
+         t.file("t/n/y/z", 3);
+     },
+     nullptr,
+     {"t/n/|Added", "t/n/x|Added", "t/n/y/|Added", "t/n/y/z|Added", "t/|+10"}},
+    {"folder removed with its contents",
+     [](TempTree& t) { removeAll(t, "t/d"); },
+     nullptr,
+     {"t/d/|Removed", "t/d/f|Removed", "t/d/g|Removed", "t/d/e/|Removed", "t/|-101"}},
+    {"file replaced by a folder of the same name",
+     [](TempTree& t) {
+         removeAll(t, "t/a.txt");
+         t.file("t/a.txt/in", 2);
+     },
+     nullptr,
+     {"t/a.txt|Removed", "t/a.txt/|Added", "t/a.txt/in|Added", "t/|-8"}},
+    {"folder replaced by a file of the same name",
+     [](TempTree& t) {
+         removeAll(t, "t/d");
+         t.file("t/d", 1);
+     },
+     nullptr,
+     {"t/d/|Removed", "t/d/f|Removed", "t/d/g|Removed", "t/d/e/|Removed", "t/d|Added", "t/|-100"}},
+};
+
+} // namespace
+
+class TestListCompare : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lists_data()
+    {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QString>("newer");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("same") << "/r/ /r/a:1:10 /r/b:2:10.5"
+                              << "/r/ /r/a:1:10 /r/b:2:10.5" << QStringList();
+        QTest::newRow("both empty") << ""
+                                    << "" << QStringList();
+        QTest::newRow("all added")
+            << ""
+            << "/r/:3:1 /r/a:3:1" << QStringList{"/r/|Added|3", "/r/a|Added|3"};
+        QTest::newRow("all removed") << "/r/:3:1 /r/a:3:1"
+                                     << "" << QStringList{"/r/|Removed|-3", "/r/a|Removed|-3"};
+        // Removed records go before the first record that followed them in
+        // older and is in newer too.
+        QTest::newRow("removed before what followed")
+            << "/r/a:1:1 /r/b:2:1 /r/c:3:1 /r/d:4:1"
+            << "/r/a:1:1 /r/c:3:1 /r/e:5:1 /r/d:4:1"
+            << QStringList{"/r/b|Removed|-2", "/r/e|Added|5"};
+        QTest::newRow("removed at the end")
+            << "/r/a:1:1 /r/b:2:1 /r/c:3:1"
+            << "/r/x:9:1 /r/a:1:1"
+            << QStringList{"/r/x|Added|9", "/r/b|Removed|-2", "/r/c|Removed|-3"};
+        QTest::newRow("newer in another order")
+            << "/r/a:1:1 /r/b:2:1 /r/c:3:1 /r/d:4:1"
+            << "/r/d:4:1 /r/c:5:1 /r/a:1:1" << QStringList{"/r/b|Removed|-2", "/r/c|+2|2"};
+        QTest::newRow("size and time") << "/r/a:10:100 /r/b:10:100 /r/c:10:100 /r/d:10:100"
+                                       << "/r/a:15:100 /r/b:10:101 /r/c:5:200 /r/d:10:100"
+                                       << QStringList{"/r/a|+5|5", "/r/b|Date|0", "/r/c|-5|-5"};
+        QTest::newRow("nanoseconds")
+            << "/r/a:1:100.5 /r/b:1:100.5 /r/c:1:100 /r/d:1:100.5"
+            << "/r/a:1:100.6 /r/b:1:100.5 /r/c:1:100.7 /r/d:1:100" << QStringList{"/r/a|Date|0"};
+        QTest::newRow("unknown size or time")
+            << "/r/a:-:100 /r/b:5:- /r/c:-:- /r/d:5:100"
+            << "/r/a:5:100 /r/b:5:200 /r/c:7:300 /r/d:-:-" << QStringList();
+        QTest::newRow("unknown size added or removed")
+            << "/r/gone:-:-"
+            << "/r/new:-:-" << QStringList{"/r/new|Added|0", "/r/gone|Removed|0"};
+        // A folder listed as an item of its parent has no "/" at the end.
+        QTest::newRow("file and folder of one path")
+            << "/r/ /r/x:4:1 /r/y+:8:1"
+            << "/r/ /r/x+:4:1 /r/y:8:1"
+            << QStringList{"/r/x|Added|4", "/r/y|Added|8", "/r/x|Removed|-4", "/r/y|Removed|-8"};
+        QTest::newRow("path listed twice")
+            << "/r/a:1:1 /r/a:2:1"
+            << "/r/a:1:1 /r/a:1:1 /r/a:1:1" << QStringList{"/r/a|-1|-1", "/r/a|Added|1"};
+    }
+    void lists()
+    {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        QFETCH(QStringList, expected);
+        ResultList was(usFormats());
+        ResultList is(usFormats());
+        ResultList out(usFormats());
+        fill(was, older);
+        fill(is, newer);
+        fill(out, QStringLiteral("/stale:1:1"));
+        QVERIFY(compareLists(was, is, out));
+        QCOMPARE(changesWithDelta(out), expected);
+        QCOMPARE(out.hasChanges(), !expected.isEmpty());
+    }
+
+    // Every field of a changed record is newer's, of a removed one older's.
+    void copiesTheRecords()
+    {
+        ResultList was(usFormats());
+        ResultList is(usFormats());
+        ResultList out(usFormats());
+        fill(was, QStringLiteral("/r/ /r/gone:3:50 /r/sub/:9:60 /r/sub/kept:9:70"));
+        fill(is, QStringLiteral("/r/ /r/sub/:10:65 /r/sub/kept:10:70"));
+        QVERIFY(compareLists(was, is, out));
+        QCOMPARE(out.count(), 3);
+        const struct {
+            const char* fullName;
+            const char* name;
+            const char* type;
+            qint64 size;
+            int64_t mtime;
+        } expected[] = {{"/r/gone", "gone", "File", 3, 50},
+                        {"/r/sub/", "/r/sub/", "Folder", 10, 65},
+                        {"/r/sub/kept", "kept", "File", 10, 70}};
+        for (int i = 0; i < 3; ++i) {
+            const TMyRecord r = out.at(i);
+            QCOMPARE(r.FFullName, QString::fromLatin1(expected[i].fullName));
+            QCOMPARE(r.FName, QString::fromLatin1(expected[i].name));
+            QCOMPARE(r.FType, QString::fromLatin1(expected[i].type));
+            QCOMPARE(r.FSize, expected[i].size);
+            QCOMPARE(r.FLength, QString::number(qstrlen(expected[i].fullName)));
+            QCOMPARE(r.FDate, out.dateFormat().format(platform::localMinuteOf(expected[i].mtime)));
+            out.forEachRaw(i, i + 1, [&](const ResultList::RawView& v) {
+                QCOMPARE(v.mtime, expected[i].mtime);
+            });
+        }
+    }
+
+    void sameListAndCancel()
+    {
+        ResultList list(usFormats());
+        ResultList out(usFormats());
+        fill(list, QStringLiteral("/r/ /r/a:1:1"));
+        fill(out, QStringLiteral("/stale:1:1"));
+        QVERIFY(compareLists(list, list, out));
+        QCOMPARE(out.count(), 0);
+
+        ResultList empty(usFormats());
+        std::atomic<bool> cancel{true};
+        QVERIFY(!compareLists(empty, list, out, &cancel));
+    }
+
+    void trees_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("olderAsFound");
+        QTest::addColumn<bool>("newerAsFound");
+        const struct {
+            const char* name;
+            bool olderAsFound;
+            bool newerAsFound;
+        } orders[] = {{"grouped", false, false},
+                      {"as found", true, true},
+                      {"grouped, then as found", false, true}};
+        for (const auto& order : orders)
+            for (int i = 0; i < int(std::size(kTreeCases)); ++i)
+                QTest::addRow("%s: %s", order.name, kTreeCases[i].name)
+                    << i << order.olderAsFound << order.newerAsFound;
+    }
+    // The tree t: a.txt (10 bytes), b.txt (20), d/f (100), d/g (1) and the
+    // empty folder d/e, every time the same; searched, changed, searched
+    // again with every time set back but those the case touches.
+    void trees()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, olderAsFound);
+        QFETCH(bool, newerAsFound);
+        const TreeCase& c = kTreeCases[index];
+        TempTree tree;
+        tree.file("t/a.txt", 10);
+        tree.file("t/b.txt", 20);
+        tree.file("t/d/f", 100);
+        tree.file("t/d/g", 1);
+        tree.folder("t/d/e");
+        setTimesBelow(tree.path("t"), kTime, kNanos);
+        ResultList was(usFormats());
+        ResultList is(usFormats());
+        ResultList out(usFormats());
+        searchInto(was, tree.text("t"), olderAsFound);
+
+        c.change(tree);
+        setTimesBelow(tree.path("t"), kTime, kNanos);
+        if (c.touch)
+            c.touch(tree);
+        searchInto(is, tree.text("t"), newerAsFound);
+
+        QVERIFY(compareLists(was, is, out));
+        QStringList got = changeLines(out, tree.root() + QLatin1Char('/'));
+        QStringList expected = c.expected;
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListCompare)
+#include "tst_list_compare.moc"
