@@ -85,7 +85,8 @@ public:
     // At the right end, while any filter is on: "Filters: size ≥ 1 MB, ...".
     ElidedLabel* filtersPanel = nullptr;
     // Beside the directory, while the list shown was opened from a file:
-    // which file and when it was made.
+    // which file (its name; the whole path in the tooltip) and when it was
+    // made.
     ElidedLabel* listSourceLabel = nullptr;
     // In the status bar, while the list shown was opened from a file or is
     // a comparison: which file, when it was made, and what a comparison

@@ -87,7 +87,8 @@ void TAppForm::createLayout()
     LabelDirectory = named(new ElidedLabel(QStringLiteral("[None]"), central), "LabelDirectory");
     row2->addWidget(LabelDirectory, 1);
     listSourceLabel = named(new ElidedLabel(QString(), central), "listSourceLabel");
-    row2->addWidget(listSourceLabel, 1);
+    // It gets the larger share: the folder's path is often the shorter text.
+    row2->addWidget(listSourceLabel, 2);
     listSourceLabel->hide();
 
     QHBoxLayout* row3 = addRow(rows, central);

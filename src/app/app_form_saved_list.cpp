@@ -58,17 +58,22 @@ void TAppForm::updateListFileCommands()
 
 void TAppForm::showListSource()
 {
-    const QString opened =
-        listOrigin_ == ListOrigin::Opened ? listFileText(listPath_, listInfo_, formats) : QString();
-    listSourceLabel->setText(opened);
+    // Beside the folder, the file's name; its whole path in the tooltip and
+    // the status bar.
+    const bool isOpened = listOrigin_ == ListOrigin::Opened;
+    const QString opened = isOpened ? listFileText(listPath_, listInfo_, formats) : QString();
+    listSourceLabel->setText(
+        isOpened ? listFileText(QFileInfo(listPath_).fileName(), listInfo_, formats) : QString());
     listSourceLabel->setToolTip(opened);
-    listSourceLabel->setVisible(!opened.isEmpty());
+    listSourceLabel->setVisible(isOpened);
     const QString status = comparison_ ? comparisonText(comparison_->olderPath, comparison_->older,
                                                         comparison_->counts, formats)
                                        : opened;
     listSourcePanel->setText(status);
     listSourcePanel->setToolTip(status);
     listSourcePanel->setVisible(!status.isEmpty());
+    // The panel of a search's progress, empty after it, gives up its room.
+    searchProgressPanel->setVisible(status.isEmpty());
 }
 
 void TAppForm::searchListStarted(const SearchOptions& options)

@@ -207,12 +207,14 @@ void TestAppFormSavedList::roundTripShowsTheSameList()
     QCOMPARE(opened->listOrigin(), TAppForm::ListOrigin::Opened);
     QCOMPARE(opened->LabelDirectory->text(), tree.root());
     QCOMPARE(opened->SelectedFolder, tree.root());
-    const QString source = opened->listSourceLabel->text();
+    const QString source = opened->listSourcePanel->text();
     QVERIFY2(source.startsWith("Saved list " + path + ", made ") &&
                  source.endsWith(" on " + QSysInfo::machineHostName()),
              qPrintable(source));
     QVERIFY(!opened->listSourceLabel->isHidden());
-    QCOMPARE(opened->listSourcePanel->text(), source);
+    QCOMPARE(opened->listSourceLabel->toolTip(), source);
+    QCOMPARE(opened->listSourceLabel->text(),
+             QString(source).replace(path, QStringLiteral("tree.tindrel-list")));
     QVERIFY(opened->StatusPanel1->text().startsWith("Opened (Elapsed Time: "));
     QCOMPARE(opened->StatusPanel2->text(), form->StatusPanel2->text());
     QCOMPARE(opened->listModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole),
