@@ -9,6 +9,7 @@
 #include "lists/list_compare.h"
 #include "lists/saved_list.h"
 #include "platform/path_codec.h"
+#include "platform/system_memory.h"
 #include "session/search_run.h"
 #include "session/sort_run.h"
 #include "ui/message_dialog.h"
@@ -139,6 +140,9 @@ void TAppForm::prepareListReplacement()
 
 void TAppForm::listReplaced()
 {
+    // What the list shown before and the reading of the file held goes back
+    // to the system, so the window holds what a search of the list would.
+    platform::returnFreeHeap();
     sortState.searchStarted();
     ImageListSifirla();
     model_->resetToStore();
@@ -177,6 +181,7 @@ void TAppForm::SaveList1Click()
         });
     startListFileRun(std::move(run), readsShown, [this] {
         const ListFileRun* ended = takeEndedListFileRun();
+        platform::returnFreeHeap(); // the database's pages
         if (!listFileFailed(*ended))
             QApplication::beep();
     });
