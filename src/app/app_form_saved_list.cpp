@@ -218,8 +218,11 @@ void TAppForm::OpenList1Click()
         listPath_ = path;
         comparison_.reset();
         comparedList_.reset();
+        // A list saved from a check of names and paths shows its problems.
         listCheck_.reset();
-        showListColumn(kProblemColumn, false);
+        if (const auto& target = listInfo_.options.checkTarget)
+            listCheck_ = NameCheckChoice{*target, listInfo_.options.checkTargetFolder};
+        showListColumn(kProblemColumn, listCheck_.has_value());
         showListColumn(kChangeColumn, false);
         model_->setDiskUsage(listInfo_.options.diskUsage);
         // Start searches the folder of the list again.

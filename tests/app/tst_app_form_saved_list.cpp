@@ -6,6 +6,7 @@
 #include "app/elided_label.h"
 #include "app/form_export.h"
 #include "app/list_file_run.h"
+#include "app/name_check_dialog.h"
 #include "app/open_dialog.h"
 #include "app/result_list_model.h"
 #include "app/save_dialog.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +137,7 @@ private Q_SLOTS:
     void roundTripShowsTheSameList_data();
     void roundTripShowsTheSameList();
     void stoppedSearchIsMarked();
+    void checkedListKeepsItsProblems();
     void openedListActsOnFiles();
     void badFilesLeaveTheList_data();
     void badFilesLeaveTheList();
@@ -283,6 +286,33 @@ void TestAppFormSavedList::stoppedSearchIsMarked()
     QVERIFY2(opened->listSourceLabel->text().endsWith(", search stopped"),
              qPrintable(opened->listSourceLabel->text()));
     QCOMPARE(allRows(*opened), allRows(*form));
+}
+
+void TestAppFormSavedList::checkedListKeepsItsProblems()
+{
+    TempTree tree;
+    for (const char* name : {"con.txt", "a?b", "fine.txt"})
+        tree.file(name, 1);
+    AppFixture fx;
+    ListDialogs dialogs;
+    QTemporaryDir out;
+    dialogs.savePath = dialogs.openPath = out.filePath("checked.tindrel-list");
+    auto form = fx.newFormOn(tree.root());
+    form->action("CheckNamesandPaths1")->trigger();
+    NameCheckDialog* check = form->findChild<NameCheckDialog*>();
+    QVERIFY(check);
+    check->buttons->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(waitForSearchEnd(*form));
+    form->action("SaveList1")->trigger();
+    QVERIFY(waitForListFile(*form));
+    auto opened = fx.newForm();
+    opened->action("OpenList1")->trigger();
+    QVERIFY(waitForListFile(*opened));
+    QVERIFY(fx.messages.isEmpty());
+    QVERIFY(columnShown(*opened, kProblemColumn));
+    QCOMPARE(allRows(*opened), allRows(*form));
+    QCOMPARE(opened->StatusPanel2->text(),
+             QStringLiteral("Check for Windows: 2 entries with problems"));
 }
 
 void TestAppFormSavedList::openedListActsOnFiles()
