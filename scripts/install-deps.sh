@@ -36,6 +36,11 @@ packages=(
   locales
   # real time-zone rules for the local time tests
   tzdata
+  # saved lists: SQLite, and its own program that the tests read them with
+  libsqlite3-dev sqlite3
+  # Node.js and npm: DuckDB (the npm package of tests/package.json) reads
+  # saved lists in the tests as the README shows
+  nodejs npm
 )
 case "${1:-}" in
   "") ;;
@@ -48,10 +53,19 @@ case "${1:-}" in
 esac
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js installed from elsewhere brings its own npm (and conflicts
+  # with Debian's).
+  [[ $p == npm ]] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The npm packages of the tests, as tests/package-lock.json fixes them.
+tests=$(dirname "$0")/../tests
+if [[ ! -e $tests/node_modules/@duckdb/node-api/package.json ||
+      $tests/package-lock.json -nt $tests/node_modules/.package-lock.json ]]; then
+  npm ci --prefix "$tests" --no-audit --no-fund --loglevel=error
 fi

@@ -20,6 +20,12 @@ struct ListCommand {
     int threads = DefaultReadAheadThreads();
     OutputForm form = OutputForm::Rows;
     ListExportRequest exportRequest;
+    // --save FILE: the list is saved there (a saved-list file); the records
+    // are then printed only in a form asked for (--json, --null).
+    QString saveFile;
+    // --open FILE: the list is read from a saved list (or an ncdu export)
+    // instead of searching a folder.
+    QString openFile;
     // The time the command line was read (UTC seconds): --newer N and
     // --older N count their days back from it.
     int64_t now = 0;

@@ -1,5 +1,6 @@
 #include "cli/list_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +11,7 @@ CommandLineHost::CommandLineHost(SearchOptions options, bool quiet, bool keepRec
 
 void CommandLineHost::entrySkipped(std::string_view path, int error)
 {
-    skippedAny_ = true;
+    ++skippedCount_;
     if (quiet_)
         return;
     // One write per message, so that lines never interleave.
@@ -33,6 +34,7 @@ void CommandLineHost::recordAppended(qsizetype index, std::optional<int64_t> utc
 
 void CommandLineHost::folderIncomplete(qsizetype index)
 {
+    incomplete_.push_back(index);
     if (!keepFacts_)
         return;
     if (size_t(index) >= facts_.size())
@@ -50,6 +52,14 @@ std::optional<int64_t> CommandLineHost::timeOf(qsizetype index) const
 bool CommandLineHost::completeAt(qsizetype index) const
 {
     return size_t(index) >= facts_.size() || facts_[size_t(index)].complete;
+}
+
+std::vector<qsizetype> CommandLineHost::incompleteFolders() const
+{
+    std::vector<qsizetype> places = incomplete_;
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
 }
 
 void CommandLineHost::reorder(const std::vector<qsizetype>& order)

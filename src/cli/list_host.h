@@ -26,11 +26,16 @@ public:
 
     const QString& interrupted() const { return interrupted_; }
     // True when a folder could not be read or an entry not examined.
-    bool skippedAny() const { return skippedAny_; }
+    bool skippedAny() const { return skippedCount_ > 0; }
+    // How many were.
+    int64_t skippedCount() const { return skippedCount_; }
 
     // The facts of the record at index (kept only when asked for).
     std::optional<int64_t> timeOf(qsizetype index) const;
     bool completeAt(qsizetype index) const;
+    // The places of the folder records reported incomplete, in order (as
+    // they were appended: reorder() does not change them).
+    std::vector<qsizetype> incompleteFolders() const;
 
     // The records were reordered: new record i is old record order[i].
     void reorder(const std::vector<qsizetype>& order);
@@ -45,7 +50,8 @@ private:
     SearchOptions options_;
     bool quiet_;
     bool keepFacts_;
-    bool skippedAny_ = false;
+    int64_t skippedCount_ = 0;
     QString interrupted_;
     std::vector<Facts> facts_;
+    std::vector<qsizetype> incomplete_;
 };

@@ -4,7 +4,10 @@
 
 #include "platform/path_codec.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -47,10 +50,29 @@ std::string checkLimits(ListCommand& command)
     if (!search.checkTargetFolder.isEmpty() && !search.checkTarget)
         return "--target-folder needs --check";
     ListExportRequest& request = command.exportRequest;
-    if (!search.checkTarget && request.options.columns[ColumnProblem])
+    // An opened list says whether it was made with a check (list_open.cpp).
+    if (!search.checkTarget && request.options.columns[ColumnProblem] && command.openFile.isEmpty())
         return "--columns problem needs --check";
     if (search.checkTarget && !request.columnsGiven && !request.exportFile.isEmpty())
         request.options.columns[ColumnProblem] = true;
+    return {};
+}
+
+// A list opened with --open keeps the options of its search: the options
+// of a search are refused with it, those of the output are not.
+std::string checkOpenCommand(const ListCommand& command,
+                             const std::vector<const ListOption*>& searchOptions)
+{
+    if (!command.folder.isEmpty())
+        return "--open reads a saved list: no FOLDER can be given with it";
+    static const std::string_view kWithOpen[] = {"--open", "--save", "--json", "--null", "--quiet"};
+    for (const ListOption* option : searchOptions) {
+        if (std::find(std::begin(kWithOpen), std::end(kWithOpen), option->longName) ==
+            std::end(kWithOpen))
+            return std::string(option->longName) +
+                   " cannot be combined with --open: a saved list keeps the options of its "
+                   "search";
+    }
     return {};
 }
 
@@ -89,6 +111,7 @@ ParsedListCommand parseListCommand(const std::vector<std::string>& arguments, in
 
     // The search reader: the other options and the folder, in order.
     bool optionsEnded = false;
+    std::vector<const ListOption*> searchOptions;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& argument = rest[i];
         if (!optionsEnded) {
@@ -103,6 +126,7 @@ ParsedListCommand parseListCommand(const std::vector<std::string>& arguments, in
                 }
                 if (std::string error = setOption(*option, rest, i, command); !error.empty())
                     return failed(std::move(parsed), std::move(error));
+                searchOptions.push_back(option);
                 continue;
             }
             if (argument.size() > 1 && argument[0] == '-')
@@ -113,8 +137,12 @@ ParsedListCommand parseListCommand(const std::vector<std::string>& arguments, in
         command.folder = platform::decodePath(argument);
     }
 
-    if (command.folder.isEmpty())
+    if (!command.openFile.isEmpty()) {
+        if (std::string error = checkOpenCommand(command, searchOptions); !error.empty())
+            return failed(std::move(parsed), std::move(error));
+    } else if (command.folder.isEmpty()) {
         return failed(std::move(parsed), "no folder given");
+    }
     if (command.form != OutputForm::Rows && !command.exportRequest.exportFile.isEmpty())
         return failed(std::move(parsed),
                       "--json and --null print the list; they cannot be combined with --export");

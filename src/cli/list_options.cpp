@@ -197,6 +197,24 @@ std::string setColumns(ListCommand& command, const std::string& value)
     return {};
 }
 
+std::string setSaveFile(ListCommand& command, const std::string& value)
+{
+    command.saveFile = platform::decodePath(value);
+    if (command.saveFile.isEmpty())
+        return "--save needs a file name";
+    return {};
+}
+
+std::string setOpenFile(ListCommand& command, const std::string& value)
+{
+    if (!command.openFile.isEmpty())
+        return "only one list can be opened";
+    command.openFile = platform::decodePath(value);
+    if (command.openFile.isEmpty())
+        return "--open needs a file name";
+    return {};
+}
+
 std::string setSort(ListCommand& command, const std::string& value)
 {
     ListExportRequest& request = command.exportRequest;
@@ -356,6 +374,21 @@ const ListOption kOptions[] = {
              "(default 30; 0: wait as long as it takes)",
      .startsUsageLine = true,
      .set = setFolderTimeout},
+    {.longName = "--save",
+     .usageValue = "FILE",
+     .helpValue = "FILE",
+     .help = "save the list and its search to FILE (an SQLite database); the list\n"
+             "is then printed only when --json or --null asks for it",
+     .startsUsageLine = true,
+     .set = setSaveFile},
+    {.longName = "--open",
+     .usageValue = "FILE",
+     .helpValue = "FILE",
+     .help = "read the list from FILE, a list saved with --save, instead of\n"
+             "searching a FOLDER; print, sort, export or save it as a search's",
+     .usageForm = "tindrel-list --open FILE [--json] [--null] [--quiet] [--save FILE]\n"
+                  "                    [--sort COLUMN[:asc|:desc]] [--export FILE ...]",
+     .set = setOpenFile},
     {.longName = "--sort",
      .usageValue = "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|"
                    "length:asc|problem:asc|name:desc|date:desc|type:desc|size:desc|length:desc|"
@@ -456,7 +489,7 @@ std::string listUsageText()
 {
     std::string text = kUsageStart;
     for (const ListOption& option : kOptions) {
-        if (option.kind != Kind::Setting)
+        if (option.kind != Kind::Setting || option.usageForm)
             continue;
         if (option.startsUsageLine)
             text += '\n' + std::string(kUsageIndent, ' ');
@@ -467,6 +500,10 @@ std::string listUsageText()
         if (option.takesValue())
             text += std::string(" ") + option.usageValue;
         text += ']';
+    }
+    for (const ListOption& option : kOptions) {
+        if (option.usageForm)
+            text += std::string("\n       ") + option.usageForm;
     }
     return text + '\n';
 }

@@ -36,6 +36,10 @@ struct ListOption {
     const char* helpValue = nullptr; // the value as the help shows it: "KIND"
     const char* help = "";           // the help's text; lines separated by "\n"
     bool startsUsageLine = false;    // the usage puts the option on a new line
+    // An option that makes a form of the command of its own ("--open FILE"
+    // instead of FOLDER): the usage line of that form, which the usage
+    // shows after the first form (where the option is then left out).
+    const char* usageForm = nullptr;
     Reader reader = Reader::Search;
     Kind kind = Kind::Setting;
     Setter set = nullptr; // Kind::Setting only

@@ -1,7 +1,9 @@
 #include "cli/list_run.h"
 
+#include "cli/following_saver.h"
 #include "cli/list_host.h"
 #include "cli/list_options.h"
+#include "cli/list_save.h"
 #include "cli/record_printer.h"
 #include "export/export_writer.h"
 #include "platform/path_codec.h"
@@ -36,10 +38,12 @@ void onInterrupt(int)
     exportProgress.cancelRequested.store(true);
 }
 
-// A write to standard output failed: as the core utilities do, the reason
-// on standard error and status 1; a reader that has gone (SIGPIPE ignored)
-// ends the output quietly, as SIGPIPE itself would.
-int writeFailed(int error)
+} // namespace
+
+// As the core utilities do: the reason on standard error and status 1; a
+// reader that has gone (SIGPIPE ignored) ends the output quietly, as
+// SIGPIPE itself would.
+int outputWriteFailed(int error)
 {
     if (error == EPIPE)
         return 128 + SIGPIPE;
@@ -47,15 +51,13 @@ int writeFailed(int error)
     return 1;
 }
 
-} // namespace
-
 int printListHelp()
 {
     const std::string help = listHelpText();
     int error = platform::writeStandardOutput(help.data(), help.size());
     if (error == 0)
         error = platform::closeStandardOutput();
-    return error == 0 ? 0 : writeFailed(error);
+    return error == 0 ? 0 : outputWriteFailed(error);
 }
 
 int reportCommandLineError(const ParsedListCommand& parsed)
@@ -66,6 +68,8 @@ int reportCommandLineError(const ParsedListCommand& parsed)
 
 int runListCommand(const ListCommand& command, const platform::ProcessFormatSettings& formats)
 {
+    if (!command.openFile.isEmpty())
+        return runOpenedList(command, formats);
     ListExportRequest exportRequest = command.exportRequest;
     const bool exporting = !exportRequest.exportFile.isEmpty();
     if (exporting)
@@ -78,8 +82,12 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
     }
 
     platform::catchSignal(SIGINT, onInterrupt);
-    // An export's temporary file never outlives the lister.
-    if (exporting)
+    // With --save the rows are printed only in a form asked for (a job
+    // that saves lists wants the file alone).
+    const bool saving = !command.saveFile.isEmpty();
+    const bool printing = !saving || command.form != OutputForm::Rows;
+    // A temporary file never outlives the lister.
+    if (exporting || saving)
         platform::exitOnSignals({SIGTERM, SIGHUP});
     ResultList results(formats);
     CommandLineHost host(command.search, command.quiet, command.form == OutputForm::Json);
@@ -92,24 +100,57 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
     printer.setDiskUsage(command.search.diskUsage);
     // Rows and paths in the order found are printed while the search goes on.
     const bool printWhileSearching =
-        command.form != OutputForm::Json && !exportRequest.sortColumn && !exporting;
+        printing && command.form != OutputForm::Json && !exportRequest.sortColumn && !exporting;
     std::optional<FollowingPrinter> following;
     if (printWhileSearching)
         following.emplace(printer, results);
+    // The list is written while the search goes on (a failure to write
+    // ends the search).
+    std::optional<FollowingSaver> saver;
+    if (saving) {
+        saver.emplace(results, &stopRequested);
+        if (const ListFileError error = saver->begin(platform::encodePath(command.saveFile));
+            error.isError()) {
+            std::fprintf(stderr, "tindrel-list: %s\n",
+                         platform::toValidUtf8(error.message).constData());
+            return 1;
+        }
+    }
     int status = 0;
+    const int64_t startedNs = currentTimeNs();
+    bool searched = true;
     try {
         searcher.FileSearchNow(command.folder, command.showAsFound);
     } catch (const SearchError& e) {
         std::fprintf(stderr, "tindrel-list: %s\n", platform::toValidUtf8(e.message()).constData());
         status = 1;
+        searched = false;
     }
     if (following)
         following->finish();
     if (host.skippedAny())
         status = 1;
+    // Put in place unless the search was interrupted or its output failed
+    // (a cut list is not the folder's).
+    if (saver) {
+        if (!searched || interrupted.load() ||
+            (stopRequested.load() && printer.writeError() != 0)) {
+            saver->discard();
+        } else {
+            const SavedListInfo info =
+                describeListedSearch(command, startedNs, currentTimeNs(), host.skippedCount());
+            if (const ListFileError error = saver->finish(info, host.incompleteFolders());
+                error.isError()) {
+                std::fprintf(stderr, "tindrel-list: %s\n",
+                             platform::toValidUtf8(error.message).constData());
+                return 1;
+            }
+        }
+    }
     std::vector<qsizetype> order;
     std::string exportError;
-    if (!sortListedRecords(results, exportRequest, formats, exportError, &order)) {
+    if ((printing || exporting) &&
+        !sortListedRecords(results, exportRequest, formats, exportError, &order)) {
         std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
         status = 1;
     } else if (exporting) {
@@ -119,7 +160,7 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
             std::fprintf(stderr, "tindrel-list: %s\n", exportError.c_str());
             return 1;
         }
-    } else if (!printWhileSearching) {
+    } else if (printing && !printWhileSearching) {
         host.reorder(order);
         results.forEachRaw([&printer](const ResultList::RawView& r) { printer.print(r); });
         printer.flush();
@@ -128,7 +169,7 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
     if (writeError == 0 && printer.wroteAny())
         writeError = platform::closeStandardOutput();
     if (writeError != 0)
-        status = writeFailed(writeError);
+        status = outputWriteFailed(writeError);
     if (interrupted.load()) {
         std::fprintf(stderr, "Interrupted by user (Elapsed Time: %s s)\n",
                      host.interrupted().isEmpty() ? searcher.elapsedText().toUtf8().constData()

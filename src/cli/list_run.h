@@ -10,6 +10,14 @@
 // SIGTERM and SIGHUP) from here on.
 int runListCommand(const ListCommand& command, const platform::ProcessFormatSettings& formats);
 
+// Lists the records of the command's --open file the same way.
+int runOpenedList(const ListCommand& command, const platform::ProcessFormatSettings& formats);
+
+// A write to standard output failed (errno): prints the reason, as the core
+// utilities do, and returns the exit status (none printed for a reader that
+// has gone).
+int outputWriteFailed(int error);
+
 // Prints the help to standard output; returns the exit status.
 int printListHelp();
 

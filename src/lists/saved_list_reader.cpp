@@ -6,10 +6,12 @@
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
 #include "search/name_check.h"
+#include "search/name_check_rules.h"
 #include "search/result_list.h"
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace schema = saved_list_schema;
@@ -108,7 +110,8 @@ private:
     ListFileError readInfo(SavedListInfo& info, int64_t& recordCount);
     ListFileError readExcludeMasks(QStringList& masks);
     ListFileError readFolders();
-    ListFileError checkRecords(int64_t recordCount, std::vector<qsizetype>& incomplete);
+    ListFileError readMarks(int64_t recordCount);
+    ListFileError checkRecords(int64_t recordCount);
     ListFileError fillList(ResultList& list, int64_t recordCount);
     bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
@@ -121,8 +124,18 @@ private:
     const std::atomic<bool>* cancel_;
     std::atomic<int64_t>* progress_;
     sqlite::Database db_;
-    sqlite::Statement records_;
+    struct Mark {
+        int64_t position = 0;
+        uint32_t problems = 0;
+        bool notRead = false;
+        bool incomplete = false;
+    };
+    // The bits of the rules this version knows.
+    static constexpr uint32_t kKnownProblems =
+        kNameRules.size() >= 32 ? UINT32_MAX : (uint32_t(1) << kNameRules.size()) - 1;
+
     std::vector<Folder> folders_;
+    std::vector<Mark> marks_; // in the order of their records
 };
 
 ListFileError SavedListReader::checkHeader(const platform::FileHead& head) const
@@ -231,113 +244,140 @@ ListFileError SavedListReader::readFolders()
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         Row row(statement.get());
         const int64_t id = row.integer(0);
-        const std::string_view path = row.bytes(1);
-        // Ids count from 0; a folder's path is empty or ends in "/", and no
-        // path holds a NUL byte.
-        if (!row.ok() || id != int64_t(folders_.size()) || (!path.empty() && path.back() != '/') ||
-            path.find('\0') != std::string_view::npos)
+        const std::optional<int64_t> parent = row.optional(1, 0, id - 1);
+        const std::string_view name = row.bytes(2);
+        // Ids count from 0, a parent comes before its folders; a name is
+        // one part with its "/" (only the folder of no parent may be empty),
+        // and no path holds a NUL byte.
+        const size_t slash = name.find('/');
+        if (!row.ok() || id != int64_t(folders_.size()) || (name.empty() && parent) ||
+            (!name.empty() && slash != name.size() - 1) ||
+            name.find('\0') != std::string_view::npos)
             return damaged(QStringLiteral("a folder is not stored as the format says"));
-        folders_.push_back(Folder{std::string(path), uint32_t(platform::decodedLength(path))});
+        Folder folder;
+        if (parent) {
+            folder.path = folders_[size_t(*parent)].path;
+            folder.length16 = folders_[size_t(*parent)].length16;
+        }
+        folder.path.append(name);
+        folder.length16 += uint32_t(platform::decodedLength(name));
+        folders_.push_back(std::move(folder));
     }
     return rc == SQLITE_DONE ? ListFileError{} : sqliteFailure();
 }
 
-// The first pass: every record is read and checked, nothing is kept but the
-// places of the folders marked incomplete.
-ListFileError SavedListReader::checkRecords(int64_t recordCount, std::vector<qsizetype>& incomplete)
+ListFileError SavedListReader::readMarks(int64_t recordCount)
 {
     QString error;
-    records_ = sqlite::prepare(db_.get(), schema::kSelectRecords, error);
-    if (!records_)
+    sqlite::Statement statement = sqlite::prepare(db_.get(), schema::kSelectMarks, error);
+    if (!statement)
         return damaged(error);
-    sqlite3_stmt* s = records_.get();
-    int64_t index = 0;
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if ((index & 4095) == 0) {
-            if (cancelled())
-                return messages::cancelled(path_);
-            if (progress_)
-                progress_->store(index / 2, std::memory_order_relaxed);
-        }
-        Row row(s);
-        const int64_t position = row.integer(0);
-        const int64_t folder = row.integer(1, 0, int64_t(folders_.size()) - 1);
-        const std::string_view name = row.bytes(2);
-        const bool isFolder = row.flag(3);
-        row.optional(4, 0);
-        row.optional(5);
-        row.integer(6, 0, 999'999'999);
-        const int64_t length16 = row.integer(7, 0, UINT32_MAX);
-        row.flag(8);
-        const bool cut = row.flag(9);
-        row.integer(10, 0, UINT32_MAX);
-        if (!row.ok() || position != index)
-            return damaged(QStringLiteral("record %1 is not stored as the format says").arg(index));
-        const Folder& f = folders_[size_t(folder)];
-        // A name is one component; a record without one is its folder's own
-        // ("/data/") and must have a folder.
-        if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos ||
-            (name.empty() && f.path.empty()) ||
-            uint64_t(length16) != uint64_t(f.length16) + uint64_t(platform::decodedLength(name)))
-            return damaged(QStringLiteral("the path of record %1 is not valid").arg(index));
-        (void)isFolder;
-        if (cut)
-            incomplete.push_back(qsizetype(index));
-        ++index;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        Row row(statement.get());
+        Mark mark;
+        mark.position =
+            row.integer(0, marks_.empty() ? 0 : marks_.back().position + 1, recordCount - 1);
+        mark.notRead = row.flag(1);
+        mark.incomplete = row.flag(2);
+        // Rules a later version may add are left out.
+        mark.problems = uint32_t(row.integer(3, 0, UINT32_MAX)) & kKnownProblems;
+        if (!row.ok())
+            return damaged(QStringLiteral("a mark of a record is not stored as the format says"));
+        marks_.push_back(mark);
     }
-    if (rc != SQLITE_DONE)
+    return rc == SQLITE_DONE ? ListFileError{} : sqliteFailure();
+}
+
+// The first pass: every record is read and checked by one statement, in
+// SQLite's own engine (a call per column would cost as much as the
+// filling). A cancel interrupts it.
+ListFileError SavedListReader::checkRecords(int64_t recordCount)
+{
+    QString error;
+    sqlite::Statement statement = sqlite::prepare(db_.get(), schema::kCheckRecords, error);
+    if (!statement)
+        return damaged(error);
+    sqlite3_stmt* s = statement.get();
+    sqlite3_bind_int64(s, 1, int64_t(folders_.size()) - 1);
+    if (cancel_) {
+        sqlite3_progress_handler(
+            db_.get(), 100000,
+            [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(cancel_));
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
+    if (rc == SQLITE_INTERRUPT || cancelled())
+        return messages::cancelled(path_);
+    if (rc != SQLITE_ROW)
         return sqliteFailure();
-    if (index != recordCount)
-        return damaged(QStringLiteral("it holds %1 of its %2 records").arg(index).arg(recordCount));
+    const int64_t count = sqlite3_column_int64(s, 0);
+    const int64_t first = sqlite3_column_int64(s, 1);
+    const int64_t last = sqlite3_column_int64(s, 2);
+    const int64_t bad = sqlite3_column_int64(s, 3);
+    // Positions are distinct integers: from 0 to count - 1 they are all there.
+    if (count != recordCount || (count > 0 && (first != 0 || last != count - 1)))
+        return damaged(QStringLiteral("it holds %1 of its %2 records").arg(count).arg(recordCount));
+    if (bad > 0)
+        return damaged(QStringLiteral("%1 records are not stored as the format says").arg(bad));
     return {};
 }
 
-// The second pass: the records, checked already, go into the list.
+// The second pass: the records, checked already, go into the list. The
+// length of each path is counted again rather than trusted.
 ListFileError SavedListReader::fillList(ResultList& list, int64_t recordCount)
 {
-    sqlite3_stmt* s = records_.get();
-    sqlite3_reset(s);
+    QString error;
+    sqlite::Statement statement = sqlite::prepare(db_.get(), schema::kSelectRecords, error);
+    if (!statement)
+        return damaged(error);
+    sqlite3_stmt* s = statement.get();
     list.clear();
     platform::LocalTimeConverter clock;
     std::string path;
+    auto mark = marks_.cbegin();
     int64_t index = 0;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const Folder& f = folders_[size_t(sqlite3_column_int64(s, 1))];
-        const std::string_view name = sqlite::columnBytes(s, 2);
+        const Folder& f = folders_[size_t(sqlite3_column_int64(s, 0))];
+        const std::string_view name = sqlite::columnBytes(s, 1);
         path.assign(f.path);
         path.append(name);
         NewRecord r;
         r.fullPath = path;
-        r.length16 = uint32_t(sqlite3_column_int64(s, 7));
+        const auto nameLength16 = uint32_t(platform::decodedLength(name));
+        r.length16 = f.length16 + nameLength16;
         if (!name.empty() && !f.path.empty()) {
             r.nameOffset = f.path.size();
-            r.nameLength16 = r.length16 - f.length16;
+            r.nameLength16 = nameLength16;
         }
-        r.folder = sqlite3_column_int(s, 3) != 0;
-        r.size = sqlite3_column_type(s, 4) == SQLITE_NULL ? -1 : sqlite3_column_int64(s, 4);
-        if (sqlite3_column_type(s, 5) != SQLITE_NULL) {
-            r.mtime = sqlite3_column_int64(s, 5);
-            r.mtimeNanos = uint32_t(sqlite3_column_int64(s, 6));
+        r.folder = sqlite3_column_int(s, 2) != 0;
+        r.size = sqlite3_column_type(s, 3) == SQLITE_NULL ? -1 : sqlite3_column_int64(s, 3);
+        if (sqlite3_column_type(s, 4) != SQLITE_NULL) {
+            r.mtime = sqlite3_column_int64(s, 4);
+            r.mtimeNanos = uint32_t(sqlite3_column_int64(s, 5));
             r.localMinute = clock.localMinute(r.mtime);
         } else {
             r.localMinute = platform::kNoLocalMinute;
         }
-        r.notRead = sqlite3_column_int(s, 8) != 0;
-        r.problems = NameProblems::fromBits(uint32_t(sqlite3_column_int64(s, 10)));
+        if (mark != marks_.end() && mark->position == index) {
+            r.notRead = mark->notRead;
+            r.problems = NameProblems::fromBits(mark->problems);
+            ++mark;
+        }
         list.append(r);
         ++index;
         if (progress_ && (index & 4095) == 0)
-            progress_->store((recordCount + index) / 2, std::memory_order_relaxed);
+            progress_->store(index, std::memory_order_relaxed);
     }
-    if (progress_)
-        progress_->store(recordCount, std::memory_order_relaxed);
     // Read and checked once already: a failure now is one of the disk.
     if (rc != SQLITE_DONE || index != recordCount) {
         list.clear();
         return sqliteFailure();
     }
+    if (progress_)
+        progress_->store(recordCount, std::memory_order_relaxed);
     return {};
 }
 
@@ -362,8 +402,14 @@ ListFileError SavedListReader::read(const platform::FileHead& head, ResultList& 
         return e;
     if (ListFileError e = readFolders(); e.isError())
         return e;
-    if (ListFileError e = checkRecords(recordCount, incomplete); e.isError())
+    if (ListFileError e = readMarks(recordCount); e.isError())
         return e;
+    if (ListFileError e = checkRecords(recordCount); e.isError())
+        return e;
+    for (const Mark& mark : marks_) {
+        if (mark.incomplete)
+            incomplete.push_back(qsizetype(mark.position));
+    }
     if (ListFileError e = fillList(list, recordCount); e.isError())
         return e;
     info = std::move(read);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The saved-list file: one SQLite database. docs/list-format.md describes
@@ -21,12 +22,19 @@ inline constexpr int kFormatVersion = 1;
 // The first bytes of every SQLite database file.
 inline constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 
-// Makes the tables of kFormatVersion in an empty database.
+// Makes the tables and views of kFormatVersion in an empty database, and
+// the index that the views use once the rows are in.
 extern const char* const kCreateTables;
+extern const char* const kCreateIndexes;
 
-// The statements that fill them, one row each; the values are bound.
-extern const char* const kInsertRecord;
+// The statements that fill them, one row each but for records; the values
+// are bound. insertRecords(n) adds n records, each of kRecordColumns
+// values (position, folder, name, is_folder, size, mtime, mtime_ns, length).
+inline constexpr int kRecordColumns = 8;
+inline constexpr int kRowsPerInsert = 64;
+std::string insertRecords(int rows);
 extern const char* const kInsertFolder;
+extern const char* const kInsertMark;
 extern const char* const kInsertExcludeMask;
 extern const char* const kInsertInfo;
 extern const char* const kMarkIncomplete;
@@ -36,6 +44,8 @@ extern const char* const kSelectInfo;
 extern const char* const kSelectExcludeMasks;
 extern const char* const kSelectFolders;
 extern const char* const kSelectRecords;
+extern const char* const kCheckRecords;
+extern const char* const kSelectMarks;
 
 // The words the info table uses for the walk order and the list kind.
 std::string_view walkOrderName(bool showAsFound);

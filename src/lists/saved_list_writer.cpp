@@ -5,7 +5,9 @@
 #include "search/name_check.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace schema = saved_list_schema;
 
@@ -61,39 +63,80 @@ ListFileError SavedListWriter::begin(const std::string& path)
         !sqlite::exec(db_.get(), "BEGIN", error) ||
         !sqlite::exec(db_.get(), schema::kCreateTables, error))
         return failure(error);
-    insertRecord_ = sqlite::prepare(db_.get(), schema::kInsertRecord, error);
+    insertRecord_ = sqlite::prepare(db_.get(), schema::insertRecords(1), error);
     if (insertRecord_)
+        insertRecords_ =
+            sqlite::prepare(db_.get(), schema::insertRecords(schema::kRowsPerInsert), error);
+    if (insertRecords_)
         insertFolder_ = sqlite::prepare(db_.get(), schema::kInsertFolder, error);
-    if (!insertFolder_)
+    if (insertFolder_)
+        insertMark_ = sqlite::prepare(db_.get(), schema::kInsertMark, error);
+    if (!insertMark_)
         return failure(error);
     return {};
 }
 
-int64_t SavedListWriter::folderId(std::string_view prefix)
+// A folder prefix is stored as its parent's id and its last part with its
+// "/" ("b/" of "/a/b/"; "/" itself has no parent). The parts are looked up
+// from the deepest folder the prefix shares with the previous one (the
+// chain), so a list in the order of a walk looks up each new folder once,
+// by a short key.
+int64_t SavedListWriter::folderPart(int64_t parent, std::string_view part)
 {
-    if (lastFolder_ >= 0 && prefix == lastPrefix_)
-        return lastFolder_;
-    lastPrefix_.assign(prefix);
-    const auto [it, added] = folders_.try_emplace(lastPrefix_, int64_t(folders_.size()));
-    lastFolder_ = it->second;
-    if (added) {
-        sqlite3_stmt* s = insertFolder_.get();
-        sqlite3_bind_int64(s, 1, lastFolder_);
-        sqlite::bindBytes(s, 2, it->first);
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        if (rc != SQLITE_DONE) {
-            failed(sqlite::errorText(db_.get()));
-            return -1;
-        }
+    if (const auto found = folders_.find(FolderKeyView{parent, part}); found != folders_.end())
+        return found->second;
+    const auto id = int64_t(folders_.size());
+    folders_.emplace(FolderKey{parent, std::string(part)}, id);
+    sqlite3_stmt* s = insertFolder_.get();
+    sqlite3_bind_int64(s, 1, id);
+    if (parent >= 0)
+        sqlite3_bind_int64(s, 2, parent);
+    else
+        sqlite3_bind_null(s, 2);
+    sqlite::bindBytes(s, 3, part);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+        failed(sqlite::errorText(db_.get()));
+        return -1;
     }
-    return lastFolder_;
+    return id;
 }
 
-bool SavedListWriter::add(const ResultList::RawView& r)
+int64_t SavedListWriter::folderId(std::string_view prefix)
 {
-    if (!error_.isEmpty() || !db_)
-        return false;
+    // A path without "/" has the empty prefix: a folder of its own.
+    if (prefix.empty())
+        return folderPart(-1, prefix);
+    if (!chain_.empty() && prefix == lastPrefix_)
+        return chain_.back().id;
+    const auto common = size_t(
+        std::mismatch(prefix.begin(), prefix.end(), lastPrefix_.begin(), lastPrefix_.end()).first -
+        prefix.begin());
+    while (!chain_.empty() && chain_.back().end > common)
+        chain_.pop_back();
+    lastPrefix_.assign(prefix);
+    size_t start = chain_.empty() ? 0 : chain_.back().end;
+    int64_t id = chain_.empty() ? -1 : chain_.back().id;
+    while (start < prefix.size()) {
+        const size_t slash = prefix.find('/', start);
+        const size_t end = slash == std::string_view::npos ? prefix.size() : slash + 1;
+        id = folderPart(id, prefix.substr(start, end - start));
+        if (id < 0) {
+            chain_.clear();
+            return -1;
+        }
+        chain_.push_back({end, id});
+        start = end;
+    }
+    return id;
+}
+
+// Binds the record at `position` to the columns from base + 1 on; its
+// marks, if any, go in at once.
+bool SavedListWriter::bindRecord(sqlite3_stmt* s, int base, const ResultList::RawView& r,
+                                 int64_t position)
+{
     // The prefix runs up to the last "/"; a folder's own record ("/data/")
     // is all prefix and has an empty name.
     const std::string_view path = r.fullPath;
@@ -102,30 +145,77 @@ bool SavedListWriter::add(const ResultList::RawView& r)
     const int64_t folder = folderId(path.substr(0, split));
     if (folder < 0)
         return false;
-    sqlite3_stmt* s = insertRecord_.get();
-    sqlite3_bind_int64(s, 1, written_);
-    sqlite3_bind_int64(s, 2, folder);
-    sqlite::bindBytes(s, 3, path.substr(split));
-    sqlite3_bind_int(s, 4, r.folder ? 1 : 0);
-    if (r.size >= 0)
-        sqlite3_bind_int64(s, 5, r.size);
+    // Records come in order: after the first, SQLite gives each the next
+    // position itself, which is quicker than checking a given one.
+    if (position == 0)
+        sqlite3_bind_int64(s, base + 1, position);
     else
-        sqlite3_bind_null(s, 5);
+        sqlite3_bind_null(s, base + 1);
+    sqlite3_bind_int64(s, base + 2, folder);
+    sqlite::bindBytes(s, base + 3, path.substr(split));
+    sqlite3_bind_int(s, base + 4, r.folder ? 1 : 0);
+    if (r.size >= 0)
+        sqlite3_bind_int64(s, base + 5, r.size);
+    else
+        sqlite3_bind_null(s, base + 5);
     if (r.mtime != kNoFileTime) {
-        sqlite3_bind_int64(s, 6, r.mtime);
-        sqlite3_bind_int64(s, 7, r.mtimeNanos);
+        sqlite3_bind_int64(s, base + 6, r.mtime);
+        sqlite3_bind_int64(s, base + 7, r.mtimeNanos);
     } else {
-        sqlite3_bind_null(s, 6);
-        sqlite3_bind_int64(s, 7, 0);
+        sqlite3_bind_null(s, base + 6);
+        sqlite3_bind_null(s, base + 7);
     }
-    sqlite3_bind_int64(s, 8, r.length16);
-    sqlite3_bind_int(s, 9, r.notRead ? 1 : 0);
-    sqlite3_bind_int64(s, 10, r.problems.bits());
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE)
-        return failed(sqlite::errorText(db_.get()));
-    ++written_;
+    sqlite3_bind_int64(s, base + 8, r.length16);
+    if (r.notRead || !r.problems.isEmpty()) {
+        sqlite3_stmt* m = insertMark_.get();
+        sqlite3_bind_int64(m, 1, position);
+        sqlite3_bind_int(m, 2, r.notRead ? 1 : 0);
+        sqlite3_bind_int64(m, 3, r.problems.bits());
+        const int rc = sqlite3_step(m);
+        sqlite3_reset(m);
+        if (rc != SQLITE_DONE)
+            return failed(sqlite::errorText(db_.get()));
+    }
+    return true;
+}
+
+bool SavedListWriter::addRecords(const ResultList& list, qsizetype from, qsizetype to)
+{
+    if (!error_.isEmpty() || !db_)
+        return false;
+    // Copied out of the list first, so that its lock is held briefly and
+    // the writing happens without it.
+    batchPaths_.clear();
+    batch_.clear();
+    batchEnds_.clear();
+    list.forEachRaw(from, to, [this](const ResultList::RawView& r) {
+        batchPaths_.append(r.fullPath);
+        batchEnds_.push_back(batchPaths_.size());
+        batch_.push_back(r);
+    });
+    size_t begin = 0;
+    for (size_t i = 0; i < batch_.size(); ++i) {
+        batch_[i].fullPath = std::string_view(batchPaths_).substr(begin, batchEnds_[i] - begin);
+        begin = batchEnds_[i];
+    }
+    // Many rows per statement: each run of a statement costs about what a
+    // row does.
+    size_t done = 0;
+    while (done < batch_.size()) {
+        const bool many = batch_.size() - done >= size_t(schema::kRowsPerInsert);
+        sqlite3_stmt* s = many ? insertRecords_.get() : insertRecord_.get();
+        const int rows = many ? schema::kRowsPerInsert : 1;
+        for (int k = 0; k < rows; ++k) {
+            if (!bindRecord(s, k * schema::kRecordColumns, batch_[done + size_t(k)], written_ + k))
+                return false;
+        }
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            return failed(sqlite::errorText(db_.get()));
+        written_ += rows;
+        done += size_t(rows);
+    }
     return true;
 }
 
@@ -218,12 +308,15 @@ ListFileError SavedListWriter::finish(const SavedListInfo& info,
         }
     }
     QString error;
-    if (error_.isEmpty() && !sqlite::exec(db_.get(), "COMMIT", error))
+    if (error_.isEmpty() && (!sqlite::exec(db_.get(), schema::kCreateIndexes, error) ||
+                             !sqlite::exec(db_.get(), "COMMIT", error)))
         failed(error);
     if (!error_.isEmpty())
         return failure(error_);
     insertRecord_.reset();
+    insertRecords_.reset();
     insertFolder_.reset();
+    insertMark_.reset();
     if (sqlite3_close(db_.get()) != SQLITE_OK)
         return failure(sqlite::errorText(db_.get()));
     (void)db_.release();
@@ -236,12 +329,14 @@ ListFileError SavedListWriter::finish(const SavedListInfo& info,
 void SavedListWriter::discard()
 {
     insertRecord_.reset();
+    insertRecords_.reset();
     insertFolder_.reset();
+    insertMark_.reset();
     db_.reset();
     file_.discard();
     folders_.clear();
+    chain_.clear();
     lastPrefix_.clear();
-    lastFolder_ = -1;
     written_ = 0;
     error_.clear();
 }

@@ -7,10 +7,12 @@
 
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // Writes a saved list record by record: the records can be added while a
 // search still appends them. The file is made under a temporary name beside
@@ -27,9 +29,10 @@ public:
     // Makes the temporary file with the empty tables (path: bytes).
     ListFileError begin(const std::string& path);
 
-    // Adds the next record of the list. False after a failure (finish()
-    // then reports it).
-    bool add(const ResultList::RawView& record);
+    // Adds the records of list from `from` up to `to` (clamped to its
+    // count), the next ones of the file, taking the list's lock briefly.
+    // False after a failure (finish() then reports it).
+    bool addRecords(const ResultList& list, qsizetype from, qsizetype to);
 
     // Records added so far.
     qsizetype written() const { return written_; }
@@ -45,17 +48,60 @@ public:
 private:
     ListFileError failure(QString reason);
     bool failed(const QString& reason);
+    bool bindRecord(sqlite3_stmt* statement, int base, const ResultList::RawView& record,
+                    int64_t position);
     int64_t folderId(std::string_view prefix);
+    int64_t folderPart(int64_t parent, std::string_view part);
     bool writeInfo(const SavedListInfo& info);
 
     std::string path_;
     platform::SaveFile file_;
     sqlite::Database db_;
-    sqlite::Statement insertRecord_;
+    sqlite::Statement insertRecord_;  // one row
+    sqlite::Statement insertRecords_; // kRowsPerInsert rows
     sqlite::Statement insertFolder_;
-    std::unordered_map<std::string, int64_t> folders_;
+    sqlite::Statement insertMark_;
+    // The folders by their parent's id and last part, looked up without
+    // making a string.
+    struct FolderKey {
+        int64_t parent;
+        std::string part;
+    };
+    struct FolderKeyView {
+        int64_t parent;
+        std::string_view part;
+    };
+    struct FolderKeyHash {
+        using is_transparent = void;
+        size_t operator()(const FolderKeyView& k) const
+        {
+            return std::hash<std::string_view>()(k.part) ^ (size_t(k.parent) * 0x9E3779B97F4A7C15u);
+        }
+        size_t operator()(const FolderKey& k) const
+        {
+            return (*this)(FolderKeyView{k.parent, k.part});
+        }
+    };
+    struct FolderKeyEqual {
+        using is_transparent = void;
+        static FolderKeyView view(const FolderKey& k) { return {k.parent, k.part}; }
+        static FolderKeyView view(const FolderKeyView& k) { return k; }
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const
+        {
+            return view(a).parent == view(b).parent && view(a).part == view(b).part;
+        }
+    };
+    std::unordered_map<FolderKey, int64_t, FolderKeyHash, FolderKeyEqual> folders_;
+    // The folders of lastPrefix_, from the top: where each one's prefix ends.
+    struct ChainLink {
+        size_t end;
+        int64_t id;
+    };
+    std::vector<ChainLink> chain_;
     std::string lastPrefix_;
-    int64_t lastFolder_ = -1;
     qsizetype written_ = 0;
     QString error_; // the first failure
+    std::string batchPaths_;
+    std::vector<ResultList::RawView> batch_; // their paths are in batchPaths_
+    std::vector<size_t> batchEnds_;
 };

@@ -97,6 +97,10 @@ QString summary(const ParsedListCommand& parsed)
         s << QStringLiteral("threads=%1").arg(c.threads);
     if (c.search.folderTimeoutSeconds != plain.search.folderTimeoutSeconds)
         s << QStringLiteral("folder-timeout=%1").arg(c.search.folderTimeoutSeconds);
+    if (!c.saveFile.isEmpty())
+        s << QStringLiteral("save=") + c.saveFile;
+    if (!c.openFile.isEmpty())
+        s << QStringLiteral("open=") + c.openFile;
     const ListExportRequest& e = c.exportRequest;
     if (!e.exportFile.isEmpty()) {
         static const char* const types[] = {"html", "txt", "csv", "spreadsheet"};
@@ -147,12 +151,15 @@ const char kHelp[] =
     "                    [--check windows|onedrive|macos] [--target-folder PATH]\n"
     "                    [--json] [--null] [--quiet] [--threads N]\n"
     "                    [--folder-timeout SECONDS]\n"
+    "                    [--save FILE]\n"
     "                    [--sort "
     "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|length:asc|problem:asc|"
     "name:desc|date:desc|type:desc|size:desc|length:desc|problem:desc]\n"
     "                    [--export FILE] [--format html|txt|csv|xls|xlsx]\n"
     "                    [--columns name,date,type,size,length,problem] [--no-header] [--tree]\n"
     "                    [--hide-initial-path] [--hide-extension]\n"
+    "       tindrel-list --open FILE [--json] [--null] [--quiet] [--save FILE]\n"
+    "                    [--sort COLUMN[:asc|:desc]] [--export FILE ...]\n"
     "\n"
     "options:\n"
     "  --list KIND              list both (files and folders), only files or only folders\n"
@@ -185,6 +192,12 @@ const char kHelp[] =
     "  --folder-timeout SECONDS give up a folder that does not answer for SECONDS and report "
     "it\n"
     "                           (default 30; 0: wait as long as it takes)\n"
+    "  --save FILE              save the list and its search to FILE (an SQLite database); the "
+    "list\n"
+    "                           is then printed only when --json or --null asks for it\n"
+    "  --open FILE              read the list from FILE, a list saved with --save, instead of\n"
+    "                           searching a FOLDER; print, sort, export or save it as a "
+    "search's\n"
     "  --sort COLUMN[:asc|:desc]\n"
     "                           sort by name, date, type, size, length or problem, as a header "
     "click "
@@ -354,6 +367,16 @@ private Q_SLOTS:
         row("check with the problem column",
             {"t", "--check", "windows", "--export", "o.csv", "--columns", "problem,name"},
             "folder=t check=windows export=o.csv type=csv columns=name,problem");
+        row("save", {"t", "--save", "t.list"}, "folder=t save=t.list");
+        row("save and print", {"--save", "l", "t", "--json", "--sort", "size"},
+            "folder=t json save=l sort=size");
+        row("open", {"--open", "l"}, "folder= open=l");
+        row("open with the output options",
+            {"--open", "l", "--null", "--quiet", "--save", "m", "--sort", "size:desc"},
+            "folder= null quiet save=m open=l sort=size:desc");
+        row("open and export problems",
+            {"--open", "l", "--export", "o.csv", "--columns", "problem"},
+            "folder= open=l export=o.csv type=csv columns=problem");
         row("help", {"--help"}, "help");
         row("help short", {"-h"}, "help");
         row("help after the folder", {"t", "--help"}, "help");
@@ -404,15 +427,28 @@ private Q_SLOTS:
         row("export error before help", {"--format", "pdf", "--help"},
             "--format takes html, txt, csv, xls or xlsx");
 
-        for (const char* option :
-             {"--list", "--filter", "--strategy", "--exclude", "--max-depth", "--min-size",
-              "--max-size", "--newer", "--older", "--check", "--target-folder", "--threads",
-              "--folder-timeout", "--export", "--format", "--columns", "--sort"}) {
+        for (const char* option : {"--list", "--filter", "--strategy", "--exclude", "--max-depth",
+                                   "--min-size", "--max-size", "--newer", "--older", "--check",
+                                   "--target-folder", "--threads", "--folder-timeout", "--save",
+                                   "--open", "--export", "--format", "--columns", "--sort"}) {
             QTest::addRow("%s without value", option)
                 << QByteArrayList{"t", option}
                 << QStringLiteral("error 2: %1 needs a value").arg(QLatin1String(option));
         }
         row("no folder and no value", {"--list"}, "--list needs a value");
+        row("save without a name", {"t", "--save", ""}, "--save needs a file name");
+        row("open without a name", {"--open", ""}, "--open needs a file name");
+        row("open two lists", {"--open", "a", "--open", "b"}, "only one list can be opened");
+        row("open and a folder", {"--open", "a", "t"},
+            "--open reads a saved list: no FOLDER can be given with it");
+        row("open and a search option", {"--open", "a", "--filter", "*.txt"},
+            "--filter cannot be combined with --open: a saved list keeps the options of its "
+            "search");
+        row("open and threads", {"--threads", "2", "--open", "a"},
+            "--threads cannot be combined with --open: a saved list keeps the options of its "
+            "search");
+        row("open, json and export", {"--open", "a", "--json", "--export", "o.csv"},
+            "--json and --null print the list; they cannot be combined with --export");
 
         const char listKind[] = "--list takes both, files or folders";
         row("list bad", {"t", "--list", "bad"}, listKind);

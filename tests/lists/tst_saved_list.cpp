@@ -55,6 +55,9 @@ void makeTree(TempTree& tree)
     tree.file("sub/emoji \xf0\x9f\x8e\xb5.mp3", 77);
     tree.folder("empty");
     tree.symlink("link to a", "a.txt");
+    // More records than one statement writes (64), in several folders.
+    for (int i = 0; i < 150; ++i)
+        tree.file("many/" + std::to_string(i % 3) + "/f" + std::to_string(i), i);
     setExactTime(tree.path("a.txt"), 1700000000, 123456789);
     setExactTime(tree.path("sub/emoji \xf0\x9f\x8e\xb5.mp3"), 1600000000, 1);
 }
@@ -166,7 +169,7 @@ private Q_SLOTS:
         options.calculateSizes = sizes;
         WalkRun run(options);
         run.run(tree.root(), asFound);
-        QCOMPARE_GE(run.results.count(), 9);
+        QCOMPARE_GE(run.results.count(), 150);
 
         QTemporaryDir out;
         const std::string file = platform::encodePath(out.path()) + "/walk.tindrel-list";
@@ -304,6 +307,34 @@ private Q_SLOTS:
         QVERIFY(!openList(file, opened, info).isError());
         QVERIFY(info.stopped);
         QCOMPARE(recordTexts(opened), recordTexts(run.results));
+    }
+
+    // A list in another order than the walk's (sorted in the window) keeps
+    // that order, and each folder still once.
+    void reorderedList()
+    {
+        TempTree tree;
+        makeTree(tree);
+        WalkRun run;
+        run.run(tree.root(), true);
+        std::vector<qsizetype> order;
+        for (qsizetype i = run.results.count() - 1; i >= 0; i -= 2)
+            order.push_back(i);
+        for (qsizetype i = run.results.count() % 2 == 0 ? 0 : 1; i < run.results.count(); i += 2)
+            order.push_back(i);
+        run.results.reorderPrefix(order);
+
+        QTemporaryDir out;
+        const std::string file = platform::encodePath(out.path()) + "/reordered";
+        QVERIFY(!saveList(file, infoOf(run, tree, true), run.results).isError());
+        ResultList opened(run.formats);
+        SavedListInfo info;
+        QVERIFY(!openList(file, opened, info).isError());
+        QCOMPARE(recordTexts(opened), recordTexts(run.results));
+        const ProcessResult folders =
+            runProgram("sqlite3", {platform::decodePath(file),
+                                   "SELECT count(*) - count(DISTINCT path) FROM folder_paths"});
+        QCOMPARE(folders.out.trimmed(), QByteArray("0"));
     }
 
     // An empty list is a list too.
@@ -525,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(query("SELECT typeof(name), hex(path) FROM entries "
                        "WHERE hex(name) LIKE '%FF2E747874'"),
                  "blob|" + QString::fromLatin1(oddPath.toHex().toUpper()));
-        QCOMPARE(query("SELECT count(*) FROM entries WHERE type = 'folder'"), "4");
+        QCOMPARE(query("SELECT count(*) FROM entries WHERE type = 'folder'"), "8");
     }
 };
 
