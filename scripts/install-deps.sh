@@ -16,8 +16,10 @@ packages=(
   libglib2.0-dev
   libcurl4-openssl-dev libpcre2-dev libsystemd-dev
   libcpp-httplib-dev libssl-dev openssl
-  # the hash of the comparison of two lists
-  libxxhash-dev
+  # the hash of the comparison of two lists; the parser of ncdu's exports
+  libxxhash-dev rapidjson-dev
+  # the disk tools whose exports the tests open
+  ncdu gdu
   python3 util-linux
   # a second reader of the lister's JSON Lines in the tests
   jq

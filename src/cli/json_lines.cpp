@@ -280,5 +280,24 @@ void JsonLineWriter::append(std::string& out, const ResultList::RawView& r,
         out.append(",\"complete\":false");
     if (r.notRead)
         out.append(",\"not_read\":true");
+    switch (r.change.kind) {
+    case RecordChange::None:
+        break;
+    case RecordChange::Added:
+        out.append(",\"change\":\"added\"");
+        break;
+    case RecordChange::Removed:
+        out.append(",\"change\":\"removed\"");
+        break;
+    case RecordChange::Changed:
+        out.append(r.change.sizeChanged ? ",\"change\":\"changed\",\"size_changed\":true"
+                                        : ",\"change\":\"changed\",\"size_changed\":false");
+        out.append(r.change.timeChanged ? ",\"time_changed\":true" : ",\"time_changed\":false");
+        break;
+    }
+    if (!r.change.isNone()) {
+        out.append(",\"size_delta\":");
+        appendDecimal(out, r.change.sizeDelta);
+    }
     out.append("}\n");
 }

@@ -11,7 +11,9 @@
 //
 //   {"path":..., "name":..., "type":"file"|"folder", "size":N|null
 //    [, "size_kind":"disk"], "mtime":"2024-03-14T15:05:00+01:00"|null,
-//    "length":N[, "problem":...][, "complete":false][, "not_read":true]}
+//    "length":N[, "problem":...][, "complete":false][, "not_read":true]
+//    [, "change":"added"|"removed"|"changed"[, "size_changed":B,
+//    "time_changed":B], "size_delta":N]}
 //
 // "size_kind":"disk" (on every line) says the sizes are the space on disk
 // rather than the length in bytes.
@@ -19,6 +21,11 @@
 // there only when a check ran. "complete":false marks a folder whose total
 // a limit (depth, file system) kept out of something below it;
 // "not_read":true one whose total misses something that could not be read.
+// "change" is there only in a comparison (--compare): the path was added,
+// removed, or is in both lists with another size (a folder: total) or time
+// ("size_changed", "time_changed"); "size_delta" is the newer size less the
+// older (added: the size, removed: minus the size; 0 where a size is not
+// known).
 //
 // A path or name that is valid UTF-8 is a JSON string; one that is not is
 // written losslessly as {"bytes":"<base64 of the raw bytes>"}.

@@ -26,6 +26,9 @@ struct ListCommand {
     // --open FILE: the list is read from a saved list (or an ncdu export)
     // instead of searching a folder.
     QString openFile;
+    // --compare OLD: the changes from OLD to `folder` (NEW) are printed;
+    // each is a list file (openList) or a folder searched now.
+    QString compareFile;
     // The time the command line was read (UTC seconds): --newer N and
     // --older N count their days back from it.
     int64_t now = 0;

@@ -76,6 +76,23 @@ std::string checkOpenCommand(const ListCommand& command,
     return {};
 }
 
+// --compare OLD NEW: NEW is the FOLDER argument; the comparison is printed,
+// not saved or exported. The fault of the command line, or null.
+const char* compareCommandFault(const ListCommand& command)
+{
+    if (command.compareFile.isEmpty())
+        return nullptr;
+    if (!command.openFile.isEmpty())
+        return "--compare opens its lists itself: it cannot be combined with --open";
+    if (command.folder.isEmpty())
+        return "--compare needs NEW after OLD: a saved list or a folder";
+    if (!command.saveFile.isEmpty())
+        return "--compare prints the changes: it cannot be combined with --save";
+    if (!command.exportRequest.exportFile.isEmpty())
+        return "--compare prints the changes: it cannot be combined with --export";
+    return nullptr;
+}
+
 } // namespace
 
 ParsedListCommand parseListCommand(const std::vector<std::string>& arguments)
@@ -137,6 +154,8 @@ ParsedListCommand parseListCommand(const std::vector<std::string>& arguments, in
         command.folder = platform::decodePath(argument);
     }
 
+    if (const char* fault = compareCommandFault(command))
+        return failed(std::move(parsed), fault);
     if (!command.openFile.isEmpty()) {
         if (std::string error = checkOpenCommand(command, searchOptions); !error.empty())
             return failed(std::move(parsed), std::move(error));

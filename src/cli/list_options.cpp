@@ -215,6 +215,16 @@ std::string setOpenFile(ListCommand& command, const std::string& value)
     return {};
 }
 
+std::string setCompareFile(ListCommand& command, const std::string& value)
+{
+    if (!command.compareFile.isEmpty())
+        return "--compare compares one list with another: it can be given once";
+    command.compareFile = platform::decodePath(value);
+    if (command.compareFile.isEmpty())
+        return "--compare needs a saved list or a folder";
+    return {};
+}
+
 std::string setSort(ListCommand& command, const std::string& value)
 {
     ListExportRequest& request = command.exportRequest;
@@ -389,6 +399,14 @@ const ListOption kOptions[] = {
      .usageForm = "tindrel-list --open FILE [--json] [--null] [--quiet] [--save FILE]\n"
                   "                    [--sort COLUMN[:asc|:desc]] [--export FILE ...]",
      .set = setOpenFile},
+    {.longName = "--compare",
+     .usageValue = "FILE",
+     .helpValue = "OLD",
+     .help = "print what changed from OLD to NEW (each a saved list or a folder\n"
+             "searched now): a line for each path added, removed or changed",
+     .usageForm = "tindrel-list --compare OLD NEW [search options] [--json] [--null]\n"
+                  "                    [--quiet] [--sort COLUMN[:asc|:desc]]",
+     .set = setCompareFile},
     {.longName = "--sort",
      .usageValue = "name|date|type|size|length|problem|name:asc|date:asc|type:asc|size:asc|"
                    "length:asc|problem:asc|name:desc|date:desc|type:desc|size:desc|length:desc|"

@@ -1,5 +1,6 @@
 #include "cli/list_run.h"
 
+#include "cli/compare_run.h"
 #include "cli/following_saver.h"
 #include "cli/list_host.h"
 #include "cli/list_options.h"
@@ -70,6 +71,8 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
 {
     if (!command.openFile.isEmpty())
         return runOpenedList(command, formats);
+    if (!command.compareFile.isEmpty())
+        return runComparison(command, formats);
     ListExportRequest exportRequest = command.exportRequest;
     const bool exporting = !exportRequest.exportFile.isEmpty();
     if (exporting)

@@ -1,6 +1,7 @@
 #include "cli/record_printer.h"
 
 #include "cli/list_host.h"
+#include "listview/change_text.h"
 #include "platform/standard_output.h"
 #include "search/name_check.h"
 
@@ -11,8 +12,8 @@
 RecordPrinter::RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
                              const ResultList& results, const CommandLineHost& host, bool problems,
                              std::atomic<bool>* stopOnError)
-    : form_(form), problems_(problems), row_(results.dateFormat(), formats), host_(host),
-      stopOnError_(stopOnError)
+    : form_(form), problems_(problems), formats_(formats), row_(results.dateFormat(), formats),
+      host_(host), stopOnError_(stopOnError)
 {
     buffer_.reserve(kFlushAt + 4096);
 }
@@ -28,6 +29,10 @@ void RecordPrinter::print(const ResultList::RawView& r)
         return;
     switch (form_) {
     case OutputForm::Rows:
+        if (!r.change.isNone()) {
+            buffer_.append(changeText(r.change));
+            buffer_.push_back('\t');
+        }
         row_.append(buffer_, r);
         if (problems_) {
             buffer_.push_back('\t');
@@ -41,6 +46,10 @@ void RecordPrinter::print(const ResultList::RawView& r)
                                : std::nullopt);
         break;
     case OutputForm::Null:
+        if (!r.change.isNone()) {
+            buffer_.append(changeText(r.change));
+            buffer_.push_back('\t');
+        }
         buffer_.append(r.fullPath);
         buffer_.push_back('\0');
         break;
@@ -48,6 +57,11 @@ void RecordPrinter::print(const ResultList::RawView& r)
     ++index_;
     if (buffer_.size() >= kFlushAt)
         flush();
+}
+
+std::string RecordPrinter::changeText(const RecordChange& change) const
+{
+    return ::changeText(change, formats_).toStdString();
 }
 
 const std::string& RecordPrinter::problemText(NameProblems problems)

@@ -2,6 +2,7 @@
 
 #include "cli/json_lines.h"
 #include "listview/row_texts.h"
+#include "platform/format_settings.h"
 #include "search/result_list.h"
 #include "session/background_job.h"
 
@@ -16,7 +17,10 @@ enum class OutputForm { Rows, Json, Null };
 // Buffered output of the records to standard output in one of the three
 // forms, record after record from the first. With `problems` (a check of
 // names and paths ran) a row ends in a sixth field, the record's problem
-// text, and a JSON line has "problem"; paths alone stay as they are. The first write that fails
+// text, and a JSON line has "problem"; paths alone stay as they are. A
+// record of a comparison begins with its change text ("Added", "+1,234",
+// "Date", ...) and a TAB, as a row and as a path; a JSON line has
+// "change". The first write that fails
 // (a full disk, a reader that has gone) ends the output: nothing more is
 // written, writeError() tells why, and stopOnError, when given, is set so
 // that a search that feeds the printer ends too.
@@ -41,12 +45,15 @@ public:
     bool wroteAny() const { return wroteAny_; }
 
 private:
+    // The "Change" column's text of a record of a comparison, in UTF-8.
+    std::string changeText(const RecordChange& change) const;
     // The UTF-8 text of a record's problems (neighbours often share them).
     const std::string& problemText(NameProblems problems);
 
     static constexpr size_t kFlushAt = 1 << 20;
     OutputForm form_;
     bool problems_;
+    const platform::ProcessFormatSettings& formats_;
     NameProblems lastProblems_;
     std::string lastProblemText_;
     RowTextBytes row_;

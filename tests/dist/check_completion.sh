@@ -61,7 +61,7 @@ expect "tindrel-list . --list f" "files folders"
 expect "tindrel-list . --strategy a" "as-found"
 expect "tindrel-list . --sort si" "size size:asc size:desc"
 expect "tindrel-list --d" "--disk-usage"
-expect "tindrel-list --co" "--columns --count-links-once"
+expect "tindrel-list --co" "--columns --compare --count-links-once"
 expect "tindrel-list --n" "--newer --no-follow --no-header --no-sizes --no-subfolders --null"
 # A filter, a mask and a depth are free text: nothing is offered, not even
 # file names.
@@ -71,6 +71,9 @@ expect "tindrel-list . --max-depth " ""
 # The folder to list: folders only, never files.
 expect "tindrel-list A" "Alpha Apple"
 expect "tindrel-list --no-sizes b" "beta"
+# The sides of a comparison: list files or folders.
+expect "tindrel-list --compare A" "Alpha Ant.txt Apple"
+expect "tindrel-list --compare Ant.txt A" "Alpha Ant.txt Apple"
 
 # The options offered are those of the table, every one of them ("--" ends
 # the options and is not offered), and the script itself names no other.

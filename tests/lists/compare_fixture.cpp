@@ -6,9 +6,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <atomic>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -45,22 +42,6 @@ void searchInto(ResultList& list, const QString& folder, bool asFound, const Sea
     stopwatch.start();
     FileSearcher searcher(list, host, usFormats(), stop, stopwatch);
     searcher.FileSearchNow(folder, asFound);
-}
-
-void setTimeNs(const std::string& path, int64_t seconds, long nanoseconds)
-{
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = seconds;
-    times[0].tv_nsec = times[1].tv_nsec = nanoseconds;
-    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        qFatal("cannot set the time of %s", path.c_str());
-}
-
-void setTimesBelow(const std::string& folder, int64_t seconds, long nanoseconds)
-{
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        setTimeNs(entry.path().string(), seconds, nanoseconds);
-    setTimeNs(folder, seconds, nanoseconds);
 }
 
 QStringList changeLines(const ResultList& list, const QString& prefix)

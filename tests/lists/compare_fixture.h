@@ -18,11 +18,6 @@ const platform::ProcessFormatSettings& usFormats();
 void searchInto(ResultList& list, const QString& folder, bool asFound,
                 const SearchOptions& options = SearchOptions());
 
-// Sets the modification time of `path` (a link itself, not its target).
-void setTimeNs(const std::string& path, int64_t seconds, long nanoseconds);
-// The same for `folder` and everything below it.
-void setTimesBelow(const std::string& folder, int64_t seconds, long nanoseconds);
-
 // Each record of a comparison as "path|change text", the path without
 // `prefix`.
 QStringList changeLines(const ResultList& list, const QString& prefix);

@@ -2,6 +2,7 @@
 // in which order they come, and what a side that does not know a size or a
 // time counts as; then real trees changed between two searches.
 
+#include "change_cases.h"
 #include "compare_fixture.h"
 #include "lists/list_compare.h"
 #include "listview/change_text.h"
@@ -9,9 +10,11 @@
 #include "temp_tree.h"
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,90 +62,6 @@ QStringList changesWithDelta(const ResultList& list)
                      QLatin1Char('|') + QString::number(list.changeAt(i).sizeDelta);
     return lines;
 }
-
-constexpr int64_t kTime = 1700000000;
-constexpr long kNanos = 250000000;
-
-// A case of the tree table: what changes between the two searches of a
-// tree; `touch` runs after the times were set back, so that it alone
-// decides which times differ.
-struct TreeCase {
-    const char* name;
-    void (*change)(TempTree&);
-    void (*touch)(TempTree&);
-    QStringList expected; // "path below the tree's folder|change text", in any order
-};
-
-void removeAll(TempTree& tree, const char* rel)
-{
-    std::filesystem::remove_all(tree.path(rel));
-}
-
-const TreeCase kTreeCases[] = {
-    {"nothing changed", [](TempTree&) {}, nullptr, {}},
-    {"file added",
-     [](TempTree& t) { t.file("t/d/new", 5); },
-     nullptr,
-     {"t/d/new|Added", "t/d/|+5", "t/|+5"}},
-    {"empty file added", [](TempTree& t) { t.file("t/zero", 0); }, nullptr, {"t/zero|Added"}},
-    {"file removed",
-     [](TempTree& t) { removeAll(t, "t/d/f"); },
-     nullptr,
-     {"t/d/f|Removed", "t/d/|-100", "t/|-100"}},
-    {"file grown",
-     [](TempTree& t) { t.file("t/d/f", 150); },
-     nullptr,
-     {"t/d/f|+50", "t/d/|+50", "t/|+50"}},
-    {"file shrunk", [](TempTree& t) { t.file("t/a.txt", 4); }, nullptr, {"t/a.txt|-6", "t/|-6"}},
-    {"sizes that cancel out in a total",
-     [](TempTree& t) {
-         t.file("t/d/f", 110);
-         t.file("t/a.txt", 0);
-     },
-     nullptr,
-     {"t/d/f|+10", "t/d/|+10", "t/a.txt|-10"}},
-    {"file touched",
-     [](TempTree&) {},
-     [](TempTree& t) { setTimeNs(t.path("t/a.txt"), kTime + 60, kNanos); },
-     {"t/a.txt|Date"}},
-    {"file touched within the same second",
-     [](TempTree&) {},
-     [](TempTree& t) { setTimeNs(t.path("t/a.txt"), kTime, kNanos + 1); },
-     {"t/a.txt|Date"}},
-    {"file grown and touched",
-     [](TempTree& t) { t.file("t/b.txt", 21); },
-     [](TempTree& t) { setTimeNs(t.path("t/b.txt"), kTime + 1, kNanos); },
-     {"t/b.txt|+1", "t/|+1"}},
-    {"empty folder touched",
-     [](TempTree&) {},
-     [](TempTree& t) { setTimeNs(t.path("t/d/e"), kTime - 3600, 0); },
-     {"t/d/e/|Date"}},
-    {"folder added with its contents",
-     [](TempTree& t) {
-         t.file("t/n/x", 7);
-         t.file("t/n/y/z", 3);
-     },
-     nullptr,
-     {"t/n/|Added", "t/n/x|Added", "t/n/y/|Added", "t/n/y/z|Added", "t/|+10"}},
-    {"folder removed with its contents",
-     [](TempTree& t) { removeAll(t, "t/d"); },
-     nullptr,
-     {"t/d/|Removed", "t/d/f|Removed", "t/d/g|Removed", "t/d/e/|Removed", "t/|-101"}},
-    {"file replaced by a folder of the same name",
-     [](TempTree& t) {
-         removeAll(t, "t/a.txt");
-         t.file("t/a.txt/in", 2);
-     },
-     nullptr,
-     {"t/a.txt|Removed", "t/a.txt/|Added", "t/a.txt/in|Added", "t/|-8"}},
-    {"folder replaced by a file of the same name",
-     [](TempTree& t) {
-         removeAll(t, "t/d");
-         t.file("t/d", 1);
-     },
-     nullptr,
-     {"t/d/|Removed", "t/d/f|Removed", "t/d/g|Removed", "t/d/e/|Removed", "t/d|Added", "t/|-100"}},
-};
 
 } // namespace
 
@@ -248,6 +167,63 @@ private Q_SLOTS:
         }
     }
 
+    // Many records, a few of them changed, the newer list in another order:
+    // the records waiting for their match fill the tables (which grow), and
+    // the changes found are the same in any order.
+    void manyRecords_data()
+    {
+        QTest::addColumn<QString>("order");
+        for (const char* order : {"same", "reversed", "shuffled", "shifted"})
+            QTest::newRow(order) << QString::fromLatin1(order);
+    }
+    void manyRecords()
+    {
+        QFETCH(QString, order);
+        constexpr int kCount = 20000;
+        std::vector<int> indexes;
+        for (int i = 0; i < kCount; ++i)
+            if (i % 97 != 5) // removed
+                indexes.push_back(i);
+        if (order == QLatin1String("reversed"))
+            std::reverse(indexes.begin(), indexes.end());
+        if (order == QLatin1String("shuffled"))
+            std::shuffle(indexes.begin(), indexes.end(), std::mt19937(7));
+        if (order == QLatin1String("shifted"))
+            std::rotate(indexes.begin(), indexes.begin() + kCount / 3, indexes.end());
+        const auto pathOf = [](int i) {
+            return QStringLiteral("/r/f%1/%2").arg(i / 50).arg(i % 50);
+        };
+        QString older;
+        QString newer;
+        QStringList expected;
+        for (int i = 0; i < kCount; ++i)
+            older += pathOf(i) + QStringLiteral(":10:100 ");
+        for (int i : indexes) {
+            const bool grown = i % 89 == 3;
+            newer += pathOf(i) + (grown ? QStringLiteral(":12:100 ") : QStringLiteral(":10:100 "));
+            if (grown)
+                expected << pathOf(i) + QStringLiteral("|+2|2");
+            if (i % 83 == 7) {
+                newer += pathOf(i) + QStringLiteral("x:4:100 ");
+                expected << pathOf(i) + QStringLiteral("x|Added|4");
+            }
+        }
+        for (int i = 0; i < kCount; ++i)
+            if (i % 97 == 5)
+                expected << pathOf(i) + QStringLiteral("|Removed|-10");
+
+        ResultList was(usFormats());
+        ResultList is(usFormats());
+        ResultList out(usFormats());
+        fill(was, older);
+        fill(is, newer);
+        QVERIFY(compareLists(was, is, out));
+        QStringList got = changesWithDelta(out);
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+    }
+
     void sameListAndCancel()
     {
         ResultList list(usFormats());
@@ -275,35 +251,24 @@ private Q_SLOTS:
                       {"as found", true, true},
                       {"grouped, then as found", false, true}};
         for (const auto& order : orders)
-            for (int i = 0; i < int(std::size(kTreeCases)); ++i)
-                QTest::addRow("%s: %s", order.name, kTreeCases[i].name)
+            for (int i = 0; i < int(std::size(kChangeCases)); ++i)
+                QTest::addRow("%s: %s", order.name, kChangeCases[i].name)
                     << i << order.olderAsFound << order.newerAsFound;
     }
-    // The tree t: a.txt (10 bytes), b.txt (20), d/f (100), d/g (1) and the
-    // empty folder d/e, every time the same; searched, changed, searched
-    // again with every time set back but those the case touches.
+    // The tree of the change cases, searched, changed, searched again.
     void trees()
     {
         QFETCH(int, index);
         QFETCH(bool, olderAsFound);
         QFETCH(bool, newerAsFound);
-        const TreeCase& c = kTreeCases[index];
+        const ChangeCase& c = kChangeCases[index];
         TempTree tree;
-        tree.file("t/a.txt", 10);
-        tree.file("t/b.txt", 20);
-        tree.file("t/d/f", 100);
-        tree.file("t/d/g", 1);
-        tree.folder("t/d/e");
-        setTimesBelow(tree.path("t"), kTime, kNanos);
+        makeChangeCaseTree(tree);
         ResultList was(usFormats());
         ResultList is(usFormats());
         ResultList out(usFormats());
         searchInto(was, tree.text("t"), olderAsFound);
-
-        c.change(tree);
-        setTimesBelow(tree.path("t"), kTime, kNanos);
-        if (c.touch)
-            c.touch(tree);
+        applyChangeCase(c, tree);
         searchInto(is, tree.text("t"), newerAsFound);
 
         QVERIFY(compareLists(was, is, out));
