@@ -91,7 +91,16 @@ void TAppForm::EntriesNotRead1Click()
     std::vector<NotReadRow> rows;
     qsizetype total = 0;
     if (listOrigin_ == ListOrigin::Opened) {
-        total = listInfo_.notReadCount; // their paths are not kept
+        // A list file keeps how many there were, not their paths.
+        if (const qsizetype n = qsizetype(listInfo_.notReadCount); n > 0) {
+            ShowMessageDialog(
+                QStringLiteral("The search this list was saved from could not read "
+                               "%1 %2; the list file does not keep their paths.")
+                    .arg(GroupedNumberText(n, formats),
+                         n == 1 ? QStringLiteral("entry") : QStringLiteral("entries")),
+                MessageKind::Information, mbOK, QStringLiteral("Entries Not Read"));
+            return;
+        }
     } else if (search_) {
         total = search_->skipped().count();
         rows = notReadRows(search_->skipped().kept());

@@ -40,6 +40,7 @@
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 
@@ -330,6 +331,12 @@ void TestAppFormSavedList::openedListActsOnFiles()
         form->action("SaveList1")->trigger();
         QVERIFY(waitForListFile(*form));
     }
+    // As a search that could not read three entries saved it.
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(dialogs.savePath).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "UPDATE info SET not_read_count = 3", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
     QVERIFY(::unlink(tree.path("a.txt").c_str()) == 0);
     RecordingLauncher launcher;
     const platform::ScopedLauncherForTesting useLauncher(launcher);
@@ -349,6 +356,14 @@ void TestAppFormSavedList::openedListActsOnFiles()
     form->action("Open1")->trigger();
     QCOMPARE(fx.messages.size(), 1);
     QCOMPARE(fx.messages.first().text, "Item not found!\r\r" + tree.text("a.txt"));
+    // Its entries not read are counted; their paths are not in the file.
+    QVERIFY(!form->notReadPanel->isHidden());
+    QCOMPARE(form->notReadPanel->text(), QStringLiteral("3 entries not read"));
+    fx.messages.clear();
+    form->action("EntriesNotRead1")->trigger();
+    QCOMPARE(fx.messages.size(), 1);
+    QCOMPARE(fx.messages.first().kind, MessageKind::Information);
+    QVERIFY(fx.messages.first().text.contains("could not read 3 entries"));
     // Find and the clipboard work on it as on a searched list.
     selectRows(*form, {there});
     form->action("CopytoClipboardIncludePaths1")->trigger();
