@@ -1,6 +1,7 @@
 #include "app/app_form.h"
 
 #include "app/form_export.h"
+#include "app/list_file_run.h"
 #include "app/result_list_model.h"
 #include "app/row_selection_model.h"
 #include "services/update_notifier.h"
@@ -33,6 +34,7 @@ TAppForm::TAppForm(AppEnvironment environment, QWidget* parent)
     createLayout();
     installRowSelection(ListView1);
     createMenus();
+    updateListFileCommands();
     // The client area below the menu bar, measured once the bar has its
     // entries.
     resize(812, 441 + menuBar()->sizeHint().height());
@@ -47,6 +49,7 @@ TAppForm::~TAppForm()
     // The workers read the list and call back into the window: they end
     // before anything of the window goes (export dialogs cancel theirs).
     qDeleteAll(findChildren<TFormExport*>(Qt::FindDirectChildrenOnly));
+    listRun_.reset();
     if (search_)
         search_->stopAndWait();
     sort_.reset();

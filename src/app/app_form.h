@@ -3,12 +3,14 @@
 #include "app/app_environment.h"
 #include "app/search_icon_list.h"
 #include "listview/column_sort.h"
+#include "listview/row_texts.h"
 #include "platform/format_settings.h"
 #include "search/result_list.h"
 #include "search/search_error.h"
 #include "search/search_host.h"
 #include "session/app_identity.h"
 #include "session/app_settings.h"
+#include "session/list_origin.h"
 #include "session/name_check_choice.h"
 #include "session/search_filters.h"
 #include "session/settings_store.h"
@@ -16,8 +18,10 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+#include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -25,6 +29,7 @@
 class BalloonHint;
 class BusyIndicator;
 class ElidedLabel;
+class ListFileRun;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -79,6 +84,14 @@ public:
     QLabel* notReadPanel = nullptr;
     // At the right end, while any filter is on: "Filters: size ≥ 1 MB, ...".
     ElidedLabel* filtersPanel = nullptr;
+    // Beside the directory, while the list shown was opened from a file:
+    // which file (its name; the whole path in the tooltip) and when it was
+    // made.
+    ElidedLabel* listSourceLabel = nullptr;
+    // In the status bar, while the list shown was opened from a file or is
+    // a comparison: which file, when it was made, and what a comparison
+    // found.
+    ElidedLabel* listSourcePanel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QTimer* TimerChecker = nullptr;
     BalloonHint* BalloonHint1 = nullptr;
@@ -111,6 +124,16 @@ public:
     const std::optional<NameCheckChoice>& listCheck() const { return listCheck_; }
     // Whether the list's sizes are the space on disk.
     bool listShowsDiskUsage() const;
+    // Where the list shown came from: nothing shown yet, the window's own
+    // search, or a list file opened with Open List....
+    enum class ListOrigin { None, Search, Opened };
+    ListOrigin listOrigin() const { return listOrigin_; }
+    // True while the list shows a comparison with a saved list (and its
+    // Change column).
+    bool listIsComparison() const { return comparison_.has_value(); }
+    // The work on a list file that is running (saving, opening, comparing);
+    // null when none runs.
+    ListFileRun* listFileRun() const { return listRun_.get(); }
     bool searchRunning() const;
     // True while a column sort is being computed; the commands that change
     // the list wait for it.
@@ -161,6 +184,16 @@ public:
     // "Entries Not Read...": the entries the last search could not read,
     // with their reasons; copied or exported from there.
     void EntriesNotRead1Click();
+    // List files (app_form_saved_list.cpp). "Save List...": writes the list
+    // of the finished search or of the opened list (the list compared, while
+    // a comparison is shown) to a saved-list file. "Open List...": shows a
+    // saved list, or an export of ncdu or gdu, as a finished search; a file
+    // that cannot be read leaves the list shown as it was. "Compare with
+    // Saved List...": shows what changed from a saved list (older) to the
+    // list shown (newer), with a Change column.
+    void SaveList1Click();
+    void OpenList1Click();
+    void ComparewithSavedList1Click();
     void SendFeedback1Click();
     void About1Click();
     void TimerCheckerTimer();
@@ -219,8 +252,9 @@ private:
     void storeSetting(const QString& key, const QString& value);
     void updateRowTextOptions();
     void showFiltersPanel();
-    // Shows the Problem column, or hides it and keeps its width.
-    void showProblemColumn(bool shown);
+    // Shows a column that only some lists fill (Problem, Change), or hides
+    // it and keeps its width.
+    void showListColumn(int column, bool shown);
     void startSearch();
     void restoreAfterSearch();
     void showSearchProgress();
@@ -269,5 +303,50 @@ private:
     // The check the next start runs, set by CheckNamesandPaths1Click.
     std::optional<NameCheckChoice> requestedCheck_;
     std::optional<NameCheckChoice> listCheck_;
-    int problemColumnWidth_ = 0; // while the Problem column is hidden
+    // The widths of the columns while they are hidden.
+    std::array<int, kListColumnCount> hiddenColumnWidths_{};
+
+    // List files (app_form_saved_list.cpp).
+    // What a comparison compared and found.
+    struct Comparison {
+        QString olderPath;
+        SavedListInfo older;
+        ChangeCounts counts;
+    };
+    // Enables the list-file commands and Start as the state allows.
+    void updateListFileCommands();
+    // The texts that tell where the list shown came from.
+    void showListSource();
+    // Keeps what a saved list of the search that starts now tells of it.
+    void searchListStarted(const SearchOptions& options);
+    // The end of that search: when, and whether it was stopped.
+    void searchListEnded(bool stopped);
+    // Starts run as the one list-file run; reads tells whether it reads
+    // the list shown, which must then stay as it is until it ends.
+    void startListFileRun(std::unique_ptr<ListFileRun> run, bool reads,
+                          std::function<void()> finished);
+    // Takes the run that has just ended (called from its signal); it is
+    // deleted once control is back in the event loop.
+    ListFileRun* takeEndedListFileRun();
+    // Reports an error of a list-file run; false when it ended well.
+    bool listFileFailed(const ListFileRun& run);
+    // Makes room for another list in place of the one shown: lets the
+    // exports that read it finish and drops the sorts being computed.
+    void prepareListReplacement();
+    // After the records shown were exchanged: the view, its icons and the
+    // sort state start afresh.
+    void listReplaced();
+    void compareWithOpenedList(std::shared_ptr<ResultList> older, const SavedListInfo& olderInfo,
+                               const QString& path, double openSeconds);
+
+    ListOrigin listOrigin_ = ListOrigin::None;
+    SavedListInfo listInfo_; // of the search or the opened list
+    QString listPath_;       // the file of an opened list
+    std::optional<Comparison> comparison_;
+    // While a comparison is shown: the list it compared (the newer), which
+    // Save List saves and another comparison compares.
+    std::unique_ptr<ResultList> comparedList_;
+    std::unique_ptr<ListFileRun> listRun_;
+    bool listRunReads_ = false;
+    QString lastListFolder_; // where the last list file was chosen
 };

@@ -84,16 +84,17 @@ void TAppForm::CheckNamesandPaths1Click()
     dialog->show();
 }
 
-void TAppForm::showProblemColumn(bool shown)
+void TAppForm::showListColumn(int column, bool shown)
 {
     QHeaderView* header = ListView1->horizontalHeader();
-    if (shown == !header->isSectionHidden(kProblemColumn))
+    if (shown == !header->isSectionHidden(column))
         return;
+    int& hiddenWidth = hiddenColumnWidths_[size_t(column)];
     if (shown) {
-        header->showSection(kProblemColumn);
-        header->resizeSection(kProblemColumn, problemColumnWidth_);
+        header->showSection(column);
+        header->resizeSection(column, hiddenWidth);
     } else {
-        problemColumnWidth_ = header->sectionSize(kProblemColumn);
-        header->hideSection(kProblemColumn);
+        hiddenWidth = header->sectionSize(column);
+        header->hideSection(column);
     }
 }

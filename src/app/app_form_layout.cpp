@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int kRowHeight = 41;
-constexpr int kColumnWidths[] = {335, 175, 70, 140, 60, 300};
+constexpr int kColumnWidths[] = {335, 175, 70, 140, 60, 300, 140};
 static_assert(std::size(kColumnWidths) == kListColumnCount);
 // Column layout and window geometry are written this long after the last
 // change, so a drag writes the file once.
@@ -86,6 +86,10 @@ void TAppForm::createLayout()
     // A long path is shown elided in the middle; the tooltip holds it whole.
     LabelDirectory = named(new ElidedLabel(QStringLiteral("[None]"), central), "LabelDirectory");
     row2->addWidget(LabelDirectory, 1);
+    listSourceLabel = named(new ElidedLabel(QString(), central), "listSourceLabel");
+    // It gets the larger share: the folder's path is often the shorter text.
+    row2->addWidget(listSourceLabel, 2);
+    listSourceLabel->hide();
 
     QHBoxLayout* row3 = addRow(rows, central);
     row3->addWidget(new QLabel(QStringLiteral("Filter:"), central));
@@ -173,6 +177,9 @@ void TAppForm::createLayout()
     notReadPanel->hide();
     connect(notReadPanel, &QLabel::linkActivated, this, [this] { EntriesNotRead1Click(); });
     StatusBar1->addWidget(searchProgressPanel, 1);
+    listSourcePanel = named(new ElidedLabel(QString(), StatusBar1), "listSourcePanel");
+    StatusBar1->addWidget(listSourcePanel, 1);
+    listSourcePanel->hide();
     filtersPanel = named(new ElidedLabel(QString(), StatusBar1), "filtersPanel");
     // It shares the room beside the panels with the progress of a search.
     StatusBar1->addPermanentWidget(filtersPanel, 1);
@@ -224,9 +231,10 @@ int cellWidthFor(const QTableView* view, const QString& text)
 // Each column starts as wide as the widest text the locale gives it (a
 // 12-hour time with its AM/PM, a date with month names), never narrower than
 // its usual width; widths and order the user chose last come from the
-// settings. The Problem column stands right after the name column, where a
-// checked list's reasons are seen without scrolling; settings written before
-// the list had it hold five columns, which apply to those. It starts hidden.
+// settings. The Problem and Change columns stand right after the name
+// column, where a checked list's reasons and a comparison's changes are seen
+// without scrolling; settings written before the list had them hold five or
+// six columns, which apply to those. Both start hidden.
 void TAppForm::setUpColumns()
 {
     QHeaderView* header = ListView1->horizontalHeader();
@@ -238,31 +246,38 @@ void TAppForm::setUpColumns()
         widths.append(width);
     }
     const QString storedWidths = settings.read(WindowLayoutKeys::ColumnWidths);
-    if (const auto stored = parseColumnWidths(storedWidths, kListColumnCount))
-        widths = *stored;
-    else if (const auto older = parseColumnWidths(storedWidths, kColumnCount))
-        widths = *older + widths.mid(kColumnCount);
+    for (int count = kListColumnCount; count >= kColumnCount; --count) {
+        if (const auto stored = parseColumnWidths(storedWidths, count)) {
+            widths = *stored + widths.mid(count);
+            break;
+        }
+    }
     for (int c = 0; c < kListColumnCount; ++c)
         header->resizeSection(c, widths.at(c));
+    // The columns an older order does not hold go right after the name.
     const QString storedOrder = settings.read(WindowLayoutKeys::ColumnOrder);
-    if (const auto order = parseColumnOrder(storedOrder, kListColumnCount)) {
-        for (int place = 0; place < kListColumnCount; ++place)
-            header->moveSection(header->visualIndex(order->at(place)), place);
-    } else {
-        if (const auto older = parseColumnOrder(storedOrder, kColumnCount)) {
-            for (int place = 0; place < kColumnCount; ++place)
-                header->moveSection(header->visualIndex(older->at(place)), place);
+    for (int count = kListColumnCount; count >= kColumnCount; --count) {
+        const auto order = parseColumnOrder(storedOrder, count);
+        if (!order && count > kColumnCount)
+            continue;
+        if (order) {
+            for (int place = 0; place < count; ++place)
+                header->moveSection(header->visualIndex(order->at(place)), place);
         }
-        const int afterName = header->visualIndex(0) + 1;
-        header->moveSection(header->visualIndex(kProblemColumn),
-                            afterName - (header->visualIndex(kProblemColumn) < afterName ? 1 : 0));
+        for (int column = kListColumnCount - 1; column >= count; --column) {
+            const int afterName = header->visualIndex(0) + 1;
+            const int from = header->visualIndex(column);
+            header->moveSection(from, afterName - (from < afterName ? 1 : 0));
+        }
+        break;
     }
     savedColumnWidths_ = numberListText(widths);
     QList<int> shownOrder;
     for (int place = 0; place < kListColumnCount; ++place)
         shownOrder.append(header->logicalIndex(place));
     savedColumnOrder_ = numberListText(shownOrder);
-    showProblemColumn(false);
+    for (int column : {kProblemColumn, kChangeColumn})
+        showListColumn(column, false);
     connect(header, &QHeaderView::sectionResized, layoutSaveTimer_, qOverload<>(&QTimer::start));
     connect(header, &QHeaderView::sectionMoved, layoutSaveTimer_, qOverload<>(&QTimer::start));
 }
@@ -321,7 +336,8 @@ void TAppForm::saveWindowLayout()
     QList<int> order;
     for (int c = 0; c < kListColumnCount; ++c) {
         // A hidden column measures 0: it keeps the width it had.
-        widths.append(header->isSectionHidden(c) ? problemColumnWidth_ : header->sectionSize(c));
+        widths.append(header->isSectionHidden(c) ? hiddenColumnWidths_[size_t(c)]
+                                                 : header->sectionSize(c));
         order.append(header->logicalIndex(c));
     }
     if (const QString text = numberListText(widths); text != savedColumnWidths_) {

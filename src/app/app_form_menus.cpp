@@ -35,6 +35,10 @@ struct Command {
 constexpr QKeyCombination kNoShortcut = QKeyCombination(Qt::Key_unknown);
 
 const Command kCommands[] = {
+    {"OpenList1", "Open List...", Qt::CTRL | Qt::Key_O, &TAppForm::OpenList1Click},
+    {"SaveList1", "Save List...", Qt::CTRL | Qt::Key_S, &TAppForm::SaveList1Click},
+    {"ComparewithSavedList1", "Compare with Saved List...", kNoShortcut,
+     &TAppForm::ComparewithSavedList1Click},
     {"ExporttoFile1", "Export to File...", kNoShortcut, &TAppForm::ExporttoFile1Click},
     {"EntriesNotRead1", "Entries Not Read...", kNoShortcut, &TAppForm::EntriesNotRead1Click},
     {"Exit1", "E&xit", Qt::ALT | Qt::Key_F4, &TAppForm::Exit1Click},
@@ -146,8 +150,8 @@ void TAppForm::createMenus()
     updates->setVisible(false);
 
     QMenu* file = addSubmenu(nullptr, QStringLiteral("&File"), "File1");
-    addEntries(file,
-               {"CheckNamesandPaths1", "-", "ExporttoFile1", "EntriesNotRead1", "-", "Exit1"});
+    addEntries(file, {"OpenList1", "SaveList1", "ComparewithSavedList1", "-", "CheckNamesandPaths1",
+                      "-", "ExporttoFile1", "EntriesNotRead1", "-", "Exit1"});
     file->setDefaultAction(action(QStringLiteral("Exit1")));
     QMenu* select = addSubmenu(nullptr, QStringLiteral("&Select"), "Select1");
     addEntries(select, {"SelectAll1", "Selectnone1", "InvertSelection1", "-", "Find1"});

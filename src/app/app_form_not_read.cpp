@@ -37,13 +37,25 @@ std::vector<NotReadRow> notReadRows(const std::vector<SkippedEntries::Entry>& en
 
 void TAppForm::showNotReadCount()
 {
-    const qsizetype count = search_ ? search_->skipped().count() : 0;
+    // An opened list tells only how many entries its search could not read.
+    const bool opened = listOrigin_ == ListOrigin::Opened;
+    const qsizetype count = opened    ? qsizetype(listInfo_.notReadCount)
+                            : search_ ? search_->skipped().count()
+                                      : 0;
     if (count == 0) {
         notReadPanel->hide();
         notReadPanel->clear();
         return;
     }
     const QString text = notReadCountText(count, formats);
+    if (opened) {
+        notReadPanel->setText(text.toHtmlEscaped());
+        notReadPanel->setToolTip(
+            QStringLiteral("The search this list was saved from could not read them; the sizes "
+                           "of the folders above them count only what could be read."));
+        notReadPanel->show();
+        return;
+    }
     notReadPanel->setText(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() +
                           QStringLiteral("</a>"));
     notReadPanel->setToolTip(
@@ -56,7 +68,7 @@ QString TAppForm::notReadTip(qsizetype row) const
 {
     QString tip = QStringLiteral("Not all of this folder could be read: its size counts only "
                                  "what could be read.");
-    if (!search_ || row < 0 || row >= resultList.count())
+    if (!search_ || listOrigin_ != ListOrigin::Search || row < 0 || row >= resultList.count())
         return tip;
     const std::vector<SkippedEntries::Entry> kept = search_->skipped().kept();
     const NotReadBelow below = notReadBelow(kept, platform::encodePath(resultList.fullNameAt(row)),
@@ -78,7 +90,18 @@ void TAppForm::EntriesNotRead1Click()
 {
     std::vector<NotReadRow> rows;
     qsizetype total = 0;
-    if (search_) {
+    if (listOrigin_ == ListOrigin::Opened) {
+        // A list file keeps how many there were, not their paths.
+        if (const qsizetype n = qsizetype(listInfo_.notReadCount); n > 0) {
+            ShowMessageDialog(
+                QStringLiteral("The search this list was saved from could not read "
+                               "%1 %2; the list file does not keep their paths.")
+                    .arg(GroupedNumberText(n, formats),
+                         n == 1 ? QStringLiteral("entry") : QStringLiteral("entries")),
+                MessageKind::Information, mbOK, QStringLiteral("Entries Not Read"));
+            return;
+        }
+    } else if (search_) {
         total = search_->skipped().count();
         rows = notReadRows(search_->skipped().kept());
     }

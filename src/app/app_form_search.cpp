@@ -90,6 +90,8 @@ void TAppForm::startSearch()
         startPending_ = true;
         return;
     }
+    if (listRun_)
+        return;            // Start waits for the work on a list file (it is disabled meanwhile)
     waitForExports(*this); // they read the list that is cleared below
     setBusyCursor(true);
     StopRequested.store(false);
@@ -108,7 +110,7 @@ void TAppForm::startSearch()
     pendingSorts_.clear();
     model_->clearAll();
     listCheck_ = std::exchange(requestedCheck_, std::nullopt);
-    showProblemColumn(listCheck_.has_value());
+    showListColumn(kProblemColumn, listCheck_.has_value());
     ImageListSifirla();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -135,6 +137,7 @@ void TAppForm::startSearch()
         options.checkTarget = listCheck_->target;
         options.checkTargetFolder = listCheck_->targetFolder;
     }
+    searchListStarted(options);
     if (!search_) {
         SearchRun::Steps steps;
         steps.showInterrupted = [this](const QString& elapsed) { ShowInterrupted(elapsed); };
@@ -163,6 +166,7 @@ void TAppForm::startSearch()
     progressTimer_->start();
     const bool started = search_->start(SelectedFolder, ShowAsFound, options);
     showNotReadCount(); // none yet
+    updateListFileCommands();
     if (!started) {
         // Not reached while the check above holds; the window never shows a
         // search without a worker behind it.
@@ -226,6 +230,7 @@ void TAppForm::showSearchProgress()
 
 void TAppForm::IslemBitti(bool interrupted)
 {
+    searchListEnded(interrupted);
     restoreAfterSearch();
     if (!interrupted) {
         const double seconds = double(SearchStopwatch.nsecsElapsed()) / 1e9;
@@ -247,10 +252,13 @@ void TAppForm::MyThreadTerminate(const std::optional<SearchError>& error)
 {
     const bool startNext = std::exchange(startPending_, false);
     if (!error) {
+        updateListFileCommands();
         if (startNext)
             startSearch();
         return;
     }
+    searchListEnded(true);
+    updateListFileCommands();
     ShowMessageDialog(error->message(), MessageKind::Error, mbOK, QStringLiteral("ERROR"));
     // The window is usable again; the records found so far stay.
     restoreAfterSearch();

@@ -68,12 +68,17 @@ TFormExport::TFormExport(TAppForm& form)
     CheckBox5 = named(new QCheckBox(QStringLiteral("Length"), GroupBox1), "CheckBox5");
     problemColumnBox =
         named(new QCheckBox(QStringLiteral("Problem"), GroupBox1), "problemColumnBox");
+    changeColumnBox = named(new QCheckBox(QStringLiteral("Change"), GroupBox1), "changeColumnBox");
     CheckBox1->setChecked(true);
     const bool checkedList = form_.listCheck().has_value();
     problemColumnBox->setEnabled(checkedList);
     problemColumnBox->setChecked(checkedList);
+    const bool comparison = form_.listIsComparison();
+    changeColumnBox->setEnabled(comparison);
+    changeColumnBox->setChecked(comparison);
     auto* columns = new QVBoxLayout(GroupBox1);
-    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, problemColumnBox})
+    for (QCheckBox* box :
+         {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, problemColumnBox, changeColumnBox})
         columns->addWidget(box);
 
     GroupBox3 = named(new QGroupBox(QStringLiteral("Output Filetype"), this), "GroupBox3");
@@ -175,8 +180,14 @@ ExportOptions TFormExport::chosenOptions(ExportType type) const
     o.includeHeaders = RadioButtonHeaderYes->isChecked();
     // A list searched again since the dialog opened may have no problems.
     const bool problems = problemColumnBox->isChecked() && form_.listCheck().has_value();
-    o.columns = {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked(),
-                 CheckBox4->isChecked(), CheckBox5->isChecked(), problems};
+    const bool changes = changeColumnBox->isChecked() && form_.listIsComparison();
+    o.columns = {CheckBox1->isChecked(),
+                 CheckBox2->isChecked(),
+                 CheckBox3->isChecked(),
+                 CheckBox4->isChecked(),
+                 CheckBox5->isChecked(),
+                 problems,
+                 changes};
     o.treeview = CheckBox1->isChecked() && RadioButtonTreeviewYes->isChecked();
     // Read once for the whole export.
     o.nameOptions.HideInitialPath = form_.CheckBox2->isChecked();

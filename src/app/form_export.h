@@ -35,6 +35,8 @@ public:
     // "Problem": enabled, and checked at first, for a list made by a check
     // of names and paths.
     QCheckBox* problemColumnBox = nullptr;
+    // "Change": enabled, and checked at first, for a comparison.
+    QCheckBox* changeColumnBox = nullptr;
     QGroupBox* GroupBox3 = nullptr; // "Output Filetype"
     QRadioButton* RadioButtonHTML = nullptr;
     QRadioButton* RadioButtonTXT = nullptr;

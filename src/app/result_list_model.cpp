@@ -34,6 +34,7 @@ ResultListModel::CachedRow& ResultListModel::rowAt(qsizetype row) const
         const TMyRecord record = results_.at(row);
         c.texts = makeRowTexts(record, options_, formats_);
         c.problem = record.FProblem;
+        c.change = columnText(record, kChangeColumn, options_, formats_);
         c.folder = record.FType == folderTypeText();
         c.notRead = record.FNotRead;
         c.imageIndex = record.FImageIndex;
@@ -66,6 +67,8 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (column == kProblemColumn)
             return rowAt(index.row()).problem;
+        if (column == kChangeColumn)
+            return rowAt(index.row()).change;
         return rowAt(index.row()).texts.at(size_t(column));
     case Qt::DecorationRole:
         if (column == kSizeColumn)

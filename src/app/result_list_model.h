@@ -17,7 +17,8 @@ class SearchIconList;
 // syncRowCount runs; it never exceeds the filled records.
 //
 // Its columns are those of the window's list (kListColumnCount); the
-// window hides the Problem column where the list has no problems. A folder
+// window hides the Problem column where the list has no problems, and the
+// Change column where it is not a comparison. A folder
 // whose total misses something that could not be read shows a mark beside
 // its size (kNotReadRole true) and, over the whole row, the tooltip the
 // window's provider gives for it.
@@ -78,6 +79,7 @@ private:
         qsizetype row = -1;
         RowTexts texts;
         QString problem;
+        QString change;
         bool folder = false;
         bool notRead = false;
         qint32 imageIndex = 0;

@@ -1,5 +1,6 @@
 #include "app/window_layout.h"
 
+#include "listview/change_text.h"
 #include "listview/row_texts.h"
 #include "platform/date_text.h"
 #include "platform/local_time.h"
@@ -127,6 +128,11 @@ QStringList columnTextSamples(int column, const platform::ProcessFormatSettings&
     case 4:
         samples.append(QStringLiteral("99999"));
         break;
+    case kChangeColumn: {
+        RecordChange grown{RecordChange::Changed, true, true, 999'999'999'999};
+        samples << changeText(grown, formats) << changeText({RecordChange::Removed}, formats);
+        break;
+    }
     default:
         break;
     }

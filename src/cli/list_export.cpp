@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const kColumnNames[kExportColumnCount] = {"name", "date",   "type",
-                                                      "size", "length", "problem"};
+const char* const kColumnNames[kExportColumnCount] = {"name",   "date",    "type",  "size",
+                                                      "length", "problem", "change"};
 
 } // namespace
 

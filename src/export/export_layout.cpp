@@ -2,11 +2,18 @@
 
 #include "export/text_fields.h"
 #include "export/tree_layout.h"
+#include "listview/change_text.h"
 
 const QString& notReadSizeNote()
 {
     static const QString note = QStringLiteral(" (not all read)");
     return note;
+}
+
+QString changeCellText(const RecordChange& change)
+{
+    static const platform::ProcessFormatSettings plainDigits; // no thousands separator
+    return changeText(change, plainDigits);
 }
 
 ExportLayout::ExportLayout(const ExportOptions& options)
@@ -102,6 +109,8 @@ QString ExportLayout::value(const TMyRecord& record, int column)
         return escaped(record.FLength);
     case ColumnProblem:
         return escaped(record.FProblem);
+    case ColumnChange:
+        return changeCellText(record.FChange);
     default:
         return QString();
     }

@@ -11,6 +11,11 @@
 // be read: " (not all read)". The size cell keeps its number first.
 const QString& notReadSizeNote();
 
+// The Change cell of a record: the text the list shows (changeText), with
+// the size difference in plain digits as the size cell has its size
+// ("+1234567", "-4096"); empty outside a comparison.
+QString changeCellText(const RecordChange& change);
+
 // The lines of one export in the layout of its type, without line ends.
 // TXT joins fields with TAB and writes them as they are; CSV and spreadsheet
 // lines join CsvField values with the list separator (the header texts

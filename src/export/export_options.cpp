@@ -1,5 +1,7 @@
 #include "export/export_options.h"
 
+#include "listview/change_text.h"
+
 QString exportHeaderText(int column, bool diskUsage)
 {
     switch (column) {
@@ -15,6 +17,8 @@ QString exportHeaderText(int column, bool diskUsage)
         return QStringLiteral("Length");
     case ColumnProblem:
         return QStringLiteral("Problem");
+    case ColumnChange:
+        return changeColumnCaption();
     default:
         return QString();
     }

@@ -19,18 +19,19 @@ enum ExportColumn {
     ColumnSize,
     ColumnLength,
     ColumnProblem, // what a check of names and paths found
+    ColumnChange,  // what a comparison of two lists found
 };
-inline constexpr int kExportColumnCount = 6;
+inline constexpr int kExportColumnCount = 7;
 
-// "Name", "Date", "Type", "Size", "Length", "Problem"; "Space on Disk" for
-// the size column when it holds the space on disk.
+// "Name", "Date", "Type", "Size", "Length", "Problem", "Change"; "Space on
+// Disk" for the size column when it holds the space on disk.
 QString exportHeaderText(int column, bool diskUsage = false);
 
 // Everything one export reads besides the records; taken once per export.
 struct ExportOptions {
     ExportType type = ExportType::Html;
     bool includeHeaders = true;
-    std::array<bool, kExportColumnCount> columns{true, false, false, false, false, false};
+    std::array<bool, kExportColumnCount> columns{true, false, false, false, false, false, false};
     bool treeview = false;                  // indent the name column (only with the name column)
     RowTextOptions nameOptions;             // "Hide Initial Path", "Hide File Extension", the label
     QChar listSeparator = QLatin1Char(','); // CSV and spreadsheet lines

@@ -204,7 +204,7 @@ std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool
                                         QChar thousandSeparator)
 {
     const qsizetype n = list.count();
-    if (n < 2 || column < 0 || column > 5) {
+    if (n < 2 || column < 0 || column > 6) {
         std::vector<qsizetype> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), qsizetype(0));
         return order;
@@ -235,6 +235,14 @@ std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool
     }
     case 5:
         return sortTexts(problemTexts(list.problemKeys(n)), descending);
+    case 6: {
+        const std::vector<RecordChange> changes = list.changeKeys(n);
+        std::vector<NumberKey> keys;
+        keys.reserve(changes.size());
+        for (size_t i = 0; i < changes.size(); ++i)
+            keys.push_back(NumberKey{changes[i].sizeDelta, qsizetype(i)});
+        return sortNumbers(keys, descending);
+    }
     default: {
         const std::vector<QString> texts = list.lengthTexts(n);
         std::vector<NumberKey> keys;

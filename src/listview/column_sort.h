@@ -56,7 +56,10 @@ int CompareLengthTexts(QStringView left, QStringView right, QChar thousandSepara
 // (a year before 0) in its place in time; no date makes the sort fail, and
 // a missing date comes first. Column 5 sorts by the problem text
 // (nameProblemText, ordinal as names; no problem, an empty text, comes
-// first). A column outside 0..5 gives the order as it stands.
+// first), column 6 by the size difference of a comparison
+// (RecordChange::sizeDelta: the largest loss first, a change of the date
+// alone among the differences of 0). A column outside 0..6 gives the order
+// as it stands.
 std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool descending,
                                         const platform::DateTextFormat& dateFormat,
                                         QChar thousandSeparator);

@@ -1,5 +1,6 @@
 #include "listview/row_texts.h"
 
+#include "listview/change_text.h"
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
 #include "search/grouped_number.h"
@@ -20,6 +21,8 @@ QString columnCaption(int column, bool diskUsage)
         return QStringLiteral("Length");
     case kProblemColumn:
         return QStringLiteral("Problem");
+    case kChangeColumn:
+        return changeColumnCaption();
     default:
         return QString();
     }
@@ -106,6 +109,8 @@ QString columnText(const TMyRecord& record, int column, const RowTextOptions& op
         return record.FLength;
     case kProblemColumn:
         return record.FProblem;
+    case kChangeColumn:
+        return changeText(record.FChange, formats);
     default:
         return QString();
     }

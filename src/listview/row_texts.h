@@ -17,14 +17,18 @@
 
 // The five columns of every list.
 inline constexpr int kColumnCount = 5;
-// The window's list has a sixth column after them, "Problem", which it shows
-// only for a list made by a check of names and paths: the record's FProblem.
+// The window's list has two more columns after them, each shown only for the
+// lists that fill it: "Problem" for a list made by a check of names and
+// paths (the record's FProblem), "Change" for a comparison of two lists (the
+// text of the record's FChange).
 inline constexpr int kProblemColumn = 5;
-inline constexpr int kListColumnCount = 6;
+inline constexpr int kChangeColumn = 6;
+inline constexpr int kListColumnCount = 7;
 
 // "Filename & Foldername", "Date Modified", "Type", "Size (bytes)", "Length",
-// "Problem"; an empty text for an index outside 0..5. With diskUsage (the
-// sizes are the space on disk) the size column is "Space on Disk (bytes)".
+// "Problem", "Change"; an empty text for an index outside 0..6. With
+// diskUsage (the sizes are the space on disk) the size column is "Space on
+// Disk (bytes)".
 QString columnCaption(int column, bool diskUsage = false);
 
 // Cuts the extension: finds the last "." or "/"; when it is a ".", the text
@@ -57,8 +61,9 @@ struct RowTextOptions {
 // Size column: "-" for -1 (unknown), otherwise the grouped number.
 QString sizeText(qint64 size, const platform::ProcessFormatSettings& formats);
 
-// The text of one column (0..5) of a record: the name text, FDate, FType,
-// the size text, FLength, FProblem; an empty text for another index.
+// The text of one column (0..6) of a record: the name text, FDate, FType,
+// the size text, FLength, FProblem, the change text (changeText); an empty
+// text for another index.
 QString columnText(const TMyRecord& record, int column, const RowTextOptions& options,
                    const platform::ProcessFormatSettings& formats);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/record_change.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -15,6 +17,7 @@ struct TMyRecord {
     QString FLength;        // decimal count of UTF-16 code units of FFullName
     QString FProblem;       // what a check of names and paths found, "; "-joined; else empty
     bool FNotRead = false;  // a folder whose total misses something that could not be read
+    RecordChange FChange;   // what a comparison of two lists found; kind None outside one
 };
 
 // The two texts of FType, shared by every record.

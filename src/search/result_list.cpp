@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 ResultList::ResultList(const platform::ProcessFormatSettings& formats) : dates_(formats) {}
 
@@ -63,6 +64,22 @@ void ResultList::clear()
     paths_.clear();
     ++generation_;
     publish();
+}
+
+void ResultList::swapRecords(ResultList& other)
+{
+    if (&other == this)
+        return;
+    std::scoped_lock lock(mutex_, other.mutex_);
+    records_.swap(other.records_);
+    notes_.swap(other.notes_);
+    std::swap(paths_, other.paths_);
+    std::swap(hasChanges_, other.hasChanges_);
+    // An order gathered from either list no longer applies to it.
+    ++generation_;
+    ++other.generation_;
+    publish();
+    other.publish();
 }
 
 qsizetype ResultList::append(const NewRecord& r)
@@ -143,6 +160,7 @@ TMyRecord ResultList::decode(size_t index) const
     const Notes notes = notesOf(index);
     r.FProblem = nameProblemText(notes.problems);
     r.FNotRead = notes.notRead;
+    r.FChange = notes.change;
     return r;
 }
 

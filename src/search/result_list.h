@@ -68,6 +68,13 @@ public:
     // Clear: length 0, all records released.
     void clear();
 
+    // Exchanges the records, and everything kept beside them, with other's:
+    // a list filled elsewhere (read from a file on another thread that is
+    // done with it) takes this one's place without being copied. A gathered
+    // order of either list no longer applies. Both lists must use the same
+    // formats.
+    void swapRecords(ResultList& other);
+
     // Append: grows by one; returns the new length.
     qsizetype append(const NewRecord& record);
 

@@ -86,7 +86,8 @@ private Q_SLOTS:
     void fitIntoArea();
     void storedLayoutTexts();
     void layoutIsRemembered();
-    void layoutOfFiveColumnsLoads();
+    void olderColumnLayoutsLoad_data();
+    void olderColumnLayoutsLoad();
     void storedPlaceOffScreenIsBroughtBack();
     void mainMenu();
     void menusShareingAnAccessKeyAreReached();
@@ -154,10 +155,13 @@ void TestAppFormWindow::listColumnsAndStatusBar()
     const QStringList captions = {"Filename & Foldername", "Date Modified", "Type", "Size (bytes)",
                                   "Length"};
     const QList<int> widths = {335, 175, 70, 140, 60};
-    // The sixth, "Problem", is shown only for a check of names and paths.
-    QCOMPARE(model->columnCount(), 6);
+    // "Problem" is shown only for a check of names and paths, "Change" only
+    // for a comparison.
+    QCOMPARE(model->columnCount(), 7);
     QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Problem"));
+    QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Change"));
     QVERIFY(form->ListView1->horizontalHeader()->isSectionHidden(5));
+    QVERIFY(form->ListView1->horizontalHeader()->isSectionHidden(6));
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions.at(c));
         // At least the usual width; wider where the locale's texts need it.
@@ -373,13 +377,16 @@ void TestAppFormWindow::layoutIsRemembered()
         QHeaderView* header = form->ListView1->horizontalHeader();
         header->resizeSection(1, 260);
         header->moveSection(header->visualIndex(4), 0);
-        // The hidden Problem column keeps its usual width.
-        QTRY_COMPARE(fx.storedValue("ColumnWidths"), QStringLiteral("335,260,%1,%2,%3,300")
-                                                         .arg(header->sectionSize(2))
-                                                         .arg(header->sectionSize(3))
-                                                         .arg(header->sectionSize(4)));
-        // The Problem column stands after the name column.
-        QCOMPARE(fx.storedValue("ColumnOrder"), QStringLiteral("4,0,5,1,2,3"));
+        // The hidden Problem and Change columns keep their usual widths.
+        QTRY_VERIFY(fx.storedValue("ColumnWidths").startsWith(QStringLiteral("335,260,")));
+        const QStringList widths = fx.storedValue("ColumnWidths").split(QLatin1Char(','));
+        QCOMPARE(widths.size(), 7);
+        QCOMPARE(widths.mid(2, 4), (QStringList{QString::number(header->sectionSize(2)),
+                                                QString::number(header->sectionSize(3)),
+                                                QString::number(header->sectionSize(4)), "300"}));
+        QVERIFY(widths.at(6).toInt() >= 140);
+        // The Problem and Change columns stand after the name column.
+        QCOMPARE(fx.storedValue("ColumnOrder"), QStringLiteral("4,0,5,6,1,2,3"));
         form->setGeometry(QRect(50, 60, 900, 500));
         geometry = form->geometry();
         form->close();
@@ -395,23 +402,40 @@ void TestAppFormWindow::layoutIsRemembered()
     QCOMPARE(fx.storedValue("ListType"), QString());
 }
 
-void TestAppFormWindow::layoutOfFiveColumnsLoads()
+void TestAppFormWindow::olderColumnLayoutsLoad_data()
 {
-    // Written before the list had its Problem column.
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QList<int>>("expectedOrder");
+    QTest::newRow("five, before the Problem column")
+        << "335,260,71,141,61"
+        << "4,0,1,2,3" << QList<int>{4, 0, 5, 6, 1, 2, 3};
+    QTest::newRow("six, before the Change column")
+        << "335,260,71,141,61,301"
+        << "5,4,0,1,2,3" << QList<int>{5, 4, 0, 6, 1, 2, 3};
+}
+
+void TestAppFormWindow::olderColumnLayoutsLoad()
+{
+    QFETCH(QString, widths);
+    QFETCH(QString, order);
+    QFETCH(QList<int>, expectedOrder);
     AppFixture fx;
-    fx.writeSettings({"[Settings]", "ColumnWidths=335,260,71,141,61", "ColumnOrder=4,0,1,2,3"});
+    fx.writeSettings({"[Settings]", "ColumnWidths=" + widths, "ColumnOrder=" + order});
     auto form = fx.newForm();
     const QHeaderView* header = form->ListView1->horizontalHeader();
-    QList<int> widths;
-    QList<int> order;
-    for (int c = 0; c < 6; ++c) {
-        widths << header->sectionSize(c);
-        order << header->logicalIndex(c);
+    QList<int> shownWidths;
+    QList<int> shownOrder;
+    for (int c = 0; c < 7; ++c) {
+        shownWidths << header->sectionSize(c);
+        shownOrder << header->logicalIndex(c);
     }
-    // The Problem column, hidden, takes its place after the name column.
-    QCOMPARE(widths, (QList<int>{335, 260, 71, 141, 61, 0}));
-    QCOMPARE(order, (QList<int>{4, 0, 5, 1, 2, 3}));
+    // The columns the layout does not hold, hidden, take their place after
+    // the name column.
+    QCOMPARE(shownWidths, (QList<int>{335, 260, 71, 141, 61, 0, 0}));
+    QCOMPARE(shownOrder, expectedOrder);
     QVERIFY(header->isSectionHidden(5));
+    QVERIFY(header->isSectionHidden(6));
 }
 
 void TestAppFormWindow::storedPlaceOffScreenIsBroughtBack()
@@ -440,8 +464,13 @@ void TestAppFormWindow::mainMenu()
         bar.append(a->text());
     QCOMPARE(bar, QStringList({"&File", "&Select", "&Settings", "&Help"}));
     QCOMPARE(entries(topMenu(*form, "&File")),
-             QStringList({"Check Names and Paths...", "-", "Export to File...",
+             QStringList({"Open List...", "Save List...", "Compare with Saved List...", "-",
+                          "Check Names and Paths...", "-", "Export to File...",
                           "Entries Not Read...", "-", "E&xit"}));
+    // Nothing to save or compare before a list is shown.
+    QVERIFY(form->action("OpenList1")->isEnabled());
+    QVERIFY(!form->action("SaveList1")->isEnabled());
+    QVERIFY(!form->action("ComparewithSavedList1")->isEnabled());
     QCOMPARE(topMenu(*form, "&File")->defaultAction(), form->action("Exit1"));
     QCOMPARE(entries(topMenu(*form, "&Select")),
              QStringList({"Select All", "Select None", "Invert Selection", "-", "Find..."}));
@@ -459,6 +488,8 @@ void TestAppFormWindow::mainMenu()
 
     const QList<std::pair<const char*, QKeySequence>> shortcuts = {
         {"Exit1", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"OpenList1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"SaveList1", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"SelectAll1", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"Find1", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"OnlineHelp1", QKeySequence(Qt::Key_F1)},

@@ -51,11 +51,11 @@ private Q_SLOTS:
                                        "</html>"};
 
         ExportOptions all = dialogOptions(ExportType::Html);
-        all.columns = Columns{true, true, true, true, true, true};
+        all.columns = Columns{true, true, true, true, true, true, true};
         QTest::newRow("HTML, empty list with headers")
             << all << std::vector<TMyRecord>{}
             << kHtmlHead + QStringList{"<tr><th>Name</th><th>Date</th><th>Type</th><th>Size</th>"
-                                       "<th>Length</th><th>Problem</th></tr>",
+                                       "<th>Length</th><th>Problem</th><th>Change</th></tr>",
                                        "</body>", "</html>"};
 
         ExportOptions noHeader = dialogOptions(ExportType::Html);
@@ -209,6 +209,32 @@ private Q_SLOTS:
             << QStringList{"Name,Problem",
                            "a.,\"Name contains one of < > : \"\" \\ | ? *; Name ends with a dot\"",
                            "b," + kNotAscii, "c,"};
+
+        // A comparison's changes, their size differences in plain digits as
+        // the sizes are.
+        const auto changed = [](TMyRecord record, RecordChange change) {
+            record.FChange = change;
+            return record;
+        };
+        ExportOptions csvChanges = dialogOptions(ExportType::Csv);
+        csvChanges.columns = Columns{true, false, false, true, false, false, true};
+        QTest::newRow("CSV, change texts")
+            << csvChanges
+            << std::vector<TMyRecord>{changed(fileRecord("/data/new", "d", 10),
+                                              {RecordChange::Added, false, false, 10}),
+                                      changed(fileRecord("/data/old", "d", 7),
+                                              {RecordChange::Removed, false, false, -7}),
+                                      changed(fileRecord("/data/big", "d", 1234567),
+                                              {RecordChange::Changed, true, true, 1234560}),
+                                      changed(fileRecord("/data/less", "d", 0),
+                                              {RecordChange::Changed, true, false, -4096}),
+                                      changed(fileRecord("/data/touched", "d", 5),
+                                              {RecordChange::Changed, false, true, 0}),
+                                      fileRecord("/data/same", "d", 5)}
+            << QStringList{"Name,Size,Change",    "/data/new,10,Added",
+                           "/data/old,7,Removed", "/data/big,1234567,+1234560",
+                           "/data/less,0,-4096",  "/data/touched,5,Date",
+                           "/data/same,5,"};
 
         ExportOptions hideExt = dialogOptions(ExportType::Csv);
         hideExt.columns = Columns{true, false, true, false, false};

@@ -32,7 +32,8 @@ int64_t minuteOf(int year, int month, int day, int hour, int minute)
     return platform::localMinuteFromCivil(year, month, day, hour, minute);
 }
 
-void append(ResultList& list, const Row& row, NameProblems problems = NameProblems())
+void append(ResultList& list, const Row& row, NameProblems problems = NameProblems(),
+            RecordChange change = RecordChange())
 {
     const std::string bytes = platform::encodePath(row.path);
     const bool ownRecord = row.path.endsWith(QLatin1Char('/'));
@@ -45,6 +46,7 @@ void append(ResultList& list, const Row& row, NameProblems problems = NameProble
     r.size = row.size;
     r.localMinute = row.minute;
     r.problems = problems;
+    r.change = change;
     list.append(r);
 }
 
@@ -176,6 +178,7 @@ private Q_SLOTS:
     void shortListsNeedNoKeys();
     void recordsAppendedMeanwhileStayBehind();
     void sortsByProblemText();
+    void sortsBySizeDifference();
 };
 
 void TestColumnSort::headerClicks()
@@ -631,6 +634,26 @@ void TestColumnSort::sortsByProblemText()
     // Past the last column nothing moves.
     sortResultListByColumn(list, kListColumnCount, false, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(names(list), (QStringList{"con.", "con", "a.", "b"}));
+}
+
+void TestColumnSort::sortsBySizeDifference()
+{
+    ResultList list(usFormats());
+    const auto add = [&list](const char* path, RecordChange change) {
+        append(list, Row{QString::fromLatin1(path)}, NameProblems(), change);
+    };
+    add("/r/grown", {RecordChange::Changed, true, false, 4096});
+    add("/r/removed", {RecordChange::Removed, false, false, -100});
+    add("/r/added", {RecordChange::Added, false, false, 1'000'000});
+    add("/r/touched", {RecordChange::Changed, false, true, 0});
+    add("/r/shrunk", {RecordChange::Changed, true, true, -5'000'000});
+    sortResultListByColumn(list, kChangeColumn, false, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(names(list), (QStringList{"shrunk", "removed", "touched", "grown", "added"}));
+    // The change goes with its record.
+    QCOMPARE(list.changeAt(0), (RecordChange{RecordChange::Changed, true, true, -5'000'000}));
+    QCOMPARE(list.at(4).FChange.kind, RecordChange::Added);
+    sortResultListByColumn(list, kChangeColumn, true, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(names(list), (QStringList{"added", "grown", "touched", "removed", "shrunk"}));
 }
 
 QTEST_GUILESS_MAIN(TestColumnSort)

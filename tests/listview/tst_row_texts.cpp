@@ -1,6 +1,10 @@
 #include "listview/row_texts.h"
 
+#include "listview/change_text.h"
+
 #include <QTest>
+
+Q_DECLARE_METATYPE(RecordChange)
 
 class TestRowTexts : public QObject {
     Q_OBJECT
@@ -11,6 +15,8 @@ private Q_SLOTS:
     void nameText_data();
     void nameText();
     void columnTexts();
+    void changeTexts_data();
+    void changeTexts();
     void pictureSlot_data();
     void pictureSlot();
 };
@@ -158,6 +164,42 @@ void TestRowTexts::columnTexts()
     QCOMPARE(columnText(r, 3, options, us), QStringLiteral("0"));
     r.FDate.clear();
     QCOMPARE(columnText(r, 1, options, us), QString());
+}
+
+void TestRowTexts::changeTexts_data()
+{
+    QTest::addColumn<RecordChange>("change");
+    QTest::addColumn<QString>("us");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("not compared") << RecordChange() << QString() << QString();
+    QTest::newRow("added") << RecordChange{RecordChange::Added, false, false, 1234}
+                           << QStringLiteral("Added") << QStringLiteral("Added");
+    QTest::newRow("removed") << RecordChange{RecordChange::Removed, false, false, -1234}
+                             << QStringLiteral("Removed") << QStringLiteral("Removed");
+    QTest::newRow("grown") << RecordChange{RecordChange::Changed, true, true, 1'234'567}
+                           << QStringLiteral("+1,234,567") << QStringLiteral("+1.234.567");
+    QTest::newRow("shrunk") << RecordChange{RecordChange::Changed, true, false, -4096}
+                            << QStringLiteral("-4,096") << QStringLiteral("-4.096");
+    QTest::newRow("touched") << RecordChange{RecordChange::Changed, false, true, 0}
+                             << QStringLiteral("Date") << QStringLiteral("Date");
+    // A size that changed on one side only (unknown on the other).
+    QTest::newRow("size, no difference") << RecordChange{RecordChange::Changed, true, false, 0}
+                                         << QStringLiteral("Size") << QStringLiteral("Size");
+}
+
+void TestRowTexts::changeTexts()
+{
+    QFETCH(RecordChange, change);
+    QFETCH(QString, us);
+    QFETCH(QString, german);
+    QCOMPARE(changeText(change, platform::ProcessFormatSettings::unitedStatesEnglish()), us);
+    QCOMPARE(changeText(change, platform::ProcessFormatSettings::german()), german);
+    TMyRecord r;
+    r.FChange = change;
+    QCOMPARE(columnText(r, kChangeColumn, RowTextOptions(),
+                        platform::ProcessFormatSettings::unitedStatesEnglish()),
+             us);
+    QCOMPARE(columnCaption(kChangeColumn), QStringLiteral("Change"));
 }
 
 void TestRowTexts::pictureSlot_data()

@@ -80,6 +80,38 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 0);
     }
 
+    void swapRecordsExchangesWholeLists()
+    {
+        ResultList shown(us);
+        appendPath(shown, "/old/a");
+        appendPath(shown, "/old/b");
+        ResultList read(us);
+        appendPath(read, "/new/", true, 5);
+        NewRecord changed;
+        changed.fullPath = "/new/c";
+        changed.nameOffset = 5;
+        changed.length16 = 6;
+        changed.change = RecordChange{RecordChange::Added, false, false, 5};
+        read.append(changed);
+        // An order gathered before the exchange no longer applies.
+        ResultList::GatheredOrder stale = shown.gatherOrder({1, 0});
+        shown.swapRecords(read);
+        QCOMPARE(fullNames(shown), (QStringList{"/new/", "/new/c"}));
+        QCOMPARE(shown.at(1).FName, QStringLiteral("c"));
+        QCOMPARE(shown.changeAt(1).kind, RecordChange::Added);
+        QCOMPARE(shown.at(1).FChange.sizeDelta, 5);
+        QVERIFY(shown.hasChanges());
+        QCOMPARE(fullNames(read), (QStringList{"/old/a", "/old/b"}));
+        QVERIFY(!read.hasChanges());
+        shown.applyGathered(std::move(stale));
+        QCOMPARE(fullNames(shown), (QStringList{"/new/", "/new/c"}));
+        // Each list goes on growing from its new records.
+        appendPath(shown, "/new/d");
+        appendPath(read, "/old/e");
+        QCOMPARE(fullNames(shown), (QStringList{"/new/", "/new/c", "/new/d"}));
+        QCOMPARE(fullNames(read), (QStringList{"/old/a", "/old/b", "/old/e"}));
+    }
+
     void rename()
     {
         ResultList list(us);
