@@ -331,9 +331,9 @@ private Q_SLOTS:
         SavedListInfo info;
         QVERIFY(!openList(file, opened, info).isError());
         QCOMPARE(recordTexts(opened), recordTexts(run.results));
-        const ProcessResult folders = runProgram(
-            "sqlite3", {platform::decodePath(file),
-                        "SELECT count(*) - count(DISTINCT path) FROM folder_paths"});
+        const ProcessResult folders =
+            runProgram("sqlite3", {platform::decodePath(file),
+                                   "SELECT count(*) - count(DISTINCT path) FROM folder_paths"});
         QCOMPARE(folders.out.trimmed(), QByteArray("0"));
     }
 
