@@ -2,6 +2,7 @@
 // its reader.
 
 #include "lists/list_file_messages.h"
+#include "lists/ncdu_import.h"
 #include "lists/saved_list.h"
 #include "lists/saved_list_reader.h"
 #include "lists/saved_list_schema.h"
@@ -29,8 +30,7 @@ ListFileError openList(const std::string& path, ResultList& list, SavedListInfo&
     // The JSON export of ncdu (and gdu) is an array: "[1,", blanks allowed
     // before it.
     const size_t first = head.bytes.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && head.bytes[first] == '[') {
-        // The import of ncdu exports goes here.
-    }
+    if (first != std::string::npos && head.bytes[first] == '[')
+        return openNcduExport(path, list, info, cancel, progress);
     return messages::notAList(path);
 }
