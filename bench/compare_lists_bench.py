@@ -23,26 +23,12 @@ The lists are written to a temporary folder (or --keep DIR, where they stay).
 """
 import argparse
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
-import time
+from alternating_runs import alternate, report_lines, timed
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def timed(cmd):
-    """Runs cmd with output to /dev/null; returns (wall seconds, CPU seconds)."""
-    with open(os.devnull, "wb") as null:
-        start = time.monotonic()
-        proc = subprocess.Popen(cmd, stdout=null, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-        elapsed = time.monotonic() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"{' '.join(cmd)} failed ({code})")
-    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def changed_lines(cmd):
@@ -80,22 +66,12 @@ def main():
             "compare lists": [lister, "--compare", older, newer],
             "compare folder": [lister, "--compare", older, root],
         }
-        for cmd in commands.values():  # warm the cache
-            timed(cmd)
-        times = {k: [] for k in commands}
-        for _ in range(args.runs):
-            for k, cmd in commands.items():
-                times[k].append(timed(cmd))
+        stats = alternate(commands, args.runs)
         print(f"{name}: median of {args.runs} alternating runs; "
               f"load {os.getloadavg()[0]:.2f}; "
               f"{changed_lines(commands['compare lists'])} lines of changes")
-        wall = {k: statistics.median(t[0] for t in v) for k, v in times.items()}
-        cpu = {k: statistics.median(t[1] for t in v) for k, v in times.items()}
-        least = {k: min(t[1] for t in v) for k, v in times.items()}
-        for k in commands:
-            print(f"  {k:14} wall {wall[k]:7.3f} s {wall[k] / wall['search']:5.2f} x search   "
-                  f"cpu {cpu[k]:7.3f} s {cpu[k] / cpu['search']:5.2f} x search   "
-                  f"least cpu {least[k]:7.3f} s {least[k] / least['search']:5.2f} x search")
+        for line in report_lines(stats, "search"):
+            print(line)
         if not args.keep:
             os.remove(older)
             os.remove(newer)

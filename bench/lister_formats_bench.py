@@ -14,28 +14,11 @@ run.
 """
 import argparse
 import os
-import statistics
 import subprocess
 import sys
-import time
+from alternating_runs import alternate, report_lines
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def timed(cmd):
-    """Runs cmd with output to /dev/null; returns (wall seconds, CPU seconds).
-
-    The processor time (user and system) of the lister alone varies less
-    than the wall time on a machine that others load."""
-    with open(os.devnull, "wb") as null:
-        start = time.monotonic()
-        proc = subprocess.Popen(cmd, stdout=null, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-        elapsed = time.monotonic() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        sys.exit(f"{' '.join(cmd)} failed ({proc.returncode})")
-    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def output_bytes(cmd):
@@ -69,22 +52,11 @@ def main():
             "--json": [lister, root, "--json", *extra],
             "-0": [lister, root, "-0", *extra],
         }
-        for cmd in forms.values():  # warm the cache
-            timed(cmd)
-        times = {k: [] for k in forms}
-        for _ in range(args.runs):
-            for k, cmd in forms.items():
-                times[k].append(timed(cmd))
+        stats = alternate(forms, args.runs)
         print(f"{name}{' (no sizes)' if args.no_sizes else ''}: "
               f"median of {args.runs} alternating runs; load {os.getloadavg()[0]:.2f}")
-        wall = {k: statistics.median(t[0] for t in v) for k, v in times.items()}
-        cpu = {k: statistics.median(t[1] for t in v) for k, v in times.items()}
-        least = {k: min(t[1] for t in v) for k, v in times.items()}
-        for k, cmd in forms.items():
-            print(f"  {k:8} wall {wall[k]:7.3f} s {wall[k] / wall['rows']:5.2f} x rows   "
-                  f"cpu {cpu[k]:7.3f} s {cpu[k] / cpu['rows']:5.2f} x rows   "
-                  f"least cpu {least[k]:7.3f} s {least[k] / least['rows']:5.2f} x rows   "
-                  f"{output_bytes(cmd) / 1e6:8.1f} MB out")
+        for line, cmd in zip(report_lines(stats, "rows"), forms.values()):
+            print(f"{line}   {output_bytes(cmd) / 1e6:8.1f} MB out")
 
 
 if __name__ == "__main__":

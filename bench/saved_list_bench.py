@@ -24,26 +24,11 @@ is written to a temporary folder (or --keep DIR, where it stays).
 import argparse
 import os
 import sqlite3
-import statistics
-import subprocess
 import sys
 import tempfile
-import time
+from alternating_runs import alternate, report_lines
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def timed(cmd):
-    """Runs cmd with output to /dev/null; returns (wall seconds, CPU seconds)."""
-    with open(os.devnull, "wb") as null:
-        start = time.monotonic()
-        proc = subprocess.Popen(cmd, stdout=null, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-        elapsed = time.monotonic() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"{' '.join(cmd)} failed ({code})")
-    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def record_count(path):
@@ -79,23 +64,13 @@ def main():
             "save": [lister, root, *strategy, "--save", saved],
             "open": [lister, "--open", saved],
         }
-        for cmd in commands.values():  # warm the cache; the save makes the file
-            timed(cmd)
-        times = {k: [] for k in commands}
-        for _ in range(args.runs):
-            for k, cmd in commands.items():
-                times[k].append(timed(cmd))
+        stats = alternate(commands, args.runs)  # its first save makes the file
         size = os.path.getsize(saved)
         records = record_count(saved)
         print(f"{name} ({args.strategy}): median of {args.runs} alternating runs; "
               f"load {os.getloadavg()[0]:.2f}")
-        wall = {k: statistics.median(t[0] for t in v) for k, v in times.items()}
-        cpu = {k: statistics.median(t[1] for t in v) for k, v in times.items()}
-        least = {k: min(t[1] for t in v) for k, v in times.items()}
-        for k in commands:
-            print(f"  {k:7} wall {wall[k]:7.3f} s {wall[k] / wall['search']:5.2f} x search   "
-                  f"cpu {cpu[k]:7.3f} s {cpu[k] / cpu['search']:5.2f} x search   "
-                  f"least cpu {least[k]:7.3f} s {least[k] / least['search']:5.2f} x search")
+        for line in report_lines(stats, "search"):
+            print(line)
         print(f"  file    {size / 1e6:.1f} MB, {records} records, "
               f"{size / max(records, 1):.1f} bytes per record")
         if not args.keep:
