@@ -212,8 +212,7 @@ ListFileError SavedListReader::readInfo(SavedListInfo& info, int64_t& recordCoun
     recordCount = row.integer(29, 0);
     // A folder holding a NUL byte would be searched again cut short there.
     if (!row.ok() || !walkOrder || !kind || !checkKnown ||
-        (origin != "search" && origin != "ncdu") ||
-        info.folder.find('\0') != std::string::npos)
+        (origin != "search" && origin != "ncdu") || info.folder.find('\0') != std::string::npos)
         return damaged(QStringLiteral("its search is not described as the format says"));
     if (sqlite3_step(s) != SQLITE_DONE)
         return damaged(QStringLiteral("it describes more than one search"));

@@ -437,7 +437,11 @@ private Q_SLOTS:
         // QTemporaryDir cannot remove a name that is not UTF-8.
         struct Remove {
             const std::string& path;
-            ~Remove() { ::unlink(path.c_str()) == 0 || ::rmdir(path.c_str()) == 0; }
+            ~Remove()
+            {
+                if (::unlink(path.c_str()) != 0)
+                    ::rmdir(path.c_str());
+            }
         } remove{file};
         const std::string good = savedListOf(tree, folder + "/good");
         const QByteArray list = readFile(good);
