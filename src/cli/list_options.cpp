@@ -188,8 +188,10 @@ std::string setColumns(ListCommand& command, const std::string& value)
     if (list.isEmpty())
         return {};
     for (const QString& name : list.split(QLatin1Char(','))) {
+        // The lister exports no comparison (--compare prints its changes), so
+        // it has no changes to put in their column.
         const int c = exportColumnByName(name.trimmed());
-        if (c < 0)
+        if (c < 0 || c == ColumnChange)
             return "--columns takes name, date, type, size, length and problem, separated by "
                    "commas";
         request.options.columns[size_t(c)] = true;

@@ -563,6 +563,7 @@ private Q_SLOTS:
                                "separated by commas";
         row("columns bad", {"t", "--columns", "bad"}, columns);
         row("columns with an empty one", {"t", "--columns", "name,,size"}, columns);
+        row("columns with the change of a comparison", {"t", "--columns", "name,change"}, columns);
         const char sort[] = "--sort takes name, date, type, size, length or problem, optionally "
                             "followed by :asc or :desc";
         row("sort bad", {"t", "--sort", "bad"}, sort);
