@@ -18,13 +18,13 @@
 
 namespace {
 
-// Appends the records of `spec`: blank-separated items
+// Appends the records of `description`: blank-separated items
 // "path:size:seconds.nanoseconds" ("-" for an unknown size or time, a
 // nanosecond part may be left out); a path ending in "/" or "+" is a
 // folder ("+" is dropped: a folder listed without its subfolders).
-void fill(ResultList& list, const QString& spec)
+void fill(ResultList& list, const QString& description)
 {
-    const QStringList items = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList items = description.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& item : items) {
         const QStringList parts = item.split(QLatin1Char(':'));
         QString path = parts.value(0);
