@@ -17,6 +17,7 @@
 #include "app/save_dialog.h"
 #include "ui/message_dialog.h"
 
+#include "bench_application.h"
 #include "event_loop_meter.h"
 #include <QApplication>
 
@@ -165,16 +166,9 @@ long residentOf(const QString& what, const QString& target)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    setMessageDialogHook([](const MessageDialogRequest& r) {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(r.text));
-        return r.escapeResult;
-    });
+    BenchApplication app(argc, argv);
 
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() == 3 && args[0] == QLatin1String("--resident"))
         return printResident(args[1], args[2]);
     int runs = 3;

@@ -16,6 +16,7 @@
 #include "search/read_ahead.h"
 #include "ui/message_dialog.h"
 
+#include "bench_application.h"
 #include "event_loop_meter.h"
 #include <QApplication>
 
@@ -132,16 +133,9 @@ WindowRun windowSearch(const QString& root, bool sortWhileSearching)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    setMessageDialogHook([](const MessageDialogRequest& r) {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(r.text));
-        return r.escapeResult;
-    });
+    BenchApplication app(argc, argv);
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     int runs = 3;
     QString list = QDir(QCoreApplication::applicationDirPath())
                        .filePath(QStringLiteral("../src/cli/tindrel-list"));

@@ -19,6 +19,7 @@
 #include "app/result_list_model.h"
 #include "ui/message_dialog.h"
 
+#include "bench_application.h"
 #include "event_loop_meter.h"
 #include <QAction>
 #include <QApplication>
@@ -117,18 +118,11 @@ void report(const char* what, const Result& r, qsizetype selected)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    setMessageDialogHook([](const MessageDialogRequest& r) {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(r.text));
-        return r.escapeResult;
-    });
+    BenchApplication app(argc, argv);
 
     qsizetype rows = 1000000;
     qsizetype every = 10;
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--rows"))
             rows = args[++i].toLongLong();
