@@ -60,6 +60,7 @@ void ResultList::clear()
     ShortLock lock(*this);
     records_.clear();
     notes_.clear();
+    pending_.clear();
     hasChanges_ = false;
     paths_.clear();
     ++generation_;
@@ -73,6 +74,7 @@ void ResultList::swapRecords(ResultList& other)
     std::scoped_lock lock(mutex_, other.mutex_);
     records_.swap(other.records_);
     notes_.swap(other.notes_);
+    pending_.swap(other.pending_);
     std::swap(paths_, other.paths_);
     std::swap(hasChanges_, other.hasChanges_);
     // An order gathered from either list no longer applies to it.
@@ -112,6 +114,50 @@ qsizetype ResultList::append(const NewRecord& r)
     }
     publish();
     return qsizetype(records_.size());
+}
+
+ResultList::PendingTicket ResultList::appendPending(const NewRecord& record)
+{
+    NewRecord pending = record;
+    pending.size = kPendingSize;
+    const qsizetype count = append(pending);
+    ShortLock lock(*this);
+    const PendingTicket ticket = nextTicket_++;
+    pending_.push_back(Pending{ticket, size_t(count - 1)});
+    return ticket;
+}
+
+qsizetype ResultList::setPendingTotal(PendingTicket ticket, int64_t size, bool notRead)
+{
+    ShortLock lock(*this);
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [ticket](const Pending& p) { return p.ticket == ticket; });
+    if (it == pending_.end())
+        return -1;
+    const size_t index = it->index;
+    pending_.erase(it);
+    records_[index].size = size;
+    if (notRead) {
+        while (notes_.size() < records_.size())
+            notes_.push_back(Notes());
+        notes_[index].notRead = true;
+    }
+    return qsizetype(index);
+}
+
+qsizetype ResultList::pendingCount() const
+{
+    ShortLock lock(*this);
+    return qsizetype(pending_.size());
+}
+
+qsizetype ResultList::firstPendingIndex() const
+{
+    ShortLock lock(*this);
+    size_t first = records_.size();
+    for (const Pending& p : pending_)
+        first = std::min(first, p.index);
+    return qsizetype(first);
 }
 
 QString ResultList::dateText(const Stored& s) const

@@ -96,6 +96,23 @@ public:
     bool hasChanges() const;
     void setImageIndex(qsizetype index, qint32 slot);
 
+    // A folder record whose total is not summed yet is appended with size
+    // kPendingSize and gets a ticket; setPendingTotal(ticket, ...) fills the
+    // total in later, wherever sorts and removals have moved the record
+    // meanwhile (nothing when it was removed or the list cleared since).
+    // Until then at(), sizeKeys() and RawView give the size as kPendingSize.
+    static constexpr int64_t kPendingSize = -2;
+    using PendingTicket = uint64_t;
+    PendingTicket appendPending(const NewRecord& record);
+    // Fills in a pending total and the folder's notRead mark; returns the
+    // record's index now, -1 when it is gone.
+    qsizetype setPendingTotal(PendingTicket ticket, int64_t size, bool notRead);
+    // How many records wait for their total.
+    qsizetype pendingCount() const;
+    // The lowest index of a record that waits for its total; count() when
+    // none does.
+    qsizetype firstPendingIndex() const;
+
     // RemoveRecordAt: an index beyond the last record changes nothing.
     void RemoveRecordAt(qsizetype index);
     // Removes the records at the given indexes (any order, duplicates
@@ -250,6 +267,14 @@ private:
     mutable std::mutex mutex_;
     mutable std::atomic<int> shortWaiters_{0};
     BlockVector<Stored> records_;
+    // The records that wait for their total: ticket and index, in the
+    // order they were appended.
+    struct Pending {
+        PendingTicket ticket;
+        size_t index;
+    };
+    std::vector<Pending> pending_;
+    PendingTicket nextTicket_ = 0;
     // Empty, or one for each record (notes_[i] is record i's).
     BlockVector<Notes> notes_;
     StoredPaths paths_;

@@ -96,4 +96,9 @@ public:
     // or the file system's bounds kept the walk out of something below it, so its total counts only
     // what was walked. May come after later records were appended.
     virtual void folderIncomplete(qsizetype /*index*/) {}
+
+    // Totals of folder records appended with a pending total were filled in
+    // (ResultList::setPendingTotal). Must not block: the window repaints on
+    // its own thread.
+    virtual void folderTotalsFilled() {}
 };
