@@ -291,7 +291,11 @@ int main(int argc, char** argv)
     }
 
     // Warm the cache once, then alternate the three so that drift hits all.
+    // The lister's peak is read after its first run, while this process is
+    // still small: a child's peak counts what it shared with this process
+    // before it started the lister.
     coreSeconds(list, root);
+    const long listerPeakKiB = childrenPeakKiB();
     std::vector<double> core;
     StrategyFigures grouped, asFound;
     WindowRun last;
@@ -306,8 +310,6 @@ int main(int argc, char** argv)
             f.stalls.push_back(last.stallMs);
         }
     }
-    // Only the lister has run as a child so far.
-    const long listerPeakKiB = childrenPeakKiB();
     grouped.residentKiB = residentOf(Strategy::Grouped, root);
     asFound.residentKiB = residentOf(Strategy::AsFound, root);
     const WindowRun sorted = windowSearch(root, Strategy::Grouped, true);
