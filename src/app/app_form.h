@@ -82,6 +82,9 @@ public:
     // While the last search could not read some entries: "3 entries not
     // read", a link that opens Entries Not Read.
     QLabel* notReadPanel = nullptr;
+    // After a sort by size that met folder totals still being summed:
+    // how many are still summed, or that sorting again places them.
+    QLabel* sortNotePanel = nullptr;
     // At the right end, while any filter is on: "Filters: size ≥ 1 MB, ...".
     ElidedLabel* filtersPanel = nullptr;
     // Beside the directory, while the list shown was opened from a file:
@@ -106,6 +109,10 @@ public:
     QString SelectedFolder;
     bool ShowAsFound = false;
     std::atomic<bool> StopRequested{false};
+    // Set (on the search's worker) when folder totals that were being
+    // summed were filled in; the window shows them on its next tick of
+    // followSearch, once for any number of folders.
+    std::atomic<bool> folderTotalsFilled{false};
     QElapsedTimer SearchStopwatch;
     ResultList resultList;
     SearchIconList SearchIconList1;
@@ -146,6 +153,10 @@ public:
     void MyThreadTerminate(const std::optional<SearchError>& error);
     void ShowInterrupted(const QString& elapsedText);
     void KacItemVarGuncelle();
+    // One tick of following the list a search fills: the rows up to the
+    // published count, and the totals filled in since the last tick
+    // (folderTotalsFilled) with the note of a sort made before them.
+    void followSearch();
     void ImageListSifirla();
 
     // Folder choice and drops.
@@ -267,6 +278,8 @@ private:
     void sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error);
     // The sort arrow on the header of the column the list was last sorted by.
     void showSortIndicator();
+    // Shows sortNotePanel as sortedWithPendingTotals_ and the list are now.
+    void showPendingSortNote();
 
     // Window size and place, column widths and order (app_form_layout.cpp).
     void setUpColumns();
@@ -296,6 +309,8 @@ private:
     QString savedColumnOrder_;
     int sortIndicatorColumn_ = -1; // none
     bool sortIndicatorDescending_ = false;
+    // The sort applied last read sizes while some totals were being summed.
+    bool sortedWithPendingTotals_ = false;
     // Start was asked for while the previous worker was still ending.
     bool startPending_ = false;
     SearchFilters filters_;

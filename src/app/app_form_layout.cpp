@@ -176,6 +176,9 @@ void TAppForm::createLayout()
     StatusBar1->addWidget(notReadPanel);
     notReadPanel->hide();
     connect(notReadPanel, &QLabel::linkActivated, this, [this] { EntriesNotRead1Click(); });
+    sortNotePanel = named(new QLabel(StatusBar1), "sortNotePanel");
+    StatusBar1->addWidget(sortNotePanel);
+    sortNotePanel->hide();
     StatusBar1->addWidget(searchProgressPanel, 1);
     listSourcePanel = named(new ElidedLabel(QString(), StatusBar1), "listSourcePanel");
     StatusBar1->addWidget(listSourcePanel, 1);

@@ -148,6 +148,8 @@ void TAppForm::listReplaced()
     model_->resetToStore();
     sortIndicatorColumn_ = -1;
     showSortIndicator();
+    sortedWithPendingTotals_ = false;
+    showPendingSortNote();
     Button2->setEnabled(true);
 }
 

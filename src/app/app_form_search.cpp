@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -109,6 +110,9 @@ void TAppForm::startSearch()
         sort_->listCleared(); // a sort still computed is not applied
     pendingSorts_.clear();
     model_->clearAll();
+    folderTotalsFilled.store(false);
+    sortedWithPendingTotals_ = false;
+    showPendingSortNote();
     listCheck_ = std::exchange(requestedCheck_, std::nullopt);
     showListColumn(kProblemColumn, listCheck_.has_value());
     ImageListSifirla();
@@ -148,13 +152,15 @@ void TAppForm::startSearch()
         steps.terminated = [this](const std::optional<SearchError>& error) {
             MyThreadTerminate(error);
         };
+        // On the worker: only the flag that the next tick reads.
+        steps.totalsFilled = [this] { folderTotalsFilled.store(true, std::memory_order_release); };
         search_ = std::make_unique<SearchRun>(resultList, formats, StopRequested, SearchStopwatch,
                                               *channel_, std::move(steps));
     }
     if (!rowTimer_) {
         rowTimer_ = new QTimer(this);
         rowTimer_->setInterval(kRowCountInterval);
-        connect(rowTimer_, &QTimer::timeout, model_, &ResultListModel::syncRowCount);
+        connect(rowTimer_, &QTimer::timeout, this, &TAppForm::followSearch);
     }
     rowTimer_->start();
     searchProgressPanel->clear();
@@ -205,10 +211,20 @@ void TAppForm::restoreAfterSearch()
     if (progressTimer_)
         progressTimer_->stop();
     searchProgressPanel->clear();
-    model_->syncRowCount();
+    followSearch();
+    showPendingSortNote();
     setOptionsEnabled(true);
     Button1->setText(QStringLiteral("Start"));
     Button2->setEnabled(true);
+}
+
+void TAppForm::followSearch()
+{
+    model_->syncRowCount();
+    if (folderTotalsFilled.exchange(false, std::memory_order_acquire)) {
+        model_->totalsFilled();
+        showPendingSortNote();
+    }
 }
 
 void TAppForm::showSearchProgress()

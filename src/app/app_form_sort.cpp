@@ -3,11 +3,15 @@
 #include "app/busy_indicator.h"
 #include "app/form_export.h"
 #include "app/result_list_model.h"
+#include "listview/pending_sort_note.h"
 #include "session/sort_run.h"
 #include "ui/message_dialog.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
+#include <optional>
+#include <utility>
 
 // A header click sorts the store by that column. The order is computed and
 // the records gathered in it on a thread of its own; here they are put in
@@ -46,17 +50,34 @@ void TAppForm::runNextSort()
     busy_->begin(QStringLiteral("Sorting..."));
     const auto [column, descending] = pendingSorts_.front();
     pendingSorts_.pop_front();
+    // The sizes it reads may include totals still being summed: they are
+    // placed apart, and the status bar says so. A total filled in while the
+    // keys are read counts as pending here; the note then asks for one sort
+    // more than needed, never one less.
+    const bool withPendingTotals = columnSortReadsSizes(column) && resultList.pendingCount() > 0;
     // Not running (checked above): the sort starts.
     [[maybe_unused]] const bool started =
         sort_->start(column, descending,
-                     [this, column = column, descending = descending](
+                     [this, column = column, descending = descending, withPendingTotals](
                          ResultList::GatheredOrder sorted, std::optional<SearchError> error) {
                          if (!error && sorted.isValid()) {
                              sortIndicatorColumn_ = column;
                              sortIndicatorDescending_ = descending;
+                             sortedWithPendingTotals_ = withPendingTotals;
                          }
                          sortFinished(std::move(sorted), std::move(error));
                      });
+}
+
+void TAppForm::showPendingSortNote()
+{
+    if (!sortedWithPendingTotals_) {
+        sortNotePanel->hide();
+        sortNotePanel->clear();
+        return;
+    }
+    sortNotePanel->setText(pendingSortNoteText(resultList.pendingCount(), formats));
+    sortNotePanel->show();
 }
 
 void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<SearchError> error)
@@ -70,6 +91,7 @@ void TAppForm::sortFinished(ResultList::GatheredOrder sorted, std::optional<Sear
         resultList.applyGathered(std::move(sorted));
         model_->recordsReordered();
         ListView1->viewport()->update();
+        showPendingSortNote();
     }
     showSortIndicator();
     runNextSort();

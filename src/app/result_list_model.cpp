@@ -175,6 +175,15 @@ void ResultListModel::resetToStore()
     endResetModel();
 }
 
+void ResultListModel::totalsFilled()
+{
+    invalidate();
+    // The view repaints what it shows of the column; rows out of sight are
+    // read when they come into view.
+    if (rows_ > 0)
+        Q_EMIT dataChanged(index(0, kSizeColumn), index(int(rows_ - 1), kSizeColumn));
+}
+
 bool ResultListModel::isConsistent() const
 {
     return rows_ <= results_.count();

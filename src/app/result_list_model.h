@@ -21,7 +21,8 @@ class SearchIconList;
 // Change column where it is not a comparison. A folder
 // whose total misses something that could not be read shows a mark beside
 // its size (kNotReadRole true) and, over the whole row, the tooltip the
-// window's provider gives for it.
+// window's provider gives for it. A folder whose total is still being
+// summed shows pendingSizeText() as its size until totalsFilled().
 //
 // A row is decoded once and kept in a small cache, since the view asks for
 // every column and role separately; any change of the list or of the
@@ -67,6 +68,10 @@ public:
     void recordsReordered();
     // After records were removed or changed in place.
     void resetToStore();
+    // After folder totals that were being summed were filled in: the size
+    // column (its text and its mark of entries not read) is shown anew for
+    // every row. One call covers any number of folders.
+    void totalsFilled();
 
     // True when the view's row count is within the filled records.
     bool isConsistent() const;

@@ -123,7 +123,7 @@ QStringList columnTextSamples(int column, const platform::ProcessFormatSettings&
         samples = {fileTypeText(), folderTypeText()};
         break;
     case 3:
-        samples.append(sizeText(999'999'999'999'999, formats));
+        samples << sizeText(999'999'999'999'999, formats) << pendingSizeText();
         break;
     case 4:
         samples.append(QStringLiteral("99999"));

@@ -231,7 +231,15 @@ std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool
         keys.reserve(sizes.size());
         for (size_t i = 0; i < sizes.size(); ++i)
             keys.push_back(NumberKey{sizes[i], qsizetype(i)});
-        return sortNumbers(keys, descending);
+        // Totals still being summed keep their list order among themselves,
+        // in either direction (the negation of a descending sort is undone
+        // here).
+        return sortedOrder(keys, descending, [descending](const NumberKey& a, const NumberKey& b) {
+            if (a.key == ResultList::kPendingSize && b.key == ResultList::kPendingSize)
+                return descending ? compareNumbers(b.index, a.index)
+                                  : compareNumbers(a.index, b.index);
+            return compareSizes(a.key, b.key);
+        });
     }
     case 5:
         return sortTexts(problemTexts(list.problemKeys(n)), descending);

@@ -28,7 +28,8 @@ struct ColumnSortState {
 // "File" < "Folder", a text before every longer text that begins with it).
 int compareNames(QStringView left, QStringView right);
 int compareTypes(QStringView left, QStringView right);
-// Sizes as signed 64-bit numbers: -1 (unknown) before 0.
+// Sizes as signed 64-bit numbers: -1 (unknown) before 0, and a folder total
+// still being summed (ResultList::kPendingSize) before both.
 int compareSizes(qint64 left, qint64 right);
 // Dates read with the formats that wrote them, compared in time. An empty
 // text (a date that could not be read) comes before every date; a text that
@@ -59,7 +60,9 @@ int CompareLengthTexts(QStringView left, QStringView right, QChar thousandSepara
 // first), column 6 by the size difference of a comparison
 // (RecordChange::sizeDelta: the largest loss first, a change of the date
 // alone among the differences of 0). A column outside 0..6 gives the order
-// as it stands.
+// as it stands. Sorting by size sorts the sizes known: the folders whose
+// totals are still being summed come first (last when descending), in the
+// order they had in the list.
 std::vector<qsizetype> computeSortOrder(const ResultList& list, int column, bool descending,
                                         const platform::DateTextFormat& dateFormat,
                                         QChar thousandSeparator);

@@ -88,7 +88,14 @@ QString sizeText(qint64 size, const platform::ProcessFormatSettings& formats)
 {
     if (size == -1)
         return QString::fromLatin1(kUnknownSizeText);
+    if (size == ResultList::kPendingSize)
+        return pendingSizeText();
     return GroupedNumberText(size, formats);
+}
+
+QString pendingSizeText()
+{
+    return QStringLiteral("Summing...");
 }
 
 QString columnText(const TMyRecord& record, int column, const RowTextOptions& options,
@@ -151,7 +158,7 @@ void RowTextBytes::append(std::string& out, const ResultList::RawView& r)
     out.append(r.folder ? folderType_ : fileType_);
     out.push_back('\t');
     const auto digit = [&out](char c) { out.push_back(c); };
-    if (r.size == -1)
+    if (r.size == -1 || r.size == ResultList::kPendingSize)
         out.append(kUnknownSizeText);
     else
         forEachGroupedDigit(r.size, digit, [this, &out] { out.append(thousandSeparator_); });

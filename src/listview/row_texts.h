@@ -58,8 +58,12 @@ struct RowTextOptions {
     QString SourceDirectory; // the directory label's text
 };
 
-// Size column: "-" for -1 (unknown), otherwise the grouped number.
+// Size column: "-" for -1 (unknown), pendingSizeText() for a folder whose
+// total is still being summed (ResultList::kPendingSize), otherwise the
+// grouped number.
 QString sizeText(qint64 size, const platform::ProcessFormatSettings& formats);
+// "Summing...": the size of a folder whose total is not known yet.
+QString pendingSizeText();
 
 // The text of one column (0..6) of a record: the name text, FDate, FType,
 // the size text, FLength, FProblem, the change text (changeText); an empty
@@ -75,7 +79,9 @@ RowTexts makeRowTexts(const TMyRecord& record, const RowTextOptions& options,
 // The row texts of stored records as UTF-8 bytes, for writing many records
 // at once (the command-line lister): the five texts that makeRowTexts gives
 // with the default options (the full path in column 0), each column by the
-// same rule, without decoding the record. Column 0 holds the path bytes as
+// same rule, without decoding the record (a total still being summed is
+// written as an unknown size: files get no text that stands for a moment of
+// the search). Column 0 holds the path bytes as
 // they are, so a name that is not UTF-8 comes out as the name itself. One
 // writer per thread: it keeps the text of the last date it wrote.
 class RowTextBytes {

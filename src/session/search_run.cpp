@@ -28,6 +28,12 @@ public:
 
     void entrySkipped(std::string_view path, int error) override { skipped_.add(path, error); }
 
+    void folderTotalsFilled() override
+    {
+        if (steps_.totalsFilled)
+            steps_.totalsFilled();
+    }
+
 private:
     const SearchOptions options_;
     BackgroundJob& job_;

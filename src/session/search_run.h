@@ -31,6 +31,10 @@ public:
         std::function<void(bool interrupted)> finished;
         // The worker has ended and was joined; error holds what ended it.
         std::function<void(const std::optional<SearchError>& error)> terminated;
+        // Totals of folder records appended with a pending total were
+        // filled in. The one step called on the worker thread: it must not
+        // block (note it, and show it on the interface thread's own timer).
+        std::function<void()> totalsFilled;
     };
 
     SearchRun(ResultList& results, const platform::ProcessFormatSettings& formats,

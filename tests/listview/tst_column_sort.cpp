@@ -179,6 +179,8 @@ private Q_SLOTS:
     void recordsAppendedMeanwhileStayBehind();
     void sortsByProblemText();
     void sortsBySizeDifference();
+    void pendingTotalsKeepTheirOrder_data();
+    void pendingTotalsKeepTheirOrder();
 };
 
 void TestColumnSort::headerClicks()
@@ -654,6 +656,51 @@ void TestColumnSort::sortsBySizeDifference()
     QCOMPARE(list.at(4).FChange.kind, RecordChange::Added);
     sortResultListByColumn(list, kChangeColumn, true, list.dateFormat(), QLatin1Char(','));
     QCOMPARE(names(list), (QStringList{"added", "grown", "touched", "removed", "shrunk"}));
+}
+
+void TestColumnSort::pendingTotalsKeepTheirOrder_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList pending{"/r/p1/", "/r/p2/", "/r/p3/", "/r/p4/", "/r/p5/", "/r/p6/"};
+    QTest::newRow("ascending") << false
+                               << (pending + QStringList{"/r/unknown", "/r/zero", "/r/seven",
+                                                         "/r/done/", "/r/big"});
+    QTest::newRow("descending")
+        << true
+        << (QStringList{"/r/big", "/r/done/", "/r/seven", "/r/zero", "/r/unknown"} + pending);
+}
+
+// Folders whose totals are still being summed are sorted apart from every
+// size, known or unknown, and keep the order the walk gave them.
+void TestColumnSort::pendingTotalsKeepTheirOrder()
+{
+    QFETCH(bool, descending);
+    QFETCH(QStringList, expected);
+    ResultList list(usFormats());
+    const auto pending = [&list](const char* path) {
+        const std::string bytes(path);
+        NewRecord r;
+        r.fullPath = bytes;
+        r.length16 = uint32_t(bytes.size());
+        r.folder = true;
+        r.localMinute = platform::kNoLocalMinute;
+        return list.appendPending(r);
+    };
+    pending("/r/p1/");
+    append(list, Row{"/r/seven", false, 7});
+    pending("/r/p2/");
+    pending("/r/p3/");
+    append(list, Row{"/r/unknown", false, -1});
+    pending("/r/p4/");
+    append(list, Row{"/r/big", false, 1'000'000});
+    const ResultList::PendingTicket done = pending("/r/done/");
+    pending("/r/p5/");
+    append(list, Row{"/r/zero", false, 0});
+    pending("/r/p6/");
+    list.setPendingTotal(done, 500, false);
+    sortResultListByColumn(list, 3, descending, list.dateFormat(), QLatin1Char(','));
+    QCOMPARE(paths(list), expected);
 }
 
 QTEST_GUILESS_MAIN(TestColumnSort)

@@ -1,8 +1,12 @@
 #include "listview/row_texts.h"
 
 #include "listview/change_text.h"
+#include "platform/local_time.h"
+#include "search/result_list.h"
 
+#include <QStringList>
 #include <QTest>
+#include <string>
 
 Q_DECLARE_METATYPE(RecordChange)
 
@@ -15,6 +19,7 @@ private Q_SLOTS:
     void nameText_data();
     void nameText();
     void columnTexts();
+    void rowTextBytesSizes();
     void changeTexts_data();
     void changeTexts();
     void pictureSlot_data();
@@ -162,8 +167,44 @@ void TestRowTexts::columnTexts()
     QCOMPARE(columnText(r, 3, options, us), QStringLiteral("-"));
     r.FSize = 0;
     QCOMPARE(columnText(r, 3, options, us), QStringLiteral("0"));
+    // A folder total still being summed: a text of its own, never "-2".
+    r.FSize = ResultList::kPendingSize;
+    QCOMPARE(columnText(r, 3, options, us), pendingSizeText());
+    QVERIFY(!pendingSizeText().contains(QLatin1Char('2')));
     r.FDate.clear();
     QCOMPARE(columnText(r, 1, options, us), QString());
+}
+
+// The lister's bytes: an unknown size and a total not summed yet are both
+// written as "-".
+void TestRowTexts::rowTextBytesSizes()
+{
+    const auto us = platform::ProcessFormatSettings::unitedStatesEnglish();
+    ResultList list(us);
+    for (const int64_t size : {int64_t(1234567), int64_t(-1)}) {
+        NewRecord r;
+        r.fullPath = "/d/a";
+        r.nameOffset = 3;
+        r.length16 = 4;
+        r.size = size;
+        r.localMinute = platform::kNoLocalMinute;
+        list.append(r);
+    }
+    NewRecord folder;
+    folder.fullPath = "/d/sub/";
+    folder.length16 = 6;
+    folder.folder = true;
+    folder.localMinute = platform::kNoLocalMinute;
+    list.appendPending(folder);
+
+    RowTextBytes bytes(list.dateFormat(), us);
+    QStringList sizes;
+    list.forEachRaw([&](const ResultList::RawView& view) {
+        std::string out;
+        bytes.append(out, view);
+        sizes << QString::fromStdString(out).split(QLatin1Char('\t')).value(3);
+    });
+    QCOMPARE(sizes, (QStringList{"1,234,567", "-", "-"}));
 }
 
 void TestRowTexts::changeTexts_data()
