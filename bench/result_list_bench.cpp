@@ -138,6 +138,8 @@ private:
         r.length16 = uint32_t(platform::decodedLength(path));
         r.folder = folder;
         r.size = folder ? -1 : int64_t(st.st_size);
+        r.mtime = st.st_mtim.tv_sec;
+        r.mtimeNanos = uint32_t(st.st_mtim.tv_nsec);
         r.localMinute = clock_.localMinute(st.st_mtim.tv_sec);
         list_.append(r);
     }

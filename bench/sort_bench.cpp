@@ -52,7 +52,10 @@ private:
         r.length16 = uint32_t(platform::decodedLength(path));
         r.folder = folder;
         r.size = size;
-        r.localMinute = minute;
+        // A time within the minute, as a walk reads it, and its local minute.
+        r.mtime = minute * 60 + int64_t(path.size() % 60);
+        r.mtimeNanos = uint32_t(path.size() * 7919 % 1000000000);
+        r.localMinute = clock_.localMinute(r.mtime);
         list_.append(r);
     }
 
@@ -94,6 +97,7 @@ private:
 
     ResultList& list_;
     qsizetype target_;
+    platform::LocalTimeConverter clock_;
     int rootCount_ = 0;
     std::mt19937_64 random_{20240314};
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <new>
 
 namespace platform {
 namespace {
@@ -32,7 +34,17 @@ int32_t utcOffsetAt(int64_t utcSeconds)
     return static_cast<int32_t>(tm.tm_gmtoff);
 }
 
-LocalTimeConverter::LocalTimeConverter() : slots_(std::make_unique<Slot[]>(kSlots)) {}
+LocalTimeConverter::LocalTimeConverter()
+    : slots_(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot))))
+{
+    if (!slots_)
+        throw std::bad_alloc();
+}
+
+void LocalTimeConverter::FreeSlots::operator()(Slot* slots) const noexcept
+{
+    std::free(slots);
+}
 
 LocalTimeConverter::~LocalTimeConverter() = default;
 
@@ -43,8 +55,9 @@ int64_t LocalTimeConverter::localMinute(int64_t utcSeconds)
     constexpr int64_t kDay = 86400;
     const int64_t day = floorDiv(utcSeconds, kDay);
     Slot& slot = slots_[static_cast<uint64_t>(day) % kSlots];
-    if (slot.day != day) {
+    if (!slot.known || slot.day != day) {
         const int64_t start = day * kDay;
+        slot.known = true;
         slot.day = day;
         slot.offset = utcOffsetAt(start);
         slot.uniform = utcOffsetAt(start + kDay - 1) == slot.offset;

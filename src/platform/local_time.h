@@ -23,12 +23,18 @@ public:
 
 private:
     static constexpr int kSlots = 1 << 15; // days: about 90 years
+    // All zero until a day is looked up: the table takes memory only for
+    // the pages of the days met.
     struct Slot {
-        int64_t day = INT64_MIN;
-        int32_t offset = 0;
-        bool uniform = false;
+        int64_t day;
+        int32_t offset;
+        bool uniform;
+        bool known;
     };
-    std::unique_ptr<Slot[]> slots_;
+    struct FreeSlots {
+        void operator()(Slot* slots) const noexcept;
+    };
+    std::unique_ptr<Slot[], FreeSlots> slots_;
 };
 
 // The offset of local time from universal time, in seconds, at that time

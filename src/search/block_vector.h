@@ -28,7 +28,10 @@ public:
     {
         if ((size_ >> BlockBits) == blocks_.size()) {
             blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlockItems));
-            platform::prefault(blocks_.back().get(), kBlockItems * sizeof(T));
+            // A sequence that fills one block is filled; the first may stay
+            // nearly empty, and takes only the pages it fills.
+            if (blocks_.size() > 1)
+                platform::prefault(blocks_.back().get(), kBlockItems * sizeof(T));
         }
         (*this)[size_] = item;
         ++size_;

@@ -59,6 +59,7 @@ void ResultList::clear()
 {
     ShortLock lock(*this);
     records_.clear();
+    wide_.clear();
     notes_.clear();
     pending_.clear();
     hasChanges_ = false;
@@ -73,6 +74,7 @@ void ResultList::swapRecords(ResultList& other)
         return;
     std::scoped_lock lock(mutex_, other.mutex_);
     records_.swap(other.records_);
+    wide_.swap(other.wide_);
     notes_.swap(other.notes_);
     pending_.swap(other.pending_);
     std::swap(paths_, other.paths_);
@@ -98,13 +100,9 @@ qsizetype ResultList::append(const NewRecord& r)
     const StoredPaths::Ref ref = paths_.add(r.fullPath, split, r.length16,
                                             wholeName ? StoredPaths::kUncounted : r.nameLength16);
     Stored s;
-    s.size = r.size;
-    s.localMinute = r.localMinute;
-    s.mtime = r.mtime;
-    s.mtimeNanos = r.mtimeNanos;
     s.folder = ref.folder;
     s.name = ref.name | (r.folder ? kFolderBit : 0) | (wholeName ? kWholeNameBit : 0);
-    s.imageIndex = r.folder ? 0 : -1;
+    store(s, Wide{r.size, r.localMinute, r.mtime, r.mtimeNanos, r.folder ? 0 : -1});
     records_.push_back(s);
     if (!r.problems.isEmpty() || r.notRead || !r.change.isNone() || !notes_.empty()) {
         while (notes_.size() + 1 < records_.size())
@@ -136,7 +134,10 @@ qsizetype ResultList::setPendingTotal(PendingTicket ticket, int64_t size, bool n
         return -1;
     const size_t index = it->index;
     pending_.erase(it);
-    records_[index].size = size;
+    Stored& s = records_[index];
+    Wide fields = fieldsOf(s);
+    fields.size = size;
+    store(s, fields);
     if (notRead) {
         while (notes_.size() < records_.size())
             notes_.push_back(Notes());
@@ -160,11 +161,54 @@ qsizetype ResultList::firstPendingIndex() const
     return qsizetype(first);
 }
 
+bool ResultList::pack(Stored& s, const Wide& w) const
+{
+    constexpr uint64_t kSlotLimit = uint64_t(1) << (64 - kSizeBits);
+    if (w.size < -2 || w.size > int64_t(kSizeMask) - 2 || w.imageIndex < -1 ||
+        uint64_t(int64_t(w.imageIndex) + 1) >= kSlotLimit)
+        return false;
+    uint64_t time = kNoTimeNanos;
+    if (w.mtime == kNoFileTime) {
+        if (w.localMinute != platform::kNoLocalMinute || w.mtimeNanos != 0)
+            return false;
+    } else {
+        constexpr int64_t kSecondsLimit = int64_t(1) << (63 - kNanosBits);
+        if (w.mtime < -kSecondsLimit || w.mtime >= kSecondsLimit || w.mtimeNanos >= kNoTimeNanos ||
+            w.localMinute != derivedMinute(w.mtime))
+            return false;
+        time = (uint64_t(w.mtime) << kNanosBits) | w.mtimeNanos;
+    }
+    s.sizeWord = uint64_t(w.size + 2) | (uint64_t(int64_t(w.imageIndex) + 1) << kSizeBits);
+    s.timeWord = time;
+    return true;
+}
+
+ResultList::Wide ResultList::fieldsOf(const Stored& s) const
+{
+    if (isWide(s))
+        return wide_[s.sizeWord];
+    return Wide{sizeOf(s), localMinuteOf(s), mtimeOf(s), nanosOf(s), imageIndexOf(s)};
+}
+
+void ResultList::store(Stored& s, const Wide& w)
+{
+    // A record once wide keeps its entry.
+    if (isWide(s)) {
+        wide_[s.sizeWord] = w;
+    } else if (!pack(s, w)) {
+        s.sizeWord = wide_.size();
+        s.timeWord = 0;
+        s.name |= kWideBit;
+        wide_.push_back(w);
+    }
+}
+
 QString ResultList::dateText(const Stored& s) const
 {
-    if (s.localMinute == platform::kNoLocalMinute)
+    const int64_t minute = localMinuteOf(s);
+    if (minute == platform::kNoLocalMinute)
         return QString();
-    return dates_.format(s.localMinute);
+    return dates_.format(minute);
 }
 
 QString ResultList::decodeFullName(const Stored& s) const
@@ -188,8 +232,9 @@ ResultList::RawView ResultList::rawView(size_t index, std::string& path) const
     path.clear();
     paths_.appendPath(path, ref);
     const Notes notes = notesOf(index);
-    return RawView{path,           isFolder(s),   s.size,  s.localMinute, paths_.length16(ref),
-                   notes.problems, notes.notRead, s.mtime, s.mtimeNanos,  notes.change};
+    const Wide w = fieldsOf(s);
+    return RawView{path,           isFolder(s),   w.size,  w.localMinute, paths_.length16(ref),
+                   notes.problems, notes.notRead, w.mtime, w.mtimeNanos,  notes.change};
 }
 
 TMyRecord ResultList::decode(size_t index) const
@@ -200,8 +245,8 @@ TMyRecord ResultList::decode(size_t index) const
     r.FName = s.name & kWholeNameBit ? r.FFullName : platform::decodePath(paths_.name(refOf(s)));
     r.FDate = dateText(s);
     r.FType = isFolder(s) ? folderTypeText() : fileTypeText();
-    r.FSize = s.size;
-    r.FImageIndex = s.imageIndex;
+    r.FSize = sizeOf(s);
+    r.FImageIndex = imageIndexOf(s);
     r.FLength = QString::number(paths_.length16(refOf(s)));
     const Notes notes = notesOf(index);
     r.FProblem = nameProblemText(notes.problems);
@@ -237,7 +282,7 @@ bool ResultList::isFolderAt(qsizetype index) const
 qint32 ResultList::imageIndexAt(qsizetype index) const
 {
     ShortLock lock(*this);
-    return records_[checked(index)].imageIndex;
+    return imageIndexOf(records_[checked(index)]);
 }
 
 NameProblems ResultList::problemsAt(qsizetype index) const
@@ -267,8 +312,12 @@ bool ResultList::hasChanges() const
 void ResultList::setImageIndex(qsizetype index, qint32 slot)
 {
     ShortLock lock(*this);
-    if (index >= 0 && size_t(index) < records_.size())
-        records_[size_t(index)].imageIndex = slot;
+    if (index < 0 || size_t(index) >= records_.size())
+        return;
+    Stored& s = records_[size_t(index)];
+    Wide fields = fieldsOf(s);
+    fields.imageIndex = slot;
+    store(s, fields);
 }
 
 void ResultList::RemoveRecordAt(qsizetype index)
@@ -337,7 +386,7 @@ void ResultList::renameRecord(qsizetype index, const QString& newPath)
     Stored& s = records_[size_t(index)];
     const StoredPaths::Ref ref = paths_.addSeparate(bytes, split, uint32_t(newPath.size()));
     s.folder = ref.folder;
-    s.name = ref.name | (s.name & kFolderBit);
+    s.name = ref.name | (s.name & (kFolderBit | kWideBit));
 }
 
 template <typename Key, typename Read>
@@ -381,7 +430,7 @@ std::vector<QString> ResultList::dateTexts(qsizetype n) const
 
 std::vector<int64_t> ResultList::minuteKeys(qsizetype n) const
 {
-    return readKeys<int64_t>(n, [](const Stored& s) { return s.localMinute; });
+    return readKeys<int64_t>(n, [this](const Stored& s) { return localMinuteOf(s); });
 }
 
 std::vector<bool> ResultList::folderKeys(qsizetype n) const
@@ -393,7 +442,7 @@ std::vector<bool> ResultList::folderKeys(qsizetype n) const
 
 std::vector<int64_t> ResultList::sizeKeys(qsizetype n) const
 {
-    return readKeys<int64_t>(n, [](const Stored& s) { return s.size; });
+    return readKeys<int64_t>(n, [this](const Stored& s) { return sizeOf(s); });
 }
 
 std::vector<QString> ResultList::lengthTexts(qsizetype n) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date_text.h"
+#include "platform/local_time.h"
 #include "search/block_vector.h"
 #include "search/my_record.h"
 #include "search/name_check.h"
@@ -49,9 +50,10 @@ struct NewRecord {
 // blocks), so a row is never read half-filled, and count() never exceeds the
 // filled records.
 //
-// Records are stored compactly (40 bytes each in fixed blocks, the date as a
-// local minute and as the exact UTC time, the path as its folder's prefix, stored once per folder,
-// and its own name); at() decodes one into the TMyRecord form. The problems a check of names and
+// Records are stored compactly (24 bytes each in fixed blocks, the date as
+// the exact UTC time, its local minute worked out when read, the path as its
+// folder's prefix, stored once per folder, and its own name); at() decodes
+// one into the TMyRecord form. The problems a check of names and
 // paths found and the mark of a folder whose total misses something not read are kept beside the
 // records, and only once a record has one: a list without them spends nothing on them. They follow
 // the records through sorts and removals.
@@ -208,18 +210,32 @@ public:
     }
 
 private:
-#pragma pack(push, 4)
+    // A record in 24 bytes. The fields fit their packed form in nearly every
+    // record; a record with one that does not (a size of 16 TiB or more, an
+    // icon slot of a million or more, a time outside the years 1698 to 2242
+    // or its local minute not the one the list's clock gives) keeps all of
+    // them in full in wide_, and sizeWord holds the index of that entry.
     struct Stored {
+        uint64_t sizeWord; // size + 2 (kSizeBits), then icon slot + 1
+        uint64_t timeWord; // UTC seconds (signed, from bit kNanosBits on), nanoseconds
+        uint32_t folder;   // the path: StoredPaths::Ref{folder, name & kNameOffsetMask}
+        uint32_t name;     // with kFolderBit, kWholeNameBit and kWideBit
+    };
+    static_assert(sizeof(Stored) == 24);
+    // The fields of a record in full.
+    struct Wide {
         int64_t size;
         int64_t localMinute;
-        int64_t mtime; // UTC seconds, kNoFileTime: none
+        int64_t mtime;
         uint32_t mtimeNanos;
-        uint32_t folder; // the path: StoredPaths::Ref{folder, name & kNameOffsetMask}
-        uint32_t name;   // with kFolderBit and kWholeNameBit
         int32_t imageIndex;
     };
-#pragma pack(pop)
-    static_assert(sizeof(Stored) == 40);
+    static constexpr unsigned kSizeBits = 44;
+    static constexpr unsigned kNanosBits = 30;
+    static constexpr uint64_t kSizeMask = (uint64_t(1) << kSizeBits) - 1;
+    static constexpr uint64_t kNanosMask = (uint64_t(1) << kNanosBits) - 1;
+    // The nanoseconds of a record without a time.
+    static constexpr uint64_t kNoTimeNanos = kNanosMask;
     // What is kept beside a record, once any record has some.
     struct Notes {
         NameProblems problems;
@@ -229,32 +245,65 @@ private:
     static constexpr uint32_t kFolderBit = 1u << 31;
     // FName is the whole path, not the part behind the prefix.
     static constexpr uint32_t kWholeNameBit = 1u << 30;
+    // The fields are in wide_[sizeWord].
+    static constexpr uint32_t kWideBit = 1u << 29;
     static constexpr uint32_t kNameOffsetMask = StoredPaths::kNameOffsetLimit - 1;
-    static_assert(((kFolderBit | kWholeNameBit) & kNameOffsetMask) == 0);
+    static_assert(((kFolderBit | kWholeNameBit | kWideBit) & kNameOffsetMask) == 0);
 
     struct ShortLock;
     void yieldToShortOperations() const;
     template <typename Key, typename Read> std::vector<Key> readKeys(qsizetype n, Read read) const;
-    static StoredPaths::Ref refOf(const Stored& s)
+    static StoredPaths::Ref refOf(const Stored& s) { return {s.folder, s.name & kNameOffsetMask}; }
+    static bool isFolder(const Stored& s) { return s.name & kFolderBit; }
+    static bool isWide(const Stored& s) { return s.name & kWideBit; }
+    // The packed fields of a record; false when they do not fit.
+    bool pack(Stored& s, const Wide& w) const;
+    Wide fieldsOf(const Stored& s) const;
+    // Stores the fields, in wide_ when they do not fit.
+    void store(Stored& s, const Wide& w);
+    int64_t sizeOf(const Stored& s) const
     {
-        return {s.folder, s.name & kNameOffsetMask};
+        if (isWide(s))
+            return wide_[s.sizeWord].size;
+        return int64_t(s.sizeWord & kSizeMask) - 2;
     }
-    static bool isFolder(const Stored& s)
+    int32_t imageIndexOf(const Stored& s) const
     {
-        return s.name & kFolderBit;
+        if (isWide(s))
+            return wide_[s.sizeWord].imageIndex;
+        return int32_t(s.sizeWord >> kSizeBits) - 1;
+    }
+    int64_t mtimeOf(const Stored& s) const
+    {
+        if (isWide(s))
+            return wide_[s.sizeWord].mtime;
+        return (s.timeWord & kNanosMask) == kNoTimeNanos ? kNoFileTime
+                                                         : int64_t(s.timeWord) >> kNanosBits;
+    }
+    uint32_t nanosOf(const Stored& s) const
+    {
+        if (isWide(s))
+            return wide_[s.sizeWord].mtimeNanos;
+        return (s.timeWord & kNanosMask) == kNoTimeNanos ? 0 : uint32_t(s.timeWord & kNanosMask);
+    }
+    int64_t localMinuteOf(const Stored& s) const
+    {
+        if (isWide(s))
+            return wide_[s.sizeWord].localMinute;
+        return derivedMinute(mtimeOf(s));
+    }
+    // The local minute this list gives a time (platform::kNoLocalMinute for
+    // none).
+    int64_t derivedMinute(int64_t mtime) const
+    {
+        return mtime == kNoFileTime ? platform::kNoLocalMinute : clock_.localMinute(mtime);
     }
     QString decodeFullName(const Stored& s) const;
     QString decodeName(const Stored& s) const;
     RawView rawView(size_t index, std::string& path) const;
     TMyRecord decode(size_t index) const;
-    Notes notesOf(size_t index) const
-    {
-        return index < notes_.size() ? notes_[index] : Notes();
-    }
-    NameProblems problemsOf(size_t index) const
-    {
-        return notesOf(index).problems;
-    }
+    Notes notesOf(size_t index) const { return index < notes_.size() ? notes_[index] : Notes(); }
+    NameProblems problemsOf(size_t index) const { return notesOf(index).problems; }
     // Removes the records `remove` picks, and their notes; returns how
     // many were removed.
     template <typename Remove> size_t eraseRecordsIf(Remove remove);
@@ -267,6 +316,11 @@ private:
     mutable std::mutex mutex_;
     mutable std::atomic<int> shortWaiters_{0};
     BlockVector<Stored> records_;
+    // The fields of the records that do not fit their packed form; an entry
+    // stays until clear(), wherever its record moves.
+    BlockVector<Wide, 10> wide_;
+    // Gives the local minutes of the records' times, under the lock.
+    mutable platform::LocalTimeConverter clock_;
     // The records that wait for their total: ticket and index, in the
     // order they were appended.
     struct Pending {

@@ -49,7 +49,10 @@ char* StoredPaths::Arena::take(size_t n)
 {
     if (!fits(n)) {
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
-        platform::prefault(blocks_.back().get(), kBlockBytes);
+        // The first block of a short list stays nearly empty: only the pages
+        // it fills are taken.
+        if (blocks_.size() > 1)
+            platform::prefault(blocks_.back().get(), kBlockBytes);
         used_ = 0;
     }
     char* p = blocks_.back().get() + used_;
@@ -84,7 +87,7 @@ const StoredPaths::Folder* StoredPaths::findOnChain(std::string_view prefix)
 {
     while (!chain_.empty()) {
         const Folder& top = folders_[chain_.back()];
-        const std::string_view known(top.prefix, top.prefixBytes);
+        const std::string_view known = std::string_view(chainPrefix_).substr(0, top.prefixBytes);
         if (known == prefix)
             return &top;
         if (prefix.starts_with(known))
@@ -111,11 +114,17 @@ char* StoredPaths::storeName(std::string_view name, const char*& block)
     return p;
 }
 
-uint32_t StoredPaths::newFolder(const char* prefix, size_t prefixBytes, const char* names,
-                                uint32_t length16)
+uint32_t StoredPaths::newFolder(const char* part, uint32_t parent, size_t prefixBytes,
+                                const char* names, uint32_t length16)
 {
-    folders_.push_back(Folder{prefix, names, uint32_t(prefixBytes), length16});
+    folders_.push_back(Folder{part, names, parent, uint32_t(prefixBytes), length16});
     return uint32_t(folders_.size() - 1);
+}
+
+std::string_view StoredPaths::partOf(const Folder& f) const
+{
+    const uint32_t start = f.parent == kNoParent ? 0 : folders_[f.parent].prefixBytes;
+    return std::string_view(f.part, f.prefixBytes - start);
 }
 
 StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t length16,
@@ -137,14 +146,18 @@ StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t 
     uint32_t folder;
     if (known && known->names == block && known->length16 == prefix16) {
         folder = chain_.back();
-    } else {
+    } else if (known) {
         // The same folder in a new name block keeps its stored prefix.
-        const char* prefixBytes = known ? known->prefix : prefixes_.store(prefix);
-        folder = newFolder(prefixBytes, prefix.size(), block, prefix16);
-        if (known)
-            chain_.back() = folder;
-        else
-            chain_.push_back(folder);
+        folder = newFolder(known->part, known->parent, prefix.size(), block, prefix16);
+        chain_.back() = folder;
+    } else {
+        // The folder left on the chain holds a prefix of this one.
+        const uint32_t parent = chain_.empty() ? kNoParent : chain_.back();
+        const size_t start = chain_.empty() ? 0 : folders_[parent].prefixBytes;
+        const char* part = prefixes_.store(prefix.substr(start));
+        folder = newFolder(part, parent, prefix.size(), block, prefix16);
+        chain_.push_back(folder);
+        chainPrefix_.assign(prefix);
     }
     return Ref{folder, uint32_t(stored - block)};
 }
@@ -156,8 +169,32 @@ StoredPaths::Ref StoredPaths::addSeparate(std::string_view path, size_t split, u
     const uint32_t prefix16 = length16 - uint32_t(platform::decodedLength(name));
     const char* block = nullptr;
     char* stored = storeName(name, block);
-    const uint32_t folder = newFolder(prefixes_.store(prefix), prefix.size(), block, prefix16);
+    const uint32_t folder =
+        newFolder(prefixes_.store(prefix), kNoParent, prefix.size(), block, prefix16);
     return Ref{folder, uint32_t(stored - block)};
+}
+
+std::string_view StoredPaths::prefix(Ref ref) const
+{
+    if (ref.folder == builtFolder_)
+        return builtPrefix_;
+    // The parts from the folder up to the first one with no parent, or to
+    // the one put together last, which a folder below it continues.
+    builtParts_.clear();
+    uint32_t f = ref.folder;
+    for (; f != kNoParent; f = folders_[f].parent) {
+        if (f == builtFolder_)
+            break;
+        builtParts_.push_back(f);
+    }
+    if (f == kNoParent)
+        builtPrefix_.clear();
+    else
+        builtPrefix_.resize(folders_[f].prefixBytes);
+    for (auto it = builtParts_.rbegin(); it != builtParts_.rend(); ++it)
+        builtPrefix_.append(partOf(folders_[*it]));
+    builtFolder_ = ref.folder;
+    return builtPrefix_;
 }
 
 std::string_view StoredPaths::name(Ref ref) const
@@ -187,6 +224,10 @@ void StoredPaths::clear()
     folders_.clear();
     chain_.clear();
     chain_.shrink_to_fit();
+    chainPrefix_ = std::string();
+    builtFolder_ = kNoParent;
+    builtPrefix_ = std::string();
+    builtParts_ = std::vector<uint32_t>();
     prefixes_.clear();
     names_.clear();
 }

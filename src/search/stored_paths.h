@@ -14,7 +14,13 @@
 // stored per record. The walk appends the records of one folder in a row and
 // comes back to a folder only after its subfolders: a chain of the folders
 // of the current path finds the prefix of the next record without a search.
+// A prefix is stored as the folder whose prefix it continues (the one below
+// it on the chain) and the bytes it adds, so that a deep tree does not store
+// its upper folders' paths once per folder; the prefix last put together is
+// kept, and the records of one folder read it from there.
 //
+// Not safe for concurrent use, not even of the const functions: the caller
+// serialises all calls.
 // A record refers to its path by a Ref. Nothing stored is moved or released
 // before clear().
 class StoredPaths {
@@ -23,8 +29,8 @@ public:
         uint32_t folder; // index into the folder table
         uint32_t name;   // offset of the name in its folder's name block
     };
-    // Name offsets stay below this; the two bits above are free for flags.
-    static constexpr uint32_t kNameOffsetLimit = 1u << 30;
+    // Name offsets stay below this; the three bits above are free for flags.
+    static constexpr uint32_t kNameOffsetLimit = 1u << 29;
 
     // Stores path, split into the prefix [0, split) and the name from split
     // on; length16 is the length of the whole decoded path in UTF-16 code
@@ -37,11 +43,7 @@ public:
     // folder of the records that follow (a renamed record).
     Ref addSeparate(std::string_view path, size_t split, uint32_t length16);
 
-    std::string_view prefix(Ref ref) const
-    {
-        const Folder& f = folders_[ref.folder];
-        return std::string_view(f.prefix, f.prefixBytes);
-    }
+    std::string_view prefix(Ref ref) const;
     std::string_view name(Ref ref) const;
     uint32_t length16(Ref ref) const;
 
@@ -54,9 +56,11 @@ public:
     void clear();
 
 private:
+    static constexpr uint32_t kNoParent = UINT32_MAX;
     struct Folder {
-        const char* prefix;
+        const char* part;  // the prefix's bytes behind its parent's prefix
         const char* names; // the block that holds the names of this folder's records
+        uint32_t parent;   // the folder whose prefix this one continues, or kNoParent
         uint32_t prefixBytes;
         uint32_t length16; // of the decoded prefix (modulo 2^32)
     };
@@ -83,15 +87,24 @@ private:
         std::vector<std::unique_ptr<char[]>> blocks_;
         size_t used_ = 0;
     };
+    // A name is stored in a shared block or alone at the start of its own.
+    static_assert(Arena::kBlockBytes <= kNameOffsetLimit);
 
     const Folder* findOnChain(std::string_view prefix);
     char* storeName(std::string_view name, const char*& block);
-    uint32_t newFolder(const char* prefix, size_t prefixBytes, const char* names,
+    uint32_t newFolder(const char* part, uint32_t parent, size_t prefixBytes, const char* names,
                        uint32_t length16);
+    std::string_view partOf(const Folder& f) const;
 
     BlockVector<Folder, 12> folders_;
-    // The folders of the last record's path, each a prefix of the next.
+    // The folders of the last record's path, each a prefix of the next, and
+    // the prefix of the last of them.
     std::vector<uint32_t> chain_;
+    std::string chainPrefix_;
+    // The folder whose prefix was put together last, and that prefix.
+    mutable uint32_t builtFolder_ = kNoParent;
+    mutable std::string builtPrefix_;
+    mutable std::vector<uint32_t> builtParts_;
     Arena prefixes_;
     Arena names_;
 };

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -25,6 +27,8 @@ struct Expected {
     int64_t minute = platform::kNoLocalMinute;
     uint32_t length16 = 0;
     qint32 imageIndex = -1;
+    int64_t mtime = kNoFileTime;
+    uint32_t nanos = 0;
 };
 
 void appendExpected(ResultList& list, std::vector<Expected>& model, const Expected& e)
@@ -41,6 +45,8 @@ void appendExpected(ResultList& list, std::vector<Expected>& model, const Expect
     r.folder = e.folder;
     r.size = e.size;
     r.localMinute = e.minute;
+    r.mtime = e.mtime;
+    r.mtimeNanos = e.nanos;
     list.append(r);
     model.push_back(e);
     model.back().imageIndex = e.folder ? 0 : -1;
@@ -57,6 +63,7 @@ void verify(const ResultList& list, const std::vector<Expected>& model)
     const std::vector<QString> dates = list.dateTexts(n);
     const std::vector<int64_t> sizes = list.sizeKeys(n);
     const std::vector<bool> folders = list.folderKeys(n);
+    const std::vector<int64_t> minutes = list.minuteKeys(n);
     for (qsizetype i = 0; i < n; ++i) {
         const Expected& e = model[size_t(i)];
         const QString fullName = platform::decodePath(e.path);
@@ -82,13 +89,15 @@ void verify(const ResultList& list, const std::vector<Expected>& model)
         QCOMPARE(dates[size_t(i)], r.FDate);
         QCOMPARE(sizes[size_t(i)], e.size);
         QCOMPARE(bool(folders[size_t(i)]), e.folder);
+        QCOMPARE(minutes[size_t(i)], e.minute);
     }
     size_t i = 0;
     bool same = true;
     list.forEachRaw([&](const ResultList::RawView& raw) {
         const Expected& e = model.at(i++);
         same = same && raw.fullPath == e.path && raw.folder == e.folder && raw.size == e.size &&
-               raw.localMinute == e.minute && raw.length16 == e.length16;
+               raw.localMinute == e.minute && raw.length16 == e.length16 && raw.mtime == e.mtime &&
+               raw.mtimeNanos == e.nanos;
     });
     QCOMPARE(i, model.size());
     QVERIFY2(same, "forEachRaw differs from the records appended");
@@ -143,12 +152,26 @@ private:
         e.path = path;
         e.nameOffset = nameOffset;
         e.folder = folder;
-        e.size = random_() % 10 == 0 ? -1 : int64_t(random_() % (1LL << 40));
-        e.minute = random_() % 20 == 0
-                       ? platform::kNoLocalMinute
-                       : platform::localMinuteFromCivil(
-                             2000 + int(random_() % 30), 1 + int(random_() % 12),
-                             1 + int(random_() % 28), int(random_() % 24), int(random_() % 60));
+        // Now and then a size too large for the packed form.
+        e.size = random_() % 10 == 0   ? -1
+                 : random_() % 50 == 0 ? int64_t(random_() >> 2)
+                                       : int64_t(random_() % (1LL << 40));
+        // Mostly a time and its local minute, as a walk hands them in;
+        // sometimes no time, or a local minute alone (an older list).
+        switch (random_() % 20) {
+        case 0:
+            break;
+        case 1:
+            e.minute = platform::localMinuteFromCivil(
+                2000 + int(random_() % 30), 1 + int(random_() % 12), 1 + int(random_() % 28),
+                int(random_() % 24), int(random_() % 60));
+            break;
+        default:
+            e.mtime = 946684800 + int64_t(random_() % (30 * 366 * 86400LL));
+            e.nanos = uint32_t(random_() % 1000000000);
+            e.minute = platform::localMinuteOf(e.mtime);
+            break;
+        }
         e.length16 = uint32_t(platform::decodedLength(path));
         out_.push_back(e);
     }
@@ -229,7 +252,9 @@ private Q_SLOTS:
         for (int round = 0; round < 3; ++round) {
             for (int k = 0; k < 20; ++k) {
                 const size_t i = any();
-                const auto slot = qint32(random() % 1000);
+                // Now and then a slot too large for the packed form.
+                const auto slot =
+                    qint32(random() % 10 == 0 ? random() % (1 << 30) : random() % 1000);
                 list.setImageIndex(qsizetype(i), slot);
                 model[i].imageIndex = slot;
             }
@@ -327,6 +352,105 @@ private Q_SLOTS:
         add("/dd/h", 4, false, 5); // "/d/" is no folder of it
         add("relative", 0, false, 8);
         verify(list, model);
+    }
+
+    // Every field keeps its value at and beyond the limits of the packed
+    // form, when appended and when changed later (icon slot, pending total),
+    // through a reorder and a removal.
+    void keepsFieldsAtTheirLimits_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("mtime");
+        QTest::addColumn<uint>("nanos");
+        QTest::addColumn<qint64>("minute"); // 0: the local minute of mtime
+        QTest::addColumn<int>("slot");
+        const qint64 fits = (qint64(1) << 44) - 3;
+        const qint64 seconds = qint64(1) << 33;
+        QTest::newRow("plain") << qint64(123) << qint64(1700000000) << 5u << qint64(0) << 4;
+        QTest::newRow("no size, no time")
+            << qint64(-1) << qint64(kNoFileTime) << 0u << qint64(platform::kNoLocalMinute) << -1;
+        QTest::newRow("largest packed size") << fits << qint64(0) << 0u << qint64(0) << 0;
+        QTest::newRow("size above it") << fits + 1 << qint64(0) << 0u << qint64(0) << 0;
+        QTest::newRow("largest size")
+            << std::numeric_limits<qint64>::max() << qint64(1) << 0u << qint64(0) << 0;
+        QTest::newRow("negative size") << qint64(-3) << qint64(1) << 0u << qint64(0) << 0;
+        QTest::newRow("earliest packed time")
+            << qint64(7) << -seconds << 999999999u << qint64(0) << 2;
+        QTest::newRow("time before it") << qint64(7) << -seconds - 1 << 0u << qint64(0) << 2;
+        QTest::newRow("latest packed time") << qint64(7) << seconds - 1 << 1u << qint64(0) << 2;
+        QTest::newRow("time after it") << qint64(7) << seconds << 1u << qint64(0) << 2;
+        QTest::newRow("earliest time") << qint64(7) << std::numeric_limits<qint64>::min() + 1 << 0u
+                                       << qint64(platform::kNoLocalMinute) << 2;
+        QTest::newRow("nanoseconds out of range")
+            << qint64(7) << qint64(86400) << 4000000000u << qint64(0) << 2;
+        QTest::newRow("another local minute")
+            << qint64(7) << qint64(86400) << 0u << qint64(17) << 2;
+        QTest::newRow("no local minute for a time")
+            << qint64(7) << qint64(86400) << 0u << qint64(platform::kNoLocalMinute) << 2;
+        QTest::newRow("a local minute without a time")
+            << qint64(7) << qint64(kNoFileTime) << 0u << qint64(17) << 2;
+        QTest::newRow("nanoseconds without a time")
+            << qint64(7) << qint64(kNoFileTime) << 3u << qint64(platform::kNoLocalMinute) << 2;
+        QTest::newRow("largest packed slot")
+            << qint64(7) << qint64(1) << 0u << qint64(0) << (1 << 20) - 2;
+        QTest::newRow("slot above it")
+            << qint64(7) << qint64(1) << 0u << qint64(0) << (1 << 20) - 1;
+        QTest::newRow("largest slot")
+            << qint64(7) << qint64(1) << 0u << qint64(0) << std::numeric_limits<int>::max();
+    }
+    void keepsFieldsAtTheirLimits()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, mtime);
+        QFETCH(uint, nanos);
+        QFETCH(qint64, minute);
+        QFETCH(int, slot);
+        if (minute == 0)
+            minute = platform::localMinuteOf(mtime);
+        ResultList list(us);
+        const auto append = [&](const char* path, int64_t recordSize) {
+            NewRecord r;
+            r.fullPath = path;
+            r.nameOffset = 3;
+            r.length16 = uint32_t(std::strlen(path));
+            r.size = recordSize;
+            r.mtime = mtime;
+            r.mtimeNanos = nanos;
+            r.localMinute = minute;
+            return r;
+        };
+        list.append(append("/d/a", 1));
+        list.append(append("/d/b", size));
+        NewRecord folder = append("/d/c/", 0);
+        folder.nameOffset = 0;
+        folder.folder = true;
+        const ResultList::PendingTicket ticket = list.appendPending(folder);
+        list.setImageIndex(1, slot);
+        const auto check = [&](qsizetype i, int64_t wantSize, qint32 wantSlot) {
+            bool same = false;
+            list.forEachRaw(i, i + 1, [&](const ResultList::RawView& raw) {
+                same = raw.size == wantSize && raw.mtime == mtime && raw.mtimeNanos == nanos &&
+                       raw.localMinute == minute;
+            });
+            QVERIFY2(same, qPrintable(QStringLiteral("record %1").arg(i)));
+            QCOMPARE(list.at(i).FSize, wantSize);
+            QCOMPARE(list.imageIndexAt(i), wantSlot);
+            QCOMPARE(list.minuteKeys(i + 1).back(), minute);
+            QCOMPARE(list.sizeKeys(i + 1).back(), wantSize);
+        };
+        check(1, size, slot);
+        check(2, ResultList::kPendingSize, 0);
+        QCOMPARE(list.setPendingTotal(ticket, size, false), 2);
+        list.setImageIndex(2, slot);
+        check(2, size, slot);
+        list.setImageIndex(1, 3); // back into the packed range
+        check(1, size, 3);
+        list.reorderPrefix({2, 1, 0});
+        list.RemoveRecordAt(2);
+        check(0, size, slot);
+        check(1, size, 3);
+        QCOMPARE(list.at(0).FFullName, QStringLiteral("/d/c/"));
+        QCOMPARE(list.at(1).FFullName, QStringLiteral("/d/b"));
     }
 
     // After clear the store starts anew; an order gathered before the clear
