@@ -51,10 +51,15 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
 bool FolderWalk::sumsWhileWalking() const
 {
     const SearchOptions& options = rules_.options();
-    // Without folder records there is no total to fill in.
+    // Without folder records there is no total to fill in. With a depth
+    // limit, a folder met again through a link higher up is entered deeper
+    // than before: a total read first sums what lies there only after the
+    // whole tree, a walk would sum it in between, and the folders it meets
+    // there first would then have other totals.
+    const bool revisitsDeeper = options.maxDepth >= 0 && options.followLinks;
     return options.calculateSizes && options.includeSubfolders &&
            options.listKind != ListKind::Files && !options.countLinksOnce && !options.minSize &&
-           !options.maxSize && !twoPassTotals_;
+           !options.maxSize && !revisitsDeeper && !twoPassTotals_;
 }
 
 void FolderWalk::walkFrom(const QString& dir, bool asFound)
@@ -138,7 +143,8 @@ void FolderWalk::walk(WalkLevel& level, bool asFound)
                   pending.found[nextPending]);
         ++nextPending;
     }
-    if (level.summing)
+    // A subfolder left on the stop request has not added all of its sum.
+    if (level.summing && !stop_.requested())
         finishSum(level);
     if (level.cut)
         markIncomplete(level);

@@ -33,7 +33,8 @@
 // first (two passes): size limits, which need a folder's total before it is
 // listed; files with several names counted once, whose first name depends
 // on the order in which files are met; a walk without subfolders, whose
-// subfolders' totals are read below it.
+// subfolders' totals are read below it; a depth limit with links to folders
+// followed (sumsWhileWalking() says why).
 class FolderWalk {
 public:
     FolderWalk(WalkRules& rules, WalkStop& stop, WalkRecords& records, FolderTotals& totals,
