@@ -89,7 +89,7 @@ void FolderWalk::walkFrom(const QString& dir, bool asFound)
     root.pathBytes = path_.size();
     root.length16 = uint32_t(dir.size());
     root.endsWithDelimiter = !path_.empty() && path_.back() == '/';
-    // With sizes read first, the folder's total reads the tree.
+    // Unless the totals read the tree first, the start folder is read ahead.
     if (!rules_.options().calculateSizes || sumsHere_)
         root.ticket = readAhead_->start(rootPath_, idOf(root.info), {},
                                         rules_.options().includeSubfolders, 0);
