@@ -34,7 +34,9 @@ void FollowingSaver::run(const std::stop_token& appendsEnded)
         // Read before the count: once the appends have ended, the count is
         // final (a stop request that is seen synchronizes with its request).
         const bool ended = appendsEnded.stop_requested();
-        const qsizetype count = results_.count();
+        // Up to the first record whose total is not filled in yet: a
+        // record is written once, as it ends.
+        const qsizetype count = std::min(results_.count(), results_.firstPendingIndex());
         if (written >= count || (!ended && count - written < kBatch)) {
             if (written >= count && ended)
                 return;

@@ -152,7 +152,9 @@ void FollowingPrinter::run(const std::stop_token& appendsEnded)
         // Read before the count: once the appends have ended, the count is
         // final (a stop request that is seen synchronizes with its request).
         const bool ended = appendsEnded.stop_requested();
-        const qsizetype count = results_.count();
+        // Up to the first record whose total is not filled in yet: a row
+        // is printed once, as it ends.
+        const qsizetype count = std::min(results_.count(), results_.firstPendingIndex());
         if (printed >= count || (!ended && count - printed < kBatch)) {
             if (printed >= count && ended)
                 break;

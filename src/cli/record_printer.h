@@ -69,7 +69,9 @@ private:
 // Prints the records of a list while a search appends them, on a thread of
 // its own, so that the output is made while the walk goes on. Only for
 // output that depends on nothing but the records, which do not change once
-// appended (rows or paths, in the order found). finish() waits until every
+// appended (rows or paths, in the order found), but for a folder's total
+// filled in later: printing stops before a record that waits for its total
+// until it is filled in. finish() waits until every
 // record appended before it was called is printed: the stop it requests
 // tells the printer that no more records come.
 class FollowingPrinter {

@@ -131,3 +131,8 @@ void FileSearcher::setBeforeTotalEntry(std::function<void()> probe)
 {
     impl_->totals.beforeEntry = std::move(probe);
 }
+
+void FileSearcher::setTwoPassTotals(bool twoPass)
+{
+    impl_->walk.setTwoPassTotals(twoPass);
+}

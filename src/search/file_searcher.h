@@ -17,9 +17,13 @@ class ResultList;
 // and talking to its window through a SearchHost. Runs on the worker thread;
 // nothing here touches a window.
 //
-// Each folder is examined once: with sizes on, the first folder total
-// walks that folder's subtree, keeps the listings it read and the total of
-// every folder below, and the walk then lists those folders from memory.
+// Each folder is examined once: with sizes on, the walk sums the folder
+// totals as it goes, appending each folder's record at once with its total
+// waiting (ResultList::appendPending) and filling it in once the folder's
+// subtree is walked. Where the options need a total before a folder is
+// listed (FolderWalk says which), the first folder total walks that
+// folder's subtree, keeps the listings it read and the total of every
+// folder below, and the walk then lists those folders from memory.
 // A ReadAhead lists and examines the folders ahead of the walk and of the
 // folder totals, which take the listings in their own order: the worker
 // thread itself never calls the file system, so a folder that stops
@@ -79,8 +83,14 @@ public:
     void setReadAheadLimits(size_t heldEntries, size_t openFolders);
 
     // Called on the worker before each entry of a folder total is examined
-    // (FolderTotals::beforeEntry): lets a test stop a search at that point.
+    // (FolderTotals::beforeEntry), "." and ".." included, also of a folder
+    // whose total the walk sums as it lists it: lets a test stop a search
+    // at that point.
     void setBeforeTotalEntry(std::function<void()> probe);
+
+    // Reads the folder totals before the walk whatever the options (lets a
+    // test compare both ways of summing).
+    void setTwoPassTotals(bool twoPass);
 
 private:
     struct Impl;

@@ -212,6 +212,17 @@ void FolderTotals::remember(FolderId id, Sum sum, FolderListing listing, bool ke
     expect(id, &folders_.add(id, std::move(folder)));
 }
 
+const FolderTotals::Sum* FolderTotals::knownSum(FolderId id) const
+{
+    const Folder* folder = find(id);
+    return folder ? &folder->sum : nullptr;
+}
+
+void FolderTotals::rememberSum(FolderId id, const Sum& sum)
+{
+    remember(id, sum, FolderListing(), false);
+}
+
 std::optional<int64_t> FolderTotals::known(FolderId id) const
 {
     const Folder* folder = find(id);

@@ -108,13 +108,34 @@ public:
     // that lists from kept listings reports those itself).
     std::function<void(std::string_view path, int error)> skipped;
 
-private:
+    // What is summed of one folder, and what a folder above takes of it.
     struct Sum {
         int64_t bytes = 0;    // of everything that could be read
         bool complete = true; // false: an entry of the folder itself could not be examined
         bool cut = false; // true: a limit (depth, file system) kept the sum out of a folder below
         bool missed = false; // true: something at or below the folder could not be read
+
+        // Adds the sum of a subfolder.
+        void add(const Sum& below)
+        {
+            bytes += below.bytes;
+            cut = cut || below.cut;
+            missed = missed || below.missed;
+        }
+        // The folder's total: -1 when it is unknown.
+        int64_t total() const { return complete ? bytes : -1; }
     };
+
+    // For a walk that sums the folders itself as it lists them: the sum of
+    // a folder it has read, null when none is remembered; remembers a sum
+    // (and a folder that could not be read, with its errno), so that the
+    // folder is not summed again; what a file adds to a sum.
+    const Sum* knownSum(FolderId id) const;
+    void rememberSum(FolderId id, const Sum& sum);
+    void rememberFailure(FolderId id, int error);
+    int64_t fileBytes(const platform::EntryInfo& info);
+
+private:
     // Where a folder's entries come from: its listing read ahead (ticket),
     // or else the open folder fd (invalid: openError is the errno of its
     // failed open).
@@ -145,9 +166,6 @@ private:
     // Before each entry, "." and ".." included: false when the stop request
     // was seen.
     bool goOn();
-    void rememberFailure(FolderId id, int error);
-    // What the file `info` adds to a total.
-    int64_t fileBytes(const platform::EntryInfo& info);
     void report(std::string_view path, int error) const
     {
         if (skipped)

@@ -31,6 +31,7 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
                      SearchProgress* progress)
 {
     foldersOnPath_.clear();
+    sumsHere_ = sumsWhileWalking();
     excluded_ = rules_.excludedOnThisThread();
     rootPath_ = platform::encodePath(dir);
     records_.prepare(rules_.options(), rootPath_);
@@ -45,6 +46,20 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
     }
     examined_.flush();
     totals_.clear();
+}
+
+bool FolderWalk::sumsWhileWalking() const
+{
+    const SearchOptions& options = rules_.options();
+    // Without folder records there is no total to fill in. With a depth
+    // limit, a folder met again through a link higher up is entered deeper
+    // than before: a total read first sums what lies there only after the
+    // whole tree, a walk would sum it in between, and the folders it meets
+    // there first would then have other totals.
+    const bool revisitsDeeper = options.maxDepth >= 0 && options.followLinks;
+    return options.calculateSizes && options.includeSubfolders &&
+           options.listKind != ListKind::Files && !options.countLinksOnce && !options.minSize &&
+           !options.maxSize && !revisitsDeeper && !twoPassTotals_;
 }
 
 void FolderWalk::walkFrom(const QString& dir, bool asFound)
@@ -74,8 +89,8 @@ void FolderWalk::walkFrom(const QString& dir, bool asFound)
     root.pathBytes = path_.size();
     root.length16 = uint32_t(dir.size());
     root.endsWithDelimiter = !path_.empty() && path_.back() == '/';
-    // With sizes, the folder's total reads the tree first.
-    if (!rules_.options().calculateSizes)
+    // Unless the totals read the tree first, the start folder is read ahead.
+    if (!rules_.options().calculateSizes || sumsHere_)
         root.ticket = readAhead_->start(rootPath_, idOf(root.info), {},
                                         rules_.options().includeSubfolders, 0);
     walk(root, asFound);
@@ -87,6 +102,13 @@ void FolderWalk::walk(WalkLevel& level, bool asFound)
     const FolderId id = idOf(level.info);
     if (level.known)
         totals_.expect(id, level.known);
+    struct Unfilled {
+        FolderWalk& walk;
+        WalkLevel& level;
+        ~Unfilled() { walk.fillUnknown(level); }
+    } unfilled{*this, level};
+    if (sumsHere_ && level.entered && !startSum(level))
+        return;
     std::optional<ListingCursor> entries(std::in_place, excluded_, examined_, rules_.examineMode());
     if (!locateEntries(level, *entries))
         return;
@@ -98,9 +120,12 @@ void FolderWalk::walk(WalkLevel& level, bool asFound)
     addOwnRecord(level);
     if (!level.entered) {
         level.cut = true;
+        level.outcome.cut = true;
         markIncomplete(level);
         return;
     }
+    if (level.summing && (!goOnSumming() || !goOnSumming())) // "." and ".." of its sum
+        return;
     if (stop_.seen()) // ".."
         return;
 
@@ -118,8 +143,68 @@ void FolderWalk::walk(WalkLevel& level, bool asFound)
                   pending.found[nextPending]);
         ++nextPending;
     }
+    // A subfolder left on the stop request has not added all of its sum.
+    if (level.summing && !stop_.requested())
+        finishSum(level);
     if (level.cut)
         markIncomplete(level);
+}
+
+bool FolderWalk::startSum(WalkLevel& level)
+{
+    const FolderId id = idOf(level.info);
+    if (const int error = totals_.failure(id)) {
+        // Read before and found unreadable: not tried again.
+        skip(level.ticket);
+        level.ticket = nullptr;
+        host_.entrySkipped(levelPath(level), error);
+        level.outcome = *totals_.knownSum(id);
+        return false;
+    }
+    if (const FolderTotals::Sum* known = totals_.knownSum(id))
+        level.outcome = *known; // listed again (through a link): summed before
+    else
+        level.summing = true;
+    return true;
+}
+
+void FolderWalk::unreadable(WalkLevel& level, int error)
+{
+    if (!level.summing)
+        return;
+    level.summing = false;
+    level.outcome = FolderTotals::Sum();
+    level.outcome.missed = true;
+    totals_.rememberFailure(idOf(level.info), error);
+}
+
+void FolderWalk::finishSum(WalkLevel& level)
+{
+    level.summing = false;
+    level.outcome = level.sum;
+    totals_.rememberSum(idOf(level.info), level.sum);
+    if (level.sum.cut)
+        level.cut = true;
+    if (level.waits) {
+        level.waits = false;
+        level.ownIndex =
+            records_.fillTotal(level.pendingTicket, level.sum.total(), level.sum.missed);
+    }
+}
+
+void FolderWalk::fillUnknown(WalkLevel& level)
+{
+    if (!level.waits)
+        return;
+    level.waits = false;
+    records_.fillTotal(level.pendingTicket, -1, false);
+}
+
+bool FolderWalk::goOnSumming()
+{
+    if (totals_.beforeEntry)
+        totals_.beforeEntry();
+    return !stop_.seen();
 }
 
 bool FolderWalk::locateEntries(WalkLevel& level, ListingCursor& entries)
@@ -130,6 +215,7 @@ bool FolderWalk::locateEntries(WalkLevel& level, ListingCursor& entries)
     } else if (level.ticket) {
         if (entries.take(*readAhead_, level.ticket) == ReadAhead::Result::Unreadable) {
             host_.entrySkipped(levelPath(level), entries.error());
+            unreadable(level, entries.error());
             return false;
         }
     } else if (level.entered && !opens(level)) {
@@ -138,7 +224,7 @@ bool FolderWalk::locateEntries(WalkLevel& level, ListingCursor& entries)
     return true;
 }
 
-bool FolderWalk::opens(const WalkLevel& level)
+bool FolderWalk::opens(WalkLevel& level)
 {
     int error = totals_.failure(idOf(level.info));
     if (error == 0) {
@@ -159,8 +245,10 @@ bool FolderWalk::opens(const WalkLevel& level)
         if (tried == ReadAhead::Result::Listed)
             error = *opened;
     }
-    if (error != 0)
+    if (error != 0) {
         host_.entrySkipped(levelPath(level), error);
+        unreadable(level, error);
+    }
     return error == 0;
 }
 
@@ -184,10 +272,13 @@ bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFo
     if (records_.checking() && !checkFolder(entries, goOn, collisions))
         return false;
 
+    const auto goOnWithEntry = [this, &level] {
+        return level.summing ? goOnSumming() : !stop_.seen();
+    };
     ListingCursor::Entry e;
     ListingCursor::Step step;
     size_t at = 0;
-    while ((step = entries.next(e, goOn)) == ListingCursor::Step::Entry) {
+    while ((step = entries.next(e, goOnWithEntry)) == ListingCursor::Step::Entry) {
         FolderTotals::Folder* known = nullptr;
         if (subfolders && e.info.kind == EntryKind::Folder)
             known = subfolders[e.folderIndex];
@@ -197,8 +288,10 @@ bool FolderWalk::listEntries(WalkLevel& level, ListingCursor& entries, bool asFo
     }
     if (step == ListingCursor::Step::Stopped)
         return false;
-    if (entries.error() != 0)
+    if (entries.error() != 0) {
         host_.entrySkipped(levelPath(level), entries.error());
+        level.sum.missed = true; // a listing cut short
+    }
     if (kept)
         returnFreedListings(entries.size());
     return true;
@@ -232,6 +325,7 @@ bool FolderWalk::readAheadFrom(WalkLevel& level, ListingCursor& entries)
                           rules_.options().includeSubfolders, level.depth);
     if (entries.take(*readAhead_, ticket) == ReadAhead::Result::Unreadable) {
         host_.entrySkipped(levelPath(level), entries.error());
+        unreadable(level, entries.error());
         return false;
     }
     return !stop_.seen();
@@ -246,6 +340,15 @@ void FolderWalk::handleEntry(WalkLevel& level, const ListingCursor::Entry& entry
     const SearchOptions& options = rules_.options();
     if (info.kind == EntryKind::Missing)
         return; // gone since the folder was read
+    if (level.summing) {
+        // Counted whether listed or not; a subfolder adds its sum once walked.
+        if (info.listedOnly) {
+            level.sum.complete = false;
+            level.sum.missed = true;
+        } else if (info.kind == EntryKind::File) {
+            level.sum.bytes += totals_.fileBytes(info);
+        }
+    }
     if (info.listedOnly)
         host_.entrySkipped(entryPath(level, name), info.error);
     if (info.kind == EntryKind::Folder && info.listedOnly) {
@@ -328,6 +431,8 @@ void FolderWalk::walkChild(WalkLevel& parent, std::string_view name, const Entry
     child.depth = parent.depth + 1;
     child.entered = entersChild(parent, info, child.depth);
     walk(child, asFound);
+    if (parent.summing)
+        parent.sum.add(child.outcome);
     if (child.cut)
         parent.cut = true;
     path_.resize(saved);
@@ -352,6 +457,12 @@ void FolderWalk::addOwnRecord(WalkLevel& level)
     if (!level.info.hasTime)
         throw SearchError(QStringLiteral("DirectoryNotFoundError"),
                           QStringLiteral("The specified path was not found"));
+    if (level.summing) {
+        level.ownIndex = records_.addOwnPending(recordFolder(level), level.info, level.found,
+                                                level.pendingTicket);
+        level.waits = level.ownIndex >= 0;
+        return;
+    }
     const int64_t size = options.calculateSizes ? ownTotal(level) : -1;
     if (options.calculateSizes && totals_.depthLimited(idOf(level.info)))
         level.cut = true;

@@ -23,6 +23,18 @@
 // (a folder's entries before its subfolders'). Each folder's entries come
 // from wherever they already are: a listing kept by the folder totals, one
 // read ahead, or the folder itself.
+//
+// With sizes, the walk sums the folder totals itself as it lists (one
+// pass): a folder's own record is appended at once, waiting for its total,
+// which is filled in when the folder's subtree has been walked. Both orders
+// meet the folders in the order a total reads them (depth first, each
+// folder's entries in listing order), so the sums are those a total makes,
+// folder for folder. Where that is not enough, the totals read the tree
+// first (two passes): size limits, which need a folder's total before it is
+// listed; files with several names counted once, whose first name depends
+// on the order in which files are met; a walk without subfolders, whose
+// subfolders' totals are read below it; a depth limit with links to folders
+// followed (sumsWhileWalking() says why).
 class FolderWalk {
 public:
     FolderWalk(WalkRules& rules, WalkStop& stop, WalkRecords& records, FolderTotals& totals,
@@ -37,6 +49,10 @@ public:
     void run(const QString& dir, bool asFound, const ReadAheadSettings& readAhead,
              SearchProgress* progress);
 
+    // Always reads the totals first, as the options that need it do (lets a
+    // test compare the two).
+    void setTwoPassTotals(bool twoPass) { twoPassTotals_ = twoPass; }
+
 private:
     // Subfolders that the grouped walk enters after the folder's entries.
     struct Pending {
@@ -50,7 +66,23 @@ private:
     void walk(WalkLevel& level, bool asFound);
     // Whether the folder can be opened (tried on a read-ahead thread); when
     // it cannot, it is reported.
-    bool opens(const WalkLevel& level);
+    bool opens(WalkLevel& level);
+    // Whether the walk sums the totals itself with these options.
+    bool sumsWhileWalking() const;
+    // Before a folder is read: its sum is made here unless it is known;
+    // false (reported) when it is known not to be readable.
+    bool startSum(WalkLevel& level);
+    // The folder cannot be read: what it adds to the sum above.
+    void unreadable(WalkLevel& level, int error);
+    // The folder's subtree has been walked: remembers its sum and fills in
+    // its total.
+    void finishSum(WalkLevel& level);
+    // A total still waiting when the walk leaves the folder (the stop
+    // request, an error) is filled in as unknown.
+    void fillUnknown(WalkLevel& level);
+    // Before each entry of a folder being summed, "." and ".." included:
+    // false when the stop request was seen.
+    bool goOnSumming();
     // Finds where the folder's entries are before anything of it is listed;
     // false when they cannot be read.
     bool locateEntries(WalkLevel& level, ListingCursor& entries);
@@ -115,4 +147,6 @@ private:
     std::string entryPathBuffer_;
     std::vector<std::string_view> folderNames_; // of the folder being checked
     size_t freedEntries_ = 0;
+    bool twoPassTotals_ = false;
+    bool sumsHere_ = false; // during a walk: sumsWhileWalking()
 };

@@ -79,6 +79,8 @@ void ResultList::swapRecords(ResultList& other)
     pending_.swap(other.pending_);
     std::swap(paths_, other.paths_);
     std::swap(hasChanges_, other.hasChanges_);
+    // Tickets stay unique in each list, whichever records it now holds.
+    nextTicket_ = other.nextTicket_ = std::max(nextTicket_, other.nextTicket_);
     // An order gathered from either list no longer applies to it.
     ++generation_;
     ++other.generation_;
@@ -87,6 +89,11 @@ void ResultList::swapRecords(ResultList& other)
 }
 
 qsizetype ResultList::append(const NewRecord& r)
+{
+    return append(r, nullptr);
+}
+
+qsizetype ResultList::append(const NewRecord& r, PendingTicket* pending)
 {
     // The prefix ends after the last delimiter of the path when the name is
     // the whole path (a folder's own record: "/data/" is all prefix).
@@ -110,18 +117,24 @@ qsizetype ResultList::append(const NewRecord& r)
         notes_.push_back(Notes{r.problems, r.notRead, r.change});
         hasChanges_ = hasChanges_ || !r.change.isNone();
     }
+    // Waiting before it is counted: a reader that sees the new count sees
+    // that it waits.
+    if (pending) {
+        *pending = nextTicket_++;
+        pending_.push_back(Pending{*pending, records_.size() - 1});
+    }
     publish();
     return qsizetype(records_.size());
 }
 
-ResultList::PendingTicket ResultList::appendPending(const NewRecord& record)
+ResultList::PendingTicket ResultList::appendPending(const NewRecord& record, qsizetype* count)
 {
     NewRecord pending = record;
     pending.size = kPendingSize;
-    const qsizetype count = append(pending);
-    ShortLock lock(*this);
-    const PendingTicket ticket = nextTicket_++;
-    pending_.push_back(Pending{ticket, size_t(count - 1)});
+    PendingTicket ticket = 0;
+    const qsizetype length = append(pending, &ticket);
+    if (count)
+        *count = length;
     return ticket;
 }
 
@@ -138,12 +151,21 @@ qsizetype ResultList::setPendingTotal(PendingTicket ticket, int64_t size, bool n
     Wide fields = fieldsOf(s);
     fields.size = size;
     store(s, fields);
-    if (notRead) {
+    if (notRead || !notes_.empty()) {
         while (notes_.size() < records_.size())
             notes_.push_back(Notes());
-        notes_[index].notRead = true;
+        notes_[index].notRead = notRead;
     }
     return qsizetype(index);
+}
+
+const ResultList::Pending* ResultList::pendingAt(size_t index) const
+{
+    for (const Pending& p : pending_) {
+        if (p.index == index)
+            return &p;
+    }
+    return nullptr;
 }
 
 qsizetype ResultList::pendingCount() const
@@ -328,6 +350,11 @@ void ResultList::RemoveRecordAt(qsizetype index)
     records_.erase(size_t(index));
     if (!notes_.empty())
         notes_.erase(size_t(index));
+    std::erase_if(pending_, [index](const Pending& p) { return p.index == size_t(index); });
+    for (Pending& p : pending_) {
+        if (p.index > size_t(index))
+            --p.index;
+    }
     publish();
 }
 
@@ -357,17 +384,28 @@ qsizetype ResultList::RemoveRecordsByPath(const QString& path)
 
 template <typename Remove> size_t ResultList::eraseRecordsIf(Remove remove)
 {
-    // The records are visited in order; the notes follow their decisions.
+    // The records are visited in order; the notes and the places of the
+    // waiting records follow their decisions.
     std::vector<bool> removed;
     if (!notes_.empty())
         removed.reserve(records_.size());
+    std::sort(pending_.begin(), pending_.end(),
+              [](const Pending& a, const Pending& b) { return a.index < b.index; });
+    constexpr size_t kGone = SIZE_MAX;
+    size_t nextPending = 0;
     size_t i = 0;
+    size_t gone = 0;
     const size_t count = records_.eraseIf([&](const Stored& s) {
-        const bool r = remove(i++, s);
+        const bool r = remove(i, s);
         if (!notes_.empty())
             removed.push_back(r);
+        for (; nextPending < pending_.size() && pending_[nextPending].index == i; ++nextPending)
+            pending_[nextPending].index = r ? kGone : i - gone;
+        gone += r ? 1 : 0;
+        ++i;
         return r;
     });
+    std::erase_if(pending_, [](const Pending& p) { return p.index == kGone; });
     if (!notes_.empty()) {
         size_t j = 0;
         notes_.eraseIf([&](const Notes&) { return removed[j++]; });
@@ -473,6 +511,10 @@ ResultList::GatheredOrder ResultList::gatherOrder(const std::vector<qsizetype>& 
     BlockVector<Stored>& out = gathered.records_;
     // Called under the lock after record i went to `out`.
     const auto gatherNotes = [this, &gathered, &out](size_t i) {
+        if (sizeOf(out[out.size() - 1]) == kPendingSize) {
+            if (const Pending* p = pendingAt(i))
+                gathered.pending_.push_back(GatheredOrder::Moved{p->ticket, i, out.size() - 1});
+        }
         BlockVector<Notes>& notes = gathered.notes_;
         if (notes_.empty() && notes.empty())
             return;
@@ -538,6 +580,25 @@ void ResultList::applyGathered(GatheredOrder gathered)
             movedNotes.push_back(Notes());
         for (size_t i = n; i < records_.size(); ++i)
             movedNotes.push_back(notesOf(i));
+    }
+    // The waiting records go where the order puts them; those filled in
+    // since they were gathered take their total from where they still are.
+    for (const GatheredOrder::Moved& m : gathered.pending_) {
+        const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                     [&m](const Pending& p) { return p.ticket == m.ticket; });
+        if (it != pending_.end()) {
+            it->index = m.to;
+            continue;
+        }
+        Wide fields = fieldsOf(moved[m.to]);
+        fields.size = sizeOf(records_[m.from]);
+        store(moved[m.to], fields);
+        const bool notRead = notesOf(m.from).notRead;
+        if (notRead || !movedNotes.empty()) {
+            while (movedNotes.size() < moved.size())
+                movedNotes.push_back(Notes());
+            movedNotes[m.to].notRead = notRead;
+        }
     }
     records_.swap(moved);
     notes_.swap(movedNotes);

@@ -103,16 +103,20 @@ public:
     // total in later, wherever sorts and removals have moved the record
     // meanwhile (nothing when it was removed or the list cleared since).
     // Until then at(), sizeKeys() and RawView give the size as kPendingSize.
+    // The records waiting at once are few (a walk has the folders on its
+    // path waiting), so each of these costs little.
     static constexpr int64_t kPendingSize = -2;
     using PendingTicket = uint64_t;
-    PendingTicket appendPending(const NewRecord& record);
+    // `count`, when given, gets the new length (as append() returns it).
+    PendingTicket appendPending(const NewRecord& record, qsizetype* count = nullptr);
     // Fills in a pending total and the folder's notRead mark; returns the
     // record's index now, -1 when it is gone.
     qsizetype setPendingTotal(PendingTicket ticket, int64_t size, bool notRead);
     // How many records wait for their total.
     qsizetype pendingCount() const;
     // The lowest index of a record that waits for its total; count() when
-    // none does.
+    // none does. A reader that follows the list as it grows reads count()
+    // first, then this: no record below the lesser of the two waits.
     qsizetype firstPendingIndex() const;
 
     // RemoveRecordAt: an index beyond the last record changes nothing.
@@ -329,6 +333,11 @@ private:
     };
     std::vector<Pending> pending_;
     PendingTicket nextTicket_ = 0;
+    // The waiting record at `index`, or null.
+    const Pending* pendingAt(size_t index) const;
+    // append(); a record given `pending` waits for its total and gets its
+    // ticket there.
+    qsizetype append(const NewRecord& record, PendingTicket* pending);
     // Empty, or one for each record (notes_[i] is record i's).
     BlockVector<Notes> notes_;
     StoredPaths paths_;
@@ -350,6 +359,15 @@ public:
         friend class ResultList;
         BlockVector<Stored> records_;
         BlockVector<Notes> notes_; // empty, or one for each record
+        // The records that waited for their total when gathered: where they
+        // were and where they go. One filled in before the order is applied
+        // takes its total from where it was.
+        struct Moved {
+            PendingTicket ticket;
+            size_t from;
+            size_t to;
+        };
+        std::vector<Moved> pending_;
         uint64_t generation_ = 0;
         bool valid_ = false;
     };

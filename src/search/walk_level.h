@@ -4,6 +4,7 @@
 #include "search/folder_totals.h"
 #include "search/name_check.h"
 #include "search/read_ahead.h"
+#include "search/result_list.h"
 
 #include <QtGlobal>
 #include <cstddef>
@@ -27,6 +28,15 @@ struct WalkLevel {
     ReadAhead::Ticket ticket = nullptr;    // its listing, when read ahead
     FolderTotals::Folder* known = nullptr; // what the totals know of it, when noted
     NameProblems found;                    // what the check of its parent found for its name
+    // A walk that sums the totals as it lists: whether this folder's sum is
+    // made here (read for the first time), the sum so far, and what it adds
+    // to its parent's sum once walked.
+    bool summing = false;
+    FolderTotals::Sum sum;
+    FolderTotals::Sum outcome;
+    // Its own record waits for its total (ResultList::appendPending).
+    bool waits = false;
+    ResultList::PendingTicket pendingTicket = 0;
 };
 
 // Opens the level's folder, and those above it not open yet, down from the

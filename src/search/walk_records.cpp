@@ -42,6 +42,26 @@ qsizetype WalkRecords::addOwn(const Folder& folder, int64_t size, const platform
     return append(0, length16, StoredPaths::kUncounted, true, size, info, problems, notRead);
 }
 
+qsizetype WalkRecords::addOwnPending(const Folder& folder, const platform::EntryInfo& info,
+                                     NameProblems found, ResultList::PendingTicket& ticket)
+{
+    if (!withinLimits(true, 0, info))
+        return -1;
+    const uint32_t length16 = startPath(folder);
+    const NameProblems problems = problemsOf(true, info, found);
+    if (checking() && problems.isEmpty())
+        return -1;
+    return append(0, length16, StoredPaths::kUncounted, true, ResultList::kPendingSize, info,
+                  problems, false, &ticket);
+}
+
+qsizetype WalkRecords::fillTotal(ResultList::PendingTicket ticket, int64_t size, bool notRead)
+{
+    const qsizetype index = results_.setPendingTotal(ticket, size, notRead);
+    host_.folderTotalsFilled();
+    return index;
+}
+
 qsizetype WalkRecords::addEntry(const Folder& folder, std::string_view name, bool isFolder,
                                 int64_t size, const platform::EntryInfo& info, NameProblems found,
                                 bool notRead)
@@ -101,7 +121,8 @@ NameProblems WalkRecords::problemsOf(bool isFolder, const platform::EntryInfo& i
 
 qsizetype WalkRecords::append(size_t nameOffset, uint32_t length16, uint32_t nameLength16,
                               bool isFolder, int64_t size, const platform::EntryInfo& info,
-                              NameProblems problems, bool notRead)
+                              NameProblems problems, bool notRead,
+                              ResultList::PendingTicket* pending)
 {
     NewRecord r;
     r.fullPath = recordPath_;
@@ -115,7 +136,11 @@ qsizetype WalkRecords::append(size_t nameOffset, uint32_t length16, uint32_t nam
     r.mtimeNanos = info.hasTime ? info.mtimeNanos : 0;
     r.problems = problems;
     r.notRead = notRead;
-    const qsizetype count = results_.append(r);
+    qsizetype count = 0;
+    if (pending)
+        *pending = results_.appendPending(r, &count);
+    else
+        count = results_.append(r);
     host_.recordAppended(count - 1,
                          info.hasTime ? std::optional<int64_t>(info.mtime) : std::nullopt);
     host_.rowCountChanged(count);

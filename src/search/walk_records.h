@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "search/name_check.h"
+#include "search/result_list.h"
 #include "search/search_host.h"
 
 #include <QtGlobal>
@@ -11,8 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-class ResultList;
 
 // Where a walk's records go: appends them to the result list, with the
 // entry's local time, and tells the host of each. It decides last whether an
@@ -50,6 +49,14 @@ public:
     // total misses something that could not be read (ResultList::notReadAt).
     qsizetype addOwn(const Folder& folder, int64_t size, const platform::EntryInfo& info,
                      NameProblems found = {}, bool notRead = false);
+    // addOwn() for a folder whose total is not known yet: it waits for it
+    // (ResultList::appendPending). `ticket` gets what fillTotal() takes.
+    // Only without size limits, which need the total to decide.
+    qsizetype addOwnPending(const Folder& folder, const platform::EntryInfo& info,
+                            NameProblems found, ResultList::PendingTicket& ticket);
+    // Fills in the total of a record added by addOwnPending and tells the
+    // host; returns the record's index now, -1 when it is gone.
+    qsizetype fillTotal(ResultList::PendingTicket ticket, int64_t size, bool notRead);
     // The record of the entry `name` of `folder`. Returns its index, -1 when
     // it is not listed.
     qsizetype addEntry(const Folder& folder, std::string_view name, bool isFolder, int64_t size,
@@ -68,7 +75,7 @@ private:
                             NameProblems found) const;
     qsizetype append(size_t nameOffset, uint32_t length16, uint32_t nameLength16, bool isFolder,
                      int64_t size, const platform::EntryInfo& info, NameProblems problems,
-                     bool notRead);
+                     bool notRead, ResultList::PendingTicket* pending = nullptr);
 
     ResultList& results_;
     SearchHost& host_;

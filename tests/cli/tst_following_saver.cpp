@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,40 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), 30010);
         QCOMPARE(pathsOf(opened), pathsOf(list));
         QCOMPARE(incomplete, cut);
+    }
+
+    // A folder record waiting for its total, many records behind it: the
+    // saver writes nothing from it on until the total is filled in.
+    void waitsForATotal()
+    {
+        QTemporaryDir out;
+        const std::string file = platform::encodePath(out.path()) + "/waited";
+        ResultList list(kFormats);
+        appendRecords(list, 0, 10);
+        NewRecord folder;
+        const std::string path = "/root/d/";
+        folder.fullPath = path;
+        folder.length16 = uint32_t(path.size());
+        folder.folder = true;
+        const ResultList::PendingTicket ticket = list.appendPending(folder);
+        std::atomic<bool> stop{false};
+        FollowingSaver saver(list, &stop);
+        QVERIFY(!saver.begin(file).isError());
+        appendRecords(list, 10, 20000);
+        // Time for the saver to pass the waiting record, were it to.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QCOMPARE(list.setPendingTotal(ticket, 12345, false), 10);
+        SavedListInfo info;
+        info.folder = "/root";
+        const ListFileError error = saver.finish(info, {});
+        QVERIFY2(!error.isError(), qPrintable(error.message));
+
+        ResultList opened(kFormats);
+        SavedListInfo openedInfo;
+        QVERIFY(!openList(file, opened, openedInfo).isError());
+        QCOMPARE(opened.count(), 20011);
+        QCOMPARE(opened.at(10).FSize, 12345);
+        QCOMPARE(pathsOf(opened), pathsOf(list));
     }
 
     // Dropped before its end (an interrupted search): the old file stays,

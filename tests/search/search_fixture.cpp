@@ -47,6 +47,7 @@ void WalkRun::run(const QString& folder, bool showAsFound)
         searcher.setBeforeTotalEntry(beforeTotalEntry);
     if (threads > 0)
         searcher.setThreads(threads);
+    searcher.setTwoPassTotals(twoPassTotals);
     if (beforeReadAheadOpen)
         searcher.setBeforeReadAheadOpen(beforeReadAheadOpen);
     if (readAheadStopped)

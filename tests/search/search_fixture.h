@@ -32,6 +32,8 @@ public:
     std::atomic<bool>* stop = nullptr;
     // Called after each record is appended, when set.
     std::function<void()> onAppended;
+    // Times totals were filled in.
+    int totalsFilled = 0;
 
     SearchOptions searchOptions() override { return options; }
     void rowCountChanged(qsizetype count) override;
@@ -39,6 +41,7 @@ public:
     void entrySkipped(std::string_view path, int error) override;
     void recordAppended(qsizetype index, std::optional<int64_t> utcSeconds) override;
     void folderIncomplete(qsizetype index) override;
+    void folderTotalsFilled() override { ++totalsFilled; }
 };
 
 // One search over a folder with the formats of the United States.
@@ -55,6 +58,8 @@ struct WalkRun {
     std::function<void()> beforeTotalEntry;
     // Threads that read folders; 0 leaves the program's default.
     int threads = 0;
+    // The folder totals read before the walk, whatever the options.
+    bool twoPassTotals = false;
     // Read-ahead hooks (FileSearcher), when set.
     std::function<void(const std::string&)> beforeReadAheadOpen;
     std::function<void()> readAheadStopped;

@@ -27,6 +27,25 @@ QStringList records(const WalkRun& run)
     return out;
 }
 
+// Whether `listed` is the start of `all`, but for folders whose total is
+// unknown: a walk stopped while it summed them.
+bool startsLike(const QStringList& listed, const QStringList& all)
+{
+    if (listed.size() > all.size())
+        return false;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (listed[i] == all[i])
+            continue;
+        QStringList fields = all[i].split('|');
+        if (fields.size() != 4 || fields[3] != folderTypeText())
+            return false;
+        fields[1] = QStringLiteral("-1");
+        if (listed[i] != fields.join('|'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestReadAhead : public QObject {
@@ -169,7 +188,8 @@ private Q_SLOTS:
                     run.run(tree.root(), asFound);
                     const QStringList listed = records(run);
                     QCOMPARE(listed.size(), run.host.stopAtCount);
-                    QCOMPARE(listed, all.mid(0, listed.size()));
+                    QVERIFY(startsLike(listed, all));
+                    QCOMPARE(run.results.pendingCount(), 0);
                     QCOMPARE(stoppedThreads.load(), threads);
                     QVERIFY(!run.host.interruptedTexts.isEmpty() || !asFound);
                 }
@@ -177,12 +197,18 @@ private Q_SLOTS:
         }
     }
 
-    // STOP while the folder totals read the tree: the root's record is the
-    // one being built, kept with an unknown size.
+    // STOP while the folder totals are summed: what was listed is kept, the
+    // root's total unknown.
     void stopDuringTheTotals()
     {
         TempTree tree;
         randomTree(tree, 8, 300);
+        WalkRun complete;
+        complete.threads = 1;
+        complete.run(tree.root(), false);
+        WalkRun completeAsFound;
+        completeAsFound.threads = 1;
+        completeAsFound.run(tree.root(), true);
         std::mt19937 random(8);
         for (int round = 0; round < 4; ++round) {
             WalkRun run;
@@ -196,8 +222,9 @@ private Q_SLOTS:
                     run.stop = true;
             };
             run.run(tree.root(), round % 2 == 1);
-            QCOMPARE(run.fullNames(), QStringList{tree.root() + "/"});
+            QVERIFY(startsLike(records(run), records(round % 2 == 1 ? completeAsFound : complete)));
             QCOMPARE(run.results.at(0).FSize, -1);
+            QCOMPARE(run.results.pendingCount(), 0);
             QCOMPARE(stoppedThreads.load(), 4);
         }
     }

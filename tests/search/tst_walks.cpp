@@ -287,13 +287,20 @@ private Q_SLOTS:
         QCOMPARE(complete.results.count(), 11);
 
         // The record being built when STOP is pressed is kept and nothing
-        // follows it: what is left is the start of the complete run.
+        // follows it: what is left is the start of the complete run. The
+        // folders whose subtree was not walked to the end have an unknown
+        // total; none is left waiting for one.
         WalkRun run;
         run.host.stopAtCount = stopAt;
         run.run(tree.root(), asFound);
         QCOMPARE(run.fullNames(), complete.fullNames().mid(0, stopAt));
-        for (qsizetype i = 0; i < run.results.count(); ++i)
-            QCOMPARE(run.results.at(i).FSize, complete.results.at(i).FSize);
+        for (qsizetype i = 0; i < run.results.count(); ++i) {
+            const TMyRecord r = run.results.at(i);
+            if (r.FSize != complete.results.at(i).FSize)
+                QVERIFY2(r.FType == folderTypeText() && r.FSize == -1, qPrintable(r.FFullName));
+        }
+        QCOMPARE(run.results.at(0).FSize, -1);
+        QCOMPARE(run.results.pendingCount(), 0);
         // As found, every level that still has entries reports as it
         // resumes. Grouped, the level that sees the request reports once, or
         // none does when only a pending-subfolder check sees it (the window
@@ -318,7 +325,7 @@ private Q_SLOTS:
     void stopDuringRootTotal_data()
     {
         QTest::addColumn<bool>("asFound");
-        QTest::addColumn<int>("entriesSeen"); // of the total when STOP is pressed
+        QTest::addColumn<int>("entriesSeen"); // of the totals when STOP is pressed
         QTest::newRow("grouped, first entry") << false << 1;
         QTest::newRow("grouped, deep in the tree") << false << 6;
         QTest::newRow("as found, first entry") << true << 1;
@@ -332,6 +339,8 @@ private Q_SLOTS:
         tree.file("a/b/f", 5);
         tree.file("a/g", 6);
         tree.file("h", 7);
+        WalkRun complete;
+        complete.run(tree.root(), asFound);
         WalkRun run;
         int seen = 0;
         run.beforeTotalEntry = [&] {
@@ -339,10 +348,20 @@ private Q_SLOTS:
                 run.stop = true;
         };
         run.run(tree.root(), asFound);
-        // The root's record is the one being built: kept, size unknown.
-        QCOMPARE(run.fullNames(), QStringList{tree.root() + "/"});
+        // What was listed is kept; the root's total, summed while the walk
+        // lists, stays unknown, and so does that of every folder it was in.
+        const QStringList listed = run.fullNames();
+        QCOMPARE(listed, complete.fullNames().mid(0, listed.size()));
+        if (entriesSeen == 1)
+            QCOMPARE(listed, QStringList{tree.root() + "/"});
+        for (qsizetype i = 0; i < run.results.count(); ++i) {
+            const TMyRecord r = run.results.at(i);
+            if (r.FSize != complete.results.at(i).FSize)
+                QVERIFY2(r.FType == folderTypeText() && r.FSize == -1, qPrintable(r.FFullName));
+        }
         QCOMPARE(run.results.at(0).FSize, -1);
-        QCOMPARE(run.host.interruptedTexts.size(), 1);
+        QCOMPARE(run.results.pendingCount(), 0);
+        QVERIFY(!run.host.interruptedTexts.isEmpty());
     }
 
     void foldersThatCannotBeListedOrEntered_data()
