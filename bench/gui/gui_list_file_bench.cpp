@@ -55,13 +55,7 @@ class BenchWindow {
 public:
     BenchWindow()
     {
-        AppEnvironment env;
-        env.programFolder = dir_.path();
-        env.configFolder = dir_.path();
-        env.formats = platform::readProcessFormatSettings();
-        env.chooseFolder = [](QWidget*, const QString&) { return QString(); };
-        env.openUrl = [](const QUrl&) {};
-        env.restartProgram = [] {};
+        AppEnvironment env = benchEnvironment(dir_.path());
         form = std::make_unique<TAppForm>(env);
         form->show();
         QCoreApplication::processEvents();

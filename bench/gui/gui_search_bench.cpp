@@ -131,12 +131,7 @@ struct WindowRun {
 struct BenchForm {
     explicit BenchForm(const QString& root, Strategy strategy)
     {
-        env.programFolder = programDir.path();
-        env.configFolder = programDir.path();
-        env.formats = platform::readProcessFormatSettings();
-        env.chooseFolder = [](QWidget*, const QString&) { return QString(); };
-        env.openUrl = [](const QUrl&) {};
-        env.restartProgram = [] {};
+        env = benchEnvironment(programDir.path());
         form = std::make_unique<TAppForm>(env);
         form->show();
         form->SelectedFolder = root;

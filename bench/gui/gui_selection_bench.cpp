@@ -132,13 +132,7 @@ int main(int argc, char** argv)
     const qsizetype matches = rows / every;
 
     QTemporaryDir programDir;
-    AppEnvironment env;
-    env.programFolder = programDir.path();
-    env.configFolder = programDir.path();
-    env.formats = platform::readProcessFormatSettings();
-    env.chooseFolder = [](QWidget*, const QString&) { return QString(); };
-    env.openUrl = [](const QUrl&) {};
-    env.restartProgram = [] {};
+    AppEnvironment env = benchEnvironment(programDir.path());
     TAppForm form(env);
     form.resize(1000, 700);
     form.show();

@@ -70,6 +70,20 @@ QStringList sortedFullNames(const WalkRun& run)
     return out;
 }
 
+// After a stop, a record's size differs from the complete run's only for a
+// folder whose subtree was not walked to the end: its total is unknown, and
+// so is the start folder's; none is left waiting for one.
+void verifyStoppedTotals(const WalkRun& run, const WalkRun& complete)
+{
+    for (qsizetype i = 0; i < run.results.count(); ++i) {
+        const TMyRecord r = run.results.at(i);
+        if (r.FSize != complete.results.at(i).FSize)
+            QVERIFY2(r.FType == folderTypeText() && r.FSize == -1, qPrintable(r.FFullName));
+    }
+    QCOMPARE(run.results.at(0).FSize, -1);
+    QCOMPARE(run.results.pendingCount(), 0);
+}
+
 } // namespace
 
 class TestWalks : public QObject {
@@ -294,13 +308,7 @@ private Q_SLOTS:
         run.host.stopAtCount = stopAt;
         run.run(tree.root(), asFound);
         QCOMPARE(run.fullNames(), complete.fullNames().mid(0, stopAt));
-        for (qsizetype i = 0; i < run.results.count(); ++i) {
-            const TMyRecord r = run.results.at(i);
-            if (r.FSize != complete.results.at(i).FSize)
-                QVERIFY2(r.FType == folderTypeText() && r.FSize == -1, qPrintable(r.FFullName));
-        }
-        QCOMPARE(run.results.at(0).FSize, -1);
-        QCOMPARE(run.results.pendingCount(), 0);
+        verifyStoppedTotals(run, complete);
         // As found, every level that still has entries reports as it
         // resumes. Grouped, the level that sees the request reports once, or
         // none does when only a pending-subfolder check sees it (the window
@@ -354,13 +362,7 @@ private Q_SLOTS:
         QCOMPARE(listed, complete.fullNames().mid(0, listed.size()));
         if (entriesSeen == 1)
             QCOMPARE(listed, QStringList{tree.root() + "/"});
-        for (qsizetype i = 0; i < run.results.count(); ++i) {
-            const TMyRecord r = run.results.at(i);
-            if (r.FSize != complete.results.at(i).FSize)
-                QVERIFY2(r.FType == folderTypeText() && r.FSize == -1, qPrintable(r.FFullName));
-        }
-        QCOMPARE(run.results.at(0).FSize, -1);
-        QCOMPARE(run.results.pendingCount(), 0);
+        verifyStoppedTotals(run, complete);
         QVERIFY(!run.host.interruptedTexts.isEmpty());
     }
 
