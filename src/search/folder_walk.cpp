@@ -46,6 +46,9 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
     }
     examined_.flush();
     totals_.clear();
+    // What the read-ahead threads and the totals held is free now; it goes
+    // back to the system rather than staying beside the list.
+    platform::returnFreeHeap();
 }
 
 bool FolderWalk::sumsWhileWalking() const
