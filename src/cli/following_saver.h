@@ -15,10 +15,9 @@ class ResultList;
 // Writes the records of a list to a saved list while a search appends them,
 // on a thread of its own, so that saving costs the search little. Writing
 // stops before a record that waits for its folder total until it is filled
-// in. The file
-// is put in place by finish() only; a failure while writing stops the
-// search (stopOnError) and finish() reports it; destroying the saver
-// without finish() leaves no file and what the name held before.
+// in. The file is put in place by finish() only; a failure while writing
+// stops the search (stopOnError) and finish() reports it; destroying the
+// saver without finish() leaves no file and what the name held before.
 class FollowingSaver {
 public:
     FollowingSaver(const ResultList& results, std::atomic<bool>* stopOnError);

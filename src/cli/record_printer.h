@@ -71,9 +71,9 @@ private:
 // output that depends on nothing but the records, which do not change once
 // appended (rows or paths, in the order found), but for a folder's total
 // filled in later: printing stops before a record that waits for its total
-// until it is filled in. finish() waits until every
-// record appended before it was called is printed: the stop it requests
-// tells the printer that no more records come.
+// until it is filled in. finish() waits until every record appended before
+// it was called is printed: the stop it requests tells the printer that no
+// more records come.
 class FollowingPrinter {
 public:
     FollowingPrinter(RecordPrinter& printer, const ResultList& results);
