@@ -15,7 +15,10 @@ struct ListingArena::Chunk {
 
 namespace {
 
-constexpr size_t kChunkBytes = size_t(1) << 20;
+// Small enough that what a chunk holds beside its live listings stays small:
+// each reading thread keeps one chunk filling, and a chunk stays until the
+// last listing in it is gone.
+constexpr size_t kChunkBytes = size_t(1) << 18;
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr size_t kHeader = (sizeof(ListingArena::Chunk) + 15) & ~size_t(15);
 

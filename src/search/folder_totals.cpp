@@ -212,23 +212,71 @@ void FolderTotals::remember(FolderId id, Sum sum, FolderListing listing, bool ke
     expect(id, &folders_.add(id, std::move(folder)));
 }
 
-const FolderTotals::Sum* FolderTotals::knownSum(FolderId id) const
+FolderTotals::Summed FolderTotals::summed(const Sum& sum, int error)
 {
+    Summed s;
+    s.bytes = sum.bytes;
+    s.error = error;
+    s.flags = uint8_t((sum.complete ? 0 : kIncomplete) | (sum.cut ? kCut : 0) |
+                      (sum.missed ? kMissed : 0));
+    return s;
+}
+
+FolderTotals::Sum FolderTotals::sumOf(const Summed& summed)
+{
+    Sum sum;
+    sum.bytes = summed.bytes;
+    sum.complete = (summed.flags & kIncomplete) == 0;
+    sum.cut = (summed.flags & kCut) != 0;
+    sum.missed = (summed.flags & kMissed) != 0;
+    return sum;
+}
+
+bool FolderTotals::lookUp(FolderId id, Sum& sum, int& error) const
+{
+    if (summedByWalk_) {
+        Summed* found = lastSummed_ && lastSummedId_ == id ? lastSummed_ : sums_.find(id);
+        if (!found)
+            return false;
+        lastSummedId_ = id;
+        lastSummed_ = found;
+        sum = sumOf(*found);
+        error = found->error;
+        return true;
+    }
     const Folder* folder = find(id);
-    return folder ? &folder->sum : nullptr;
+    if (!folder)
+        return false;
+    sum = folder->sum;
+    error = folder->error;
+    return true;
+}
+
+std::optional<FolderTotals::Sum> FolderTotals::knownSum(FolderId id) const
+{
+    Sum sum;
+    int error = 0;
+    if (!lookUp(id, sum, error))
+        return std::nullopt;
+    return sum;
 }
 
 void FolderTotals::rememberSum(FolderId id, const Sum& sum)
 {
+    if (summedByWalk_) {
+        lastSummedId_ = id;
+        lastSummed_ = &sums_.add(id, summed(sum, 0));
+        return;
+    }
     remember(id, sum, FolderListing(), false);
 }
 
 std::optional<int64_t> FolderTotals::known(FolderId id) const
 {
-    const Folder* folder = find(id);
-    if (!folder)
+    const std::optional<Sum> sum = knownSum(id);
+    if (!sum)
         return std::nullopt;
-    return folder->sum.complete ? folder->sum.bytes : -1;
+    return sum->total();
 }
 
 int64_t FolderTotals::fileBytes(const platform::EntryInfo& info)
@@ -246,30 +294,36 @@ void FolderTotals::rememberFailure(FolderId id, int error)
 {
     // A folder denied once is not tried (and reported) again; one that
     // failed for want of resources may open later.
-    if (error != EMFILE && error != ENFILE && error != ENOMEM) {
-        Sum failed;
-        failed.missed = true;
-        remember(id, failed, FolderListing(), false);
-        lastFolder_->error = error; // the one just added
+    if (error == EMFILE || error == ENFILE || error == ENOMEM)
+        return;
+    Sum failed;
+    failed.missed = true;
+    if (summedByWalk_) {
+        lastSummedId_ = id;
+        lastSummed_ = &sums_.add(id, summed(failed, error));
+        return;
     }
+    remember(id, failed, FolderListing(), false);
+    lastFolder_->error = error; // the one just added
 }
 
 int FolderTotals::failure(FolderId id) const
 {
-    const Folder* folder = find(id);
-    return folder ? folder->error : 0;
+    Sum sum;
+    int error = 0;
+    return lookUp(id, sum, error) ? error : 0;
 }
 
 bool FolderTotals::depthLimited(FolderId id) const
 {
-    const Folder* folder = find(id);
-    return folder && folder->sum.cut;
+    const std::optional<Sum> sum = knownSum(id);
+    return sum && sum->cut;
 }
 
 bool FolderTotals::missesEntries(FolderId id) const
 {
-    const Folder* folder = find(id);
-    return folder && folder->sum.missed;
+    const std::optional<Sum> sum = knownSum(id);
+    return sum && sum->missed;
 }
 
 bool FolderTotals::hasListing(FolderId id) const
@@ -294,5 +348,8 @@ void FolderTotals::clear()
 {
     lastFolder_ = nullptr;
     folders_.clear();
+    lastSummed_ = nullptr;
+    sums_.clear();
+    summedByWalk_ = false;
     std::unordered_set<FolderId, FolderIdHash>().swap(countedLinks_);
 }

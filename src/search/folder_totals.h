@@ -127,13 +127,18 @@ public:
     };
 
     // For a walk that sums the folders itself as it lists them: the sum of
-    // a folder it has read, null when none is remembered; remembers a sum
+    // a folder it has read, nothing when none is remembered; remembers a sum
     // (and a folder that could not be read, with its errno), so that the
     // folder is not summed again; what a file adds to a sum.
-    const Sum* knownSum(FolderId id) const;
+    std::optional<Sum> knownSum(FolderId id) const;
     void rememberSum(FolderId id, const Sum& sum);
     void rememberFailure(FolderId id, int error);
     int64_t fileBytes(const platform::EntryInfo& info);
+    // Whether the walk sums the folders itself, set before it starts (and
+    // off again after clear()): then of each folder only its sum and errno
+    // are kept, in a small record, since no listing is kept; total() and
+    // totalAt() are not used meanwhile.
+    void setSummedByWalk(bool on) { summedByWalk_ = on; }
 
 private:
     // Where a folder's entries come from: its listing read ahead (ticket),
@@ -185,15 +190,32 @@ public:
     };
 
 private:
+    // What a walk that sums the folders itself keeps of one folder.
+    struct Summed {
+        int64_t bytes = 0;
+        int32_t error = 0; // of a folder that could not be read
+        uint8_t flags = 0; // kIncomplete, kCut, kMissed
+    };
+    enum : uint8_t { kIncomplete = 1, kCut = 2, kMissed = 4 };
+    static Summed summed(const Sum& sum, int error);
+    static Sum sumOf(const Summed& summed);
+
     // The folder's entry, or null. The last entry found or added is
     // remembered: the walk asks for the same folder several times in a row.
     Folder* find(FolderId id) const;
     void remember(FolderId id, Sum sum, FolderListing listing, bool kept,
                   std::unique_ptr<Folder*[]> subfolders = nullptr);
+    // The sum of a folder, and the errno of one that could not be read,
+    // from whichever table is in use; false when it is not known.
+    bool lookUp(FolderId id, Sum& sum, int& error) const;
 
     const std::atomic<bool>& stop_;
     ReadAhead* readAhead_ = nullptr;
     mutable FolderTable<Folder> folders_;
+    bool summedByWalk_ = false;
+    mutable FolderTable<Summed> sums_; // while summedByWalk_
+    mutable FolderId lastSummedId_;
+    mutable Summed* lastSummed_ = nullptr;
     mutable FolderId lastFound_;
     mutable Folder* lastFolder_ = nullptr;
     ListingArena arena_; // of the listings read on this thread

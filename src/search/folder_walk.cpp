@@ -32,6 +32,7 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
 {
     foldersOnPath_.clear();
     sumsHere_ = sumsWhileWalking();
+    totals_.setSummedByWalk(sumsHere_);
     excluded_ = rules_.excludedOnThisThread();
     rootPath_ = platform::encodePath(dir);
     records_.prepare(rules_.options(), rootPath_);
@@ -164,7 +165,7 @@ bool FolderWalk::startSum(WalkLevel& level)
         level.outcome = *totals_.knownSum(id);
         return false;
     }
-    if (const FolderTotals::Sum* known = totals_.knownSum(id))
+    if (const std::optional<FolderTotals::Sum> known = totals_.knownSum(id))
         level.outcome = *known; // listed again (through a link): summed before
     else
         level.summing = true;
