@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# scripts/build-package.sh: builds the Debian packages tindrel and tindrel-cli
-# with dpkg-buildpackage from a copy of the working tree (tracked and new
-# files as they are now, nothing ignored) and leaves the .deb, .changes and
-# .buildinfo files in build-deb/. Prints that folder.
+# scripts/build-package.sh: builds the Debian packages tindrel, tindrel-cli and
+# tindrel-workbooks with dpkg-buildpackage from a copy of the working tree
+# (tracked and new files as they are now, nothing ignored) and leaves the
+# .deb, .changes and .buildinfo files in build-deb/. Prints that folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh package >&2

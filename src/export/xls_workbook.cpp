@@ -6,6 +6,7 @@
 // memory and written in one go.
 
 #include "export/export_error.h"
+#include "export/office_module_loader.h"
 #include "export/workbook_writer.h"
 #include "platform/path_codec.h"
 #include "platform/save_file.h"
@@ -13,11 +14,6 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -342,36 +338,23 @@ void writeSheet(Stream& s, const std::vector<Cell>& cells, quint32 rows, int col
     s.record(kEof);
 }
 
-// The compound file that holds the stream, built in memory.
-QByteArray compoundFile(const std::vector<char>& workbook)
+// The compound file that holds the stream, built in memory by the workbook
+// module (libgsf); empty when it could not be made.
+QByteArray compoundFile(const TindrelOfficeModule& office, const std::vector<char>& workbook)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-    GsfOutput* memory = gsf_output_memory_new();
-    GsfOutfile* ole = gsf_outfile_msole_new(memory);
-    GsfOutput* child = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool ok = child && gsf_output_write(child, workbook.size(),
-                                        reinterpret_cast<const guint8*>(workbook.data()));
-    ok = child && gsf_output_close(child) && ok;
-    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
     QByteArray bytes;
-    if (ok) {
-        if (!gsf_output_is_closed(memory))
-            gsf_output_close(memory);
-        bytes = QByteArray(
-            reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
-            qsizetype(gsf_output_size(memory)));
-    }
-    if (child)
-        g_object_unref(child);
-    g_object_unref(ole);
-    g_object_unref(memory);
+    const auto take = [](void* context, const char* data, size_t size) -> int {
+        *static_cast<QByteArray*>(context) = QByteArray(data, qsizetype(size));
+        return 1;
+    };
+    if (!office.xlsCompoundFile(workbook.data(), workbook.size(), take, &bytes))
+        return QByteArray();
     return bytes;
 }
 
 class XlsWorkbook : public WorkbookWriter {
 public:
-    explicit XlsWorkbook(const QString& path) : path_(path)
+    explicit XlsWorkbook(const QString& path) : path_(path), office_(officeModule(path))
     {
         if (!file_.open(path))
             throw ExportError(
@@ -410,7 +393,7 @@ public:
         for (int i = 0; i < 4; ++i)
             stream.data()[patch + size_t(i)] = char((sheetPos >> (8 * i)) & 0xFF);
         writeSheet(stream, cells_, rows_, widthColumns_, usedColumns_, width_);
-        const QByteArray bytes = compoundFile(stream.data());
+        const QByteArray bytes = compoundFile(office_, stream.data());
         if (bytes.isEmpty())
             throw ExportError(
                 QStringLiteral("Cannot write the workbook \"%1\": the container could not be made.")
@@ -434,6 +417,7 @@ private:
     }
 
     QString path_;
+    const TindrelOfficeModule& office_;
     platform::SaveFile file_;
     SharedStrings strings_;
     std::vector<Cell> cells_;

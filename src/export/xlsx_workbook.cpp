@@ -1,58 +1,47 @@
-// Office Open XML workbooks through libxlsxwriter, in its constant-memory
-// mode: rows go to a temporary file as they come, so memory does not grow
-// with the list.
+// Office Open XML workbooks through libxlsxwriter (in the workbook module),
+// in its constant-memory mode: rows go to a temporary file as they come, so
+// memory does not grow with the list.
 
 #include "export/export_error.h"
+#include "export/office_module_loader.h"
 #include "export/workbook_writer.h"
 #include "platform/path_codec.h"
 #include "platform/save_file.h"
-
-#include <xlsxwriter.h>
 
 namespace {
 
 class XlsxWorkbook : public WorkbookWriter {
 public:
-    explicit XlsxWorkbook(const QString& path) : path_(path)
+    explicit XlsxWorkbook(const QString& path) : path_(path), office_(officeModule(path))
     {
         if (!file_.open(path))
             throw ExportError(
                 QStringLiteral("Cannot create file \"%1\". %2").arg(path, file_.errorText()));
         file_.closeForOtherWriter();
         const std::string target = platform::encodePath(file_.writerPath());
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        workbook_ = workbook_new_opt(target.c_str(), &options);
-        if (!workbook_)
+        book_ = office_.xlsxOpen(target.c_str());
+        if (!book_)
             throw ExportError(
                 QStringLiteral("Cannot create the workbook \"%1\": out of memory.").arg(path));
-        sheet_ = workbook_add_worksheet(workbook_, nullptr);
-        text_ = workbook_add_format(workbook_);
-        if (!sheet_ || !text_)
-            throw ExportError(
-                QStringLiteral("Cannot create the workbook \"%1\": out of memory.").arg(path));
-        format_set_num_format(text_, "@");
     }
 
     ~XlsxWorkbook() override
     {
-        if (workbook_) {
+        if (book_) {
             // Nothing of an abandoned workbook stays: it is closed into the
             // temporary file, which the save file then removes.
-            workbook_close(workbook_);
+            office_.xlsxClose(book_);
         }
     }
 
     void addRow(const QStringList& fields) override
     {
-        lxw_col_t col = 0;
+        quint16 col = 0;
         for (const QString& field : fields) {
             checkCellText(field, qint64(row_));
             const QByteArray utf8 = platform::toValidUtf8(field);
-            const lxw_error e = field.isEmpty() ? worksheet_write_blank(sheet_, row_, col, text_)
-                                                : worksheet_write_string(sheet_, row_, col,
-                                                                         utf8.constData(), text_);
-            if (e != LXW_NO_ERROR)
+            const int e = office_.xlsxWriteCell(book_, row_, col, utf8.constData());
+            if (e != 0)
                 fail(e);
             ++col;
         }
@@ -62,19 +51,18 @@ public:
     void setColumnWidths(int columns, int width) override
     {
         if (columns > 0) {
-            const lxw_error e =
-                worksheet_set_column(sheet_, 0, lxw_col_t(columns - 1), width, nullptr);
-            if (e != LXW_NO_ERROR)
+            const int e = office_.xlsxSetColumnWidths(book_, quint16(columns - 1), width);
+            if (e != 0)
                 fail(e);
         }
     }
 
     void assemble() override
     {
-        lxw_workbook* workbook = workbook_;
-        workbook_ = nullptr;
-        const lxw_error e = workbook_close(workbook);
-        if (e != LXW_NO_ERROR) {
+        TindrelXlsxBook* book = book_;
+        book_ = nullptr;
+        const int e = office_.xlsxClose(book);
+        if (e != 0) {
             file_.discard();
             fail(e);
         }
@@ -88,18 +76,17 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(lxw_error e)
+    [[noreturn]] void fail(int e)
     {
         throw ExportError(QStringLiteral("Cannot write the workbook \"%1\": %2")
-                              .arg(path_, QString::fromUtf8(lxw_strerror(e))));
+                              .arg(path_, QString::fromUtf8(office_.xlsxErrorText(e))));
     }
 
     QString path_;
+    const TindrelOfficeModule& office_;
     platform::SaveFile file_;
-    lxw_workbook* workbook_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
-    lxw_format* text_ = nullptr;
-    lxw_row_t row_ = 0;
+    TindrelXlsxBook* book_ = nullptr;
+    quint32 row_ = 0;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Workbooks read back by independent readers: openpyxl for XLSX, xlrd for
 // XLS, and LibreOffice as a user's spreadsheet program.
 
+#include "export/office_module_loader.h"
 #include "export_fixture.h"
 
 #include <QDir>
@@ -254,6 +255,53 @@ private Q_SLOTS:
         QVERIFY2(r.message.contains("1,048,577 rows") && r.message.contains("XLSX"),
                  qPrintable(r.message));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // Without its module a workbook export fails with the loader's reason
+    // before it makes anything: the file of that name keeps its bytes and no
+    // temporary file stays behind.
+    void moduleNotLoaded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("moduleExists");
+        QTest::newRow("xls, no module") << "book.xls" << false;
+        QTest::newRow("xlsx, no module") << "book.xlsx" << false;
+        QTest::newRow("xls, not a module") << "book.xls" << true;
+        QTest::newRow("xlsx, not a module") << "book.xlsx" << true;
+    }
+    void moduleNotLoaded()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, moduleExists);
+        QTemporaryDir dir;
+        QTemporaryDir moduleDir;
+        const QString module = moduleDir.filePath("tindrel-office.so");
+        if (moduleExists) {
+            QFile f(module);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a shared object\n");
+        }
+        const QString path = dir.filePath(name);
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old file");
+        }
+        setOfficeModuleFileForTest(module);
+        const ExportResult r =
+            exportRecords(path, dialogOptions(ExportType::Spreadsheet), sampleRecords());
+        setOfficeModuleFileForTest(QString());
+        QCOMPARE(r.status, ExportResult::Failed);
+        QVERIFY2(r.message.startsWith("Cannot create file \"" + path + "\".") &&
+                     r.message.contains(module + ", which could not be loaded: ") &&
+                     r.message.contains("tindrel-office.so:"),
+                 qPrintable(r.message));
+        QCOMPARE(fileBytes(path), QByteArray("the old file"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
+
+        // The module of the build is found again.
+        QVERIFY(exportRecords(path, dialogOptions(ExportType::Spreadsheet), sampleRecords()).ok());
     }
 
     // A user's spreadsheet program opens both kinds.
