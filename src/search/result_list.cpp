@@ -61,6 +61,7 @@ void ResultList::clear()
     records_.clear();
     wide_.clear();
     notes_.clear();
+    icons_ = {};
     pending_.clear();
     hasChanges_ = false;
     paths_.clear();
@@ -76,6 +77,7 @@ void ResultList::swapRecords(ResultList& other)
     records_.swap(other.records_);
     wide_.swap(other.wide_);
     notes_.swap(other.notes_);
+    icons_.swap(other.icons_);
     pending_.swap(other.pending_);
     std::swap(paths_, other.paths_);
     std::swap(hasChanges_, other.hasChanges_);
@@ -109,7 +111,7 @@ qsizetype ResultList::append(const NewRecord& r, PendingTicket* pending)
     Stored s;
     s.folder = ref.folder;
     s.name = ref.name | (r.folder ? kFolderBit : 0) | (wholeName ? kWholeNameBit : 0);
-    store(s, Wide{r.size, r.localMinute, r.mtime, r.mtimeNanos, r.folder ? 0 : -1});
+    store(s, Wide{r.size, r.localMinute, r.mtime, r.mtimeNanos});
     records_.push_back(s);
     if (!r.problems.isEmpty() || r.notRead || !r.change.isNone() || !notes_.empty()) {
         while (notes_.size() + 1 < records_.size())
@@ -185,9 +187,7 @@ qsizetype ResultList::firstPendingIndex() const
 
 bool ResultList::pack(Stored& s, const Wide& w) const
 {
-    constexpr uint64_t kSlotLimit = uint64_t(1) << (64 - kSizeBits);
-    if (w.size < -2 || w.size > int64_t(kSizeMask) - 2 || w.imageIndex < -1 ||
-        uint64_t(int64_t(w.imageIndex) + 1) >= kSlotLimit)
+    if (w.size < -2 || w.size > int64_t(kSizeLimit) - 2)
         return false;
     uint64_t time = kNoTimeNanos;
     if (w.mtime == kNoFileTime) {
@@ -200,26 +200,27 @@ bool ResultList::pack(Stored& s, const Wide& w) const
             return false;
         time = (uint64_t(w.mtime) << kNanosBits) | w.mtimeNanos;
     }
-    s.sizeWord = uint64_t(w.size + 2) | (uint64_t(int64_t(w.imageIndex) + 1) << kSizeBits);
-    s.timeWord = time;
+    s.size = uint32_t(w.size + 2);
+    s.timeLow = uint32_t(time);
+    s.timeHigh = uint32_t(time >> 32);
     return true;
 }
 
 ResultList::Wide ResultList::fieldsOf(const Stored& s) const
 {
     if (isWide(s))
-        return wide_[s.sizeWord];
-    return Wide{sizeOf(s), localMinuteOf(s), mtimeOf(s), nanosOf(s), imageIndexOf(s)};
+        return wide_[s.size];
+    return Wide{sizeOf(s), localMinuteOf(s), mtimeOf(s), nanosOf(s)};
 }
 
 void ResultList::store(Stored& s, const Wide& w)
 {
     // A record once wide keeps its entry.
     if (isWide(s)) {
-        wide_[s.sizeWord] = w;
+        wide_[s.size] = w;
     } else if (!pack(s, w)) {
-        s.sizeWord = wide_.size();
-        s.timeWord = 0;
+        s.size = uint32_t(wide_.size());
+        s.timeLow = s.timeHigh = 0;
         s.name |= kWideBit;
         wide_.push_back(w);
     }
@@ -336,10 +337,11 @@ void ResultList::setImageIndex(qsizetype index, qint32 slot)
     ShortLock lock(*this);
     if (index < 0 || size_t(index) >= records_.size())
         return;
-    Stored& s = records_[size_t(index)];
-    Wide fields = fieldsOf(s);
-    fields.imageIndex = slot;
-    store(s, fields);
+    const Stored& s = records_[size_t(index)];
+    if (slot == (isFolder(s) ? 0 : -1))
+        dropIcon(s);
+    else
+        icons_[iconKey(s)] = slot;
 }
 
 void ResultList::RemoveRecordAt(qsizetype index)
@@ -347,6 +349,7 @@ void ResultList::RemoveRecordAt(qsizetype index)
     ShortLock lock(*this);
     if (index < 0 || size_t(index) >= records_.size())
         return;
+    dropIcon(records_[size_t(index)]);
     records_.erase(size_t(index));
     if (!notes_.empty())
         notes_.erase(size_t(index));
@@ -397,6 +400,8 @@ template <typename Remove> size_t ResultList::eraseRecordsIf(Remove remove)
     size_t gone = 0;
     const size_t count = records_.eraseIf([&](const Stored& s) {
         const bool r = remove(i, s);
+        if (r)
+            dropIcon(s);
         if (!notes_.empty())
             removed.push_back(r);
         for (; nextPending < pending_.size() && pending_[nextPending].index == i; ++nextPending)
@@ -423,8 +428,12 @@ void ResultList::renameRecord(qsizetype index, const QString& newPath)
         return;
     Stored& s = records_[size_t(index)];
     const StoredPaths::Ref ref = paths_.addSeparate(bytes, split, uint32_t(newPath.size()));
+    const int32_t slot = imageIndexOf(s);
+    dropIcon(s);
     s.folder = ref.folder;
     s.name = ref.name | (s.name & (kFolderBit | kWideBit));
+    if (slot != (isFolder(s) ? 0 : -1))
+        icons_[iconKey(s)] = slot;
 }
 
 template <typename Key, typename Read>

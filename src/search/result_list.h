@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The modification time of a record that has none (it could not be read).
@@ -50,13 +51,15 @@ struct NewRecord {
 // blocks), so a row is never read half-filled, and count() never exceeds the
 // filled records.
 //
-// Records are stored compactly (24 bytes each in fixed blocks, the date as
+// Records are stored compactly (20 bytes each in fixed blocks, the date as
 // the exact UTC time, its local minute worked out when read, the path as its
 // folder's prefix, stored once per folder, and its own name); at() decodes
 // one into the TMyRecord form. The problems a check of names and
 // paths found and the mark of a folder whose total misses something not read are kept beside the
 // records, and only once a record has one: a list without them spends nothing on them. They follow
-// the records through sorts and removals.
+// the records through sorts and removals. So do the icon slots the window
+// stores for the rows it paints, kept by the record's stored name, which no
+// other record shares; a list that is never painted keeps none.
 class ResultList {
 public:
     explicit ResultList(const platform::ProcessFormatSettings& formats);
@@ -156,9 +159,9 @@ public:
     // the records in their new order, block by block, on any thread;
     // applyGathered puts them in place in one short step (it copies only the
     // records appended since). Between the two, the first order.size()
-    // records must not be removed, reordered or renamed; an icon slot stored
-    // meanwhile is lost (the icon is fetched again). An order whose indexes
-    // no longer exist gathers nothing, and applying it changes nothing.
+    // records must not be removed, reordered or renamed. An order whose
+    // indexes no longer exist gathers nothing, and applying it changes
+    // nothing.
     class GatheredOrder;
     GatheredOrder gatherOrder(const std::vector<qsizetype>& order) const;
     void applyGathered(GatheredOrder gathered);
@@ -214,29 +217,30 @@ public:
     }
 
 private:
-    // A record in 24 bytes. The fields fit their packed form in nearly every
-    // record; a record with one that does not (a size of 16 TiB or more, an
-    // icon slot of a million or more, a time outside the years 1698 to 2242
-    // or its local minute not the one the list's clock gives) keeps all of
-    // them in full in wide_, and sizeWord holds the index of that entry.
+    // A record in 20 bytes (only 32-bit fields, so that the blocks hold them
+    // without padding). The fields fit their packed form in nearly every
+    // record; a record with one that does not (a size of 4 GiB or more, a
+    // time outside the years 1698 to 2242 or its local minute not the one
+    // the list's clock gives) keeps all of them in full in wide_, and size
+    // holds the index of that entry.
     struct Stored {
-        uint64_t sizeWord; // size + 2 (kSizeBits), then icon slot + 1
-        uint64_t timeWord; // UTC seconds (signed, from bit kNanosBits on), nanoseconds
+        uint32_t size;     // size + 2, or the index into wide_ (kWideBit)
+        uint32_t timeLow;  // the time word, low and high half: UTC seconds
+        uint32_t timeHigh; // (signed, from bit kNanosBits on), nanoseconds
         uint32_t folder;   // the path: StoredPaths::Ref{folder, name & kNameOffsetMask}
         uint32_t name;     // with kFolderBit, kWholeNameBit and kWideBit
     };
-    static_assert(sizeof(Stored) == 24);
+    static_assert(sizeof(Stored) == 20);
     // The fields of a record in full.
     struct Wide {
         int64_t size;
         int64_t localMinute;
         int64_t mtime;
         uint32_t mtimeNanos;
-        int32_t imageIndex;
     };
-    static constexpr unsigned kSizeBits = 44;
     static constexpr unsigned kNanosBits = 30;
-    static constexpr uint64_t kSizeMask = (uint64_t(1) << kSizeBits) - 1;
+    // The largest size + 2 packed.
+    static constexpr uint64_t kSizeLimit = UINT32_MAX;
     static constexpr uint64_t kNanosMask = (uint64_t(1) << kNanosBits) - 1;
     // The nanoseconds of a record without a time.
     static constexpr uint64_t kNoTimeNanos = kNanosMask;
@@ -249,7 +253,7 @@ private:
     static constexpr uint32_t kFolderBit = 1u << 31;
     // FName is the whole path, not the part behind the prefix.
     static constexpr uint32_t kWholeNameBit = 1u << 30;
-    // The fields are in wide_[sizeWord].
+    // The fields are in wide_[size].
     static constexpr uint32_t kWideBit = 1u << 29;
     static constexpr uint32_t kNameOffsetMask = StoredPaths::kNameOffsetLimit - 1;
     static_assert(((kFolderBit | kWholeNameBit | kWideBit) & kNameOffsetMask) == 0);
@@ -260,6 +264,13 @@ private:
     static StoredPaths::Ref refOf(const Stored& s) { return {s.folder, s.name & kNameOffsetMask}; }
     static bool isFolder(const Stored& s) { return s.name & kFolderBit; }
     static bool isWide(const Stored& s) { return s.name & kWideBit; }
+    static uint64_t timeWord(const Stored& s) { return uint64_t(s.timeHigh) << 32 | s.timeLow; }
+    // The key of a record's icon slot: its stored name, which stays its own
+    // until clear() (a rename stores a new one).
+    static uint64_t iconKey(const Stored& s)
+    {
+        return uint64_t(s.folder) << 32 | (s.name & kNameOffsetMask);
+    }
     // The packed fields of a record; false when they do not fit.
     bool pack(Stored& s, const Wide& w) const;
     Wide fieldsOf(const Stored& s) const;
@@ -268,32 +279,41 @@ private:
     int64_t sizeOf(const Stored& s) const
     {
         if (isWide(s))
-            return wide_[s.sizeWord].size;
-        return int64_t(s.sizeWord & kSizeMask) - 2;
+            return wide_[s.size].size;
+        return int64_t(s.size) - 2;
     }
     int32_t imageIndexOf(const Stored& s) const
     {
-        if (isWide(s))
-            return wide_[s.sizeWord].imageIndex;
-        return int32_t(s.sizeWord >> kSizeBits) - 1;
+        if (!icons_.empty()) {
+            if (const auto it = icons_.find(iconKey(s)); it != icons_.end())
+                return it->second;
+        }
+        return isFolder(s) ? 0 : -1;
+    }
+    // Forgets the icon slot of a record removed.
+    void dropIcon(const Stored& s)
+    {
+        if (!icons_.empty())
+            icons_.erase(iconKey(s));
     }
     int64_t mtimeOf(const Stored& s) const
     {
         if (isWide(s))
-            return wide_[s.sizeWord].mtime;
-        return (s.timeWord & kNanosMask) == kNoTimeNanos ? kNoFileTime
-                                                         : int64_t(s.timeWord) >> kNanosBits;
+            return wide_[s.size].mtime;
+        const uint64_t time = timeWord(s);
+        return (time & kNanosMask) == kNoTimeNanos ? kNoFileTime : int64_t(time) >> kNanosBits;
     }
     uint32_t nanosOf(const Stored& s) const
     {
         if (isWide(s))
-            return wide_[s.sizeWord].mtimeNanos;
-        return (s.timeWord & kNanosMask) == kNoTimeNanos ? 0 : uint32_t(s.timeWord & kNanosMask);
+            return wide_[s.size].mtimeNanos;
+        const uint64_t nanos = timeWord(s) & kNanosMask;
+        return nanos == kNoTimeNanos ? 0 : uint32_t(nanos);
     }
     int64_t localMinuteOf(const Stored& s) const
     {
         if (isWide(s))
-            return wide_[s.sizeWord].localMinute;
+            return wide_[s.size].localMinute;
         return derivedMinute(mtimeOf(s));
     }
     // The local minute this list gives a time (platform::kNoLocalMinute for
@@ -340,6 +360,9 @@ private:
     qsizetype append(const NewRecord& record, PendingTicket* pending);
     // Empty, or one for each record (notes_[i] is record i's).
     BlockVector<Notes> notes_;
+    // The icon slots set by setImageIndex, by iconKey; a record without one
+    // has 0 (a folder) or -1 (a file).
+    std::unordered_map<uint64_t, int32_t> icons_;
     StoredPaths paths_;
     // Some record was appended with a change (cleared by clear()).
     bool hasChanges_ = false;

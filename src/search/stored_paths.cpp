@@ -51,21 +51,20 @@ char* StoredPaths::Arena::take(size_t n)
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
         // The first block of a short list stays nearly empty: only the pages
         // it fills are taken.
-        if (blocks_.size() > 1)
+        if (current_ != kNone)
             platform::prefault(blocks_.back().get(), kBlockBytes);
+        current_ = uint32_t(blocks_.size() - 1);
         used_ = 0;
     }
-    char* p = blocks_.back().get() + used_;
+    char* p = blocks_[current_].get() + used_;
     used_ += n;
     return p;
 }
 
 char* StoredPaths::Arena::takeOwn(size_t n)
 {
-    auto own = std::make_unique_for_overwrite<char[]>(n);
-    char* p = own.get();
-    blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(own));
-    return p;
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(n));
+    return blocks_.back().get();
 }
 
 char* StoredPaths::Arena::store(std::string_view bytes)
@@ -80,6 +79,7 @@ void StoredPaths::Arena::clear()
 {
     blocks_.clear();
     blocks_.shrink_to_fit();
+    current_ = kNone;
     used_ = 0;
 }
 
@@ -97,16 +97,16 @@ const StoredPaths::Folder* StoredPaths::findOnChain(std::string_view prefix)
     return nullptr;
 }
 
-char* StoredPaths::storeName(std::string_view name, const char*& block)
+char* StoredPaths::storeName(std::string_view name, uint32_t& block)
 {
     const size_t n = lengthBytes(name.size()) + name.size();
     char* p;
     if (n > Arena::kLargeItem) {
         p = names_.takeOwn(n);
-        block = p;
+        block = names_.last();
     } else {
         p = names_.take(n);
-        block = names_.block();
+        block = names_.current();
     }
     char* bytes = writeLength(p, name.size());
     if (!name.empty())
@@ -115,9 +115,9 @@ char* StoredPaths::storeName(std::string_view name, const char*& block)
 }
 
 uint32_t StoredPaths::newFolder(const char* part, uint32_t parent, size_t prefixBytes,
-                                const char* names, uint32_t length16)
+                                uint32_t namesBlock, uint32_t length16)
 {
-    folders_.push_back(Folder{part, names, parent, uint32_t(prefixBytes), length16});
+    folders_.push_back(Folder{part, namesBlock, parent, uint32_t(prefixBytes), length16});
     return uint32_t(folders_.size() - 1);
 }
 
@@ -140,11 +140,11 @@ StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t 
         name16 = uint32_t(platform::decodedLength(name));
     const uint32_t prefix16 = length16 - name16;
 
-    const char* block = nullptr;
+    uint32_t block = 0;
     char* stored = storeName(name, block);
     const Folder* known = findOnChain(prefix);
     uint32_t folder;
-    if (known && known->names == block && known->length16 == prefix16) {
+    if (known && known->namesBlock == block && known->length16 == prefix16) {
         folder = chain_.back();
     } else if (known) {
         // The same folder in a new name block keeps its stored prefix.
@@ -159,7 +159,7 @@ StoredPaths::Ref StoredPaths::add(std::string_view path, size_t split, uint32_t 
         chain_.push_back(folder);
         chainPrefix_.assign(prefix);
     }
-    return Ref{folder, uint32_t(stored - block)};
+    return Ref{folder, uint32_t(stored - names_.block(block))};
 }
 
 StoredPaths::Ref StoredPaths::addSeparate(std::string_view path, size_t split, uint32_t length16)
@@ -167,11 +167,11 @@ StoredPaths::Ref StoredPaths::addSeparate(std::string_view path, size_t split, u
     const std::string_view prefix = path.substr(0, split);
     const std::string_view name = path.substr(split);
     const uint32_t prefix16 = length16 - uint32_t(platform::decodedLength(name));
-    const char* block = nullptr;
+    uint32_t block = 0;
     char* stored = storeName(name, block);
     const uint32_t folder =
         newFolder(prefixes_.store(prefix), kNoParent, prefix.size(), block, prefix16);
-    return Ref{folder, uint32_t(stored - block)};
+    return Ref{folder, uint32_t(stored - names_.block(block))};
 }
 
 std::string_view StoredPaths::prefix(Ref ref) const
@@ -199,7 +199,7 @@ std::string_view StoredPaths::prefix(Ref ref) const
 
 std::string_view StoredPaths::name(Ref ref) const
 {
-    return readName(folders_[ref.folder].names + ref.name);
+    return readName(names_.block(folders_[ref.folder].namesBlock) + ref.name);
 }
 
 uint32_t StoredPaths::length16(Ref ref) const

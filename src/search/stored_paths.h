@@ -57,42 +57,52 @@ public:
 
 private:
     static constexpr uint32_t kNoParent = UINT32_MAX;
+    // A folder in 24 bytes: its folders are many (one per folder of the tree
+    // and one more each time its records' names go on in a new block).
     struct Folder {
-        const char* part;  // the prefix's bytes behind its parent's prefix
-        const char* names; // the block that holds the names of this folder's records
-        uint32_t parent;   // the folder whose prefix this one continues, or kNoParent
+        const char* part;    // the prefix's bytes behind its parent's prefix
+        uint32_t namesBlock; // the block of names_ that holds the names of this folder's records
+        uint32_t parent;     // the folder whose prefix this one continues, or kNoParent
         uint32_t prefixBytes;
         uint32_t length16; // of the decoded prefix (modulo 2^32)
     };
+    static_assert(sizeof(Folder) <= 24);
 
     // Bytes in blocks of 1 MiB; an item larger than a quarter block gets a
-    // block of its own.
+    // block of its own. A block keeps its number until clear().
     class Arena {
     public:
         static constexpr size_t kBlockBytes = size_t(1) << 20;
         static constexpr size_t kLargeItem = kBlockBytes / 4;
 
-        const char* block() const { return blocks_.empty() ? nullptr : blocks_.back().get(); }
-        bool fits(size_t n) const { return !blocks_.empty() && used_ + n <= kBlockBytes; }
+        // The number of the current block (the one take() fills).
+        uint32_t current() const { return current_; }
+        const char* block(uint32_t number) const { return blocks_[number].get(); }
+        bool fits(size_t n) const { return current_ != kNone && used_ + n <= kBlockBytes; }
         // Room for n (at most kLargeItem) bytes in the current block,
         // opening a new one when needed.
         char* take(size_t n);
-        // A block of its own for one item; the current block stays current.
+        // A block of its own for one item, given the last number; the
+        // current block stays current.
         char* takeOwn(size_t n);
+        uint32_t last() const { return uint32_t(blocks_.size() - 1); }
         // n bytes anywhere.
         char* store(std::string_view bytes);
         void clear();
 
     private:
+        static constexpr uint32_t kNone = UINT32_MAX;
         std::vector<std::unique_ptr<char[]>> blocks_;
+        uint32_t current_ = kNone;
         size_t used_ = 0;
     };
     // A name is stored in a shared block or alone at the start of its own.
     static_assert(Arena::kBlockBytes <= kNameOffsetLimit);
 
     const Folder* findOnChain(std::string_view prefix);
-    char* storeName(std::string_view name, const char*& block);
-    uint32_t newFolder(const char* part, uint32_t parent, size_t prefixBytes, const char* names,
+    // Stores a name; block gets the number of the block it went to.
+    char* storeName(std::string_view name, uint32_t& block);
+    uint32_t newFolder(const char* part, uint32_t parent, size_t prefixBytes, uint32_t namesBlock,
                        uint32_t length16);
     std::string_view partOf(const Folder& f) const;
 

@@ -152,10 +152,12 @@ private:
         e.path = path;
         e.nameOffset = nameOffset;
         e.folder = folder;
-        // Now and then a size too large for the packed form.
+        // Now and then a size too large for the packed form: a folder's
+        // total of some GiB, or any.
         e.size = random_() % 10 == 0   ? -1
                  : random_() % 50 == 0 ? int64_t(random_() >> 2)
-                                       : int64_t(random_() % (1LL << 40));
+                 : random_() % 20 == 0 ? int64_t(random_() % (1LL << 40))
+                                       : int64_t(random_() % (1LL << 32));
         // Mostly a time and its local minute, as a walk hands them in;
         // sometimes no time, or a local minute alone (an older list).
         switch (random_() % 20) {
@@ -252,9 +254,11 @@ private Q_SLOTS:
         for (int round = 0; round < 3; ++round) {
             for (int k = 0; k < 20; ++k) {
                 const size_t i = any();
-                // Now and then a slot too large for the packed form.
-                const auto slot =
-                    qint32(random() % 10 == 0 ? random() % (1 << 30) : random() % 1000);
+                // Now and then a large slot, or the one a record has
+                // without any.
+                const auto slot = qint32(random() % 10 == 0   ? random() % (1 << 30)
+                                         : random() % 10 == 0 ? -1
+                                                              : random() % 1000);
                 list.setImageIndex(qsizetype(i), slot);
                 model[i].imageIndex = slot;
             }
@@ -364,7 +368,7 @@ private Q_SLOTS:
         QTest::addColumn<uint>("nanos");
         QTest::addColumn<qint64>("minute"); // 0: the local minute of mtime
         QTest::addColumn<int>("slot");
-        const qint64 fits = (qint64(1) << 44) - 3;
+        const qint64 fits = (qint64(1) << 32) - 3;
         const qint64 seconds = qint64(1) << 33;
         QTest::newRow("plain") << qint64(123) << qint64(1700000000) << 5u << qint64(0) << 4;
         QTest::newRow("no size, no time")
@@ -391,9 +395,11 @@ private Q_SLOTS:
             << qint64(7) << qint64(kNoFileTime) << 0u << qint64(17) << 2;
         QTest::newRow("nanoseconds without a time")
             << qint64(7) << qint64(kNoFileTime) << 3u << qint64(platform::kNoLocalMinute) << 2;
-        QTest::newRow("largest packed slot")
-            << qint64(7) << qint64(1) << 0u << qint64(0) << (1 << 20) - 2;
-        QTest::newRow("slot above it")
+        QTest::newRow("a total of some GiB")
+            << (qint64(5) << 30) << qint64(1700000000) << 5u << qint64(0) << 4;
+        QTest::newRow("slot of none (-1)") << qint64(7) << qint64(1) << 0u << qint64(0) << -1;
+        QTest::newRow("slot 0") << qint64(7) << qint64(1) << 0u << qint64(0) << 0;
+        QTest::newRow("a million slots")
             << qint64(7) << qint64(1) << 0u << qint64(0) << (1 << 20) - 1;
         QTest::newRow("largest slot")
             << qint64(7) << qint64(1) << 0u << qint64(0) << std::numeric_limits<int>::max();
@@ -451,6 +457,44 @@ private Q_SLOTS:
         check(1, size, 3);
         QCOMPARE(list.at(0).FFullName, QStringLiteral("/d/c/"));
         QCOMPARE(list.at(1).FFullName, QStringLiteral("/d/b"));
+    }
+
+    // The icon slots follow their records through an order gathered before
+    // they were set, through the swap with another list and a rename, and
+    // go with a clear.
+    void iconSlotsFollowTheirRecords()
+    {
+        ResultList list(us);
+        std::vector<Expected> model;
+        for (const Expected& e : RandomTree(5, false, 1, 3).records("/icons", 300))
+            appendExpected(list, model, e);
+        std::vector<qsizetype> reversed(model.size());
+        for (size_t k = 0; k < reversed.size(); ++k)
+            reversed[k] = qsizetype(reversed.size() - 1 - k);
+        ResultList::GatheredOrder gathered = list.gatherOrder(reversed);
+        for (size_t i = 0; i < model.size(); i += 7) {
+            list.setImageIndex(qsizetype(i), qint32(10 + i));
+            model[i].imageIndex = qint32(10 + i);
+        }
+        list.applyGathered(std::move(gathered));
+        std::reverse(model.begin(), model.end());
+        verify(list, model);
+
+        ResultList other(us);
+        other.swapRecords(list);
+        QCOMPARE(list.count(), 0);
+        // Record 5 was record 294 before the reversal, which got a slot.
+        QCOMPARE(model[5].imageIndex, 10 + 294);
+        other.renameRecord(5, QStringLiteral("/icons/renamed"));
+        model[5].path = "/icons/renamed";
+        model[5].nameOffset = 7;
+        model[5].length16 = 14;
+        verify(other, model);
+        other.clear();
+        model.clear();
+        for (const Expected& e : RandomTree(5, false, 1, 3).records("/icons", 300))
+            appendExpected(other, model, e);
+        verify(other, model);
     }
 
     // After clear the store starts anew; an order gathered before the clear
