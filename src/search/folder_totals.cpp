@@ -252,6 +252,12 @@ bool FolderTotals::lookUp(FolderId id, Sum& sum, int& error) const
     return true;
 }
 
+void FolderTotals::rememberSummed(FolderId id, const Summed& summed)
+{
+    lastSummedId_ = id;
+    lastSummed_ = &sums_.add(id, summed);
+}
+
 std::optional<FolderTotals::Sum> FolderTotals::knownSum(FolderId id) const
 {
     Sum sum;
@@ -264,8 +270,7 @@ std::optional<FolderTotals::Sum> FolderTotals::knownSum(FolderId id) const
 void FolderTotals::rememberSum(FolderId id, const Sum& sum)
 {
     if (summedByWalk_) {
-        lastSummedId_ = id;
-        lastSummed_ = &sums_.add(id, summed(sum, 0));
+        rememberSummed(id, summed(sum, 0));
         return;
     }
     remember(id, sum, FolderListing(), false);
@@ -299,8 +304,7 @@ void FolderTotals::rememberFailure(FolderId id, int error)
     Sum failed;
     failed.missed = true;
     if (summedByWalk_) {
-        lastSummedId_ = id;
-        lastSummed_ = &sums_.add(id, summed(failed, error));
+        rememberSummed(id, summed(failed, error));
         return;
     }
     remember(id, failed, FolderListing(), false);

@@ -208,6 +208,8 @@ private:
     // The sum of a folder, and the errno of one that could not be read,
     // from whichever table is in use; false when it is not known.
     bool lookUp(FolderId id, Sum& sum, int& error) const;
+    // Adds the record of a folder the walk summed (or could not read).
+    void rememberSummed(FolderId id, const Summed& summed);
 
     const std::atomic<bool>& stop_;
     ReadAhead* readAhead_ = nullptr;

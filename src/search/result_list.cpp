@@ -337,11 +337,7 @@ void ResultList::setImageIndex(qsizetype index, qint32 slot)
     ShortLock lock(*this);
     if (index < 0 || size_t(index) >= records_.size())
         return;
-    const Stored& s = records_[size_t(index)];
-    if (slot == (isFolder(s) ? 0 : -1))
-        dropIcon(s);
-    else
-        icons_[iconKey(s)] = slot;
+    putIcon(records_[size_t(index)], slot);
 }
 
 void ResultList::RemoveRecordAt(qsizetype index)
@@ -432,8 +428,7 @@ void ResultList::renameRecord(qsizetype index, const QString& newPath)
     dropIcon(s);
     s.folder = ref.folder;
     s.name = ref.name | (s.name & (kFolderBit | kWideBit));
-    if (slot != (isFolder(s) ? 0 : -1))
-        icons_[iconKey(s)] = slot;
+    putIcon(s, slot);
 }
 
 template <typename Key, typename Read>

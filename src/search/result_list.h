@@ -288,13 +288,23 @@ private:
             if (const auto it = icons_.find(iconKey(s)); it != icons_.end())
                 return it->second;
         }
-        return isFolder(s) ? 0 : -1;
+        return defaultIconSlot(s);
     }
+    // The slot a record has until the window stores another: kept by no entry.
+    static int32_t defaultIconSlot(const Stored& s) { return isFolder(s) ? 0 : -1; }
     // Forgets the icon slot of a record removed.
     void dropIcon(const Stored& s)
     {
         if (!icons_.empty())
             icons_.erase(iconKey(s));
+    }
+    // Keeps a record's icon slot, or forgets it when it is the default.
+    void putIcon(const Stored& s, int32_t slot)
+    {
+        if (slot == defaultIconSlot(s))
+            dropIcon(s);
+        else
+            icons_[iconKey(s)] = slot;
     }
     int64_t mtimeOf(const Stored& s) const
     {
