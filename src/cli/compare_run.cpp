@@ -66,7 +66,8 @@ void readSide(Side& side, const ListCommand& command,
         QElapsedTimer stopwatch;
         stopwatch.start();
         FileSearcher searcher(side.list, host, formats, stopRequested, stopwatch);
-        searcher.setThreads(command.threads);
+        if (command.threads > 0)
+            searcher.setThreads(command.threads);
         try {
             searcher.FileSearchNow(side.given, command.showAsFound);
         } catch (const SearchError& e) {

@@ -2,7 +2,6 @@
 
 #include "cli/list_export.h"
 #include "cli/record_printer.h"
-#include "search/read_ahead.h"
 #include "search/search_host.h"
 
 #include <QString>
@@ -17,7 +16,7 @@ struct ListCommand {
     SearchOptions search;
     bool showAsFound = false; // --strategy as-found
     bool quiet = false;
-    int threads = DefaultReadAheadThreads();
+    int threads = 0; // --threads N; 0: the search's own choice
     OutputForm form = OutputForm::Rows;
     ListExportRequest exportRequest;
     // --save FILE: the list is saved there (a saved-list file); the records

@@ -97,7 +97,8 @@ int runListCommand(const ListCommand& command, const platform::ProcessFormatSett
     QElapsedTimer stopwatch;
     stopwatch.start();
     FileSearcher searcher(results, host, formats, stopRequested, stopwatch);
-    searcher.setThreads(command.threads);
+    if (command.threads > 0)
+        searcher.setThreads(command.threads);
     RecordPrinter printer(command.form, formats, results, host,
                           command.search.checkTarget.has_value(), &stopRequested);
     printer.setDiskUsage(command.search.diskUsage);

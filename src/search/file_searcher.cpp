@@ -104,6 +104,7 @@ const SearchProgress& FileSearcher::progress() const
 void FileSearcher::setThreads(int threads)
 {
     impl_->readAhead.threads = threads;
+    impl_->readAhead.mostThreads = threads;
 }
 
 int FileSearcher::threads() const

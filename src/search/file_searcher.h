@@ -68,8 +68,9 @@ public:
     void setProgress(SearchProgress* progress);
     const SearchProgress& progress() const;
 
-    // The number of threads that read folders (DefaultReadAheadThreads()
-    // unless set), besides the calling thread, which only waits for them.
+    // The number of threads that read folders, besides the calling thread,
+    // which only waits for them. Unless set: DefaultReadAheadThreads(), more
+    // while the disk is slow (DefaultMostReadAheadThreads()).
     void setThreads(int threads);
     int threads() const;
 

@@ -15,10 +15,6 @@ struct ListingArena::Chunk {
 
 namespace {
 
-// Small enough that what a chunk holds beside its live listings stays small:
-// each reading thread keeps one chunk filling, and a chunk stays until the
-// last listing in it is gone.
-constexpr size_t kChunkBytes = size_t(1) << 18;
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr size_t kHeader = (sizeof(ListingArena::Chunk) + 15) & ~size_t(15);
 
@@ -47,13 +43,13 @@ ListingArena::~ListingArena()
 char* ListingArena::allocate(size_t bytes, Chunk*& chunk)
 {
     bytes = aligned(bytes);
-    if (bytes > kChunkBytes / 4) { // a chunk of its own
+    if (bytes > chunkBytes_ / 4) { // a chunk of its own
         chunk = mapChunk(kHeader + bytes);
         return reinterpret_cast<char*>(chunk) + kHeader;
     }
     if (!current_ || used_ + bytes > current_->bytes) {
         release(current_);
-        current_ = mapChunk(kChunkBytes);
+        current_ = mapChunk(chunkBytes_);
         used_ = kHeader;
     }
     char* at = reinterpret_cast<char*>(current_) + used_;
@@ -209,6 +205,11 @@ FolderListing FolderListing::sealed(ListingArena& arena) const
 void FolderListing::clear()
 {
     release();
+    // What a large folder needed is given back: a reading thread keeps its
+    // listing being built for the whole walk, and most folders are small.
+    constexpr size_t kKeptEntries = 4096;
+    if (builder_ && builder_->entries.capacity() > kKeptEntries)
+        builder_.reset();
     if (builder_) {
         builder_->names.clear();
         builder_->entries.clear();

@@ -51,7 +51,8 @@ class ListingArena {
 public:
     struct Chunk;
 
-    ListingArena() = default;
+    // Listings go into chunks of chunkBytes (a large one into its own).
+    explicit ListingArena(size_t chunkBytes = kChunkBytes) : chunkBytes_(chunkBytes) {}
     ~ListingArena();
     ListingArena(const ListingArena&) = delete;
     ListingArena& operator=(const ListingArena&) = delete;
@@ -61,7 +62,13 @@ public:
     char* allocate(size_t bytes, Chunk*& chunk);
     static void release(Chunk* chunk);
 
+    // Small enough that what a chunk holds beside its live listings stays
+    // small: each reading thread keeps one chunk filling, and a chunk stays
+    // until the last listing in it is gone.
+    static constexpr size_t kChunkBytes = size_t(1) << 18;
+
 private:
+    size_t chunkBytes_;
     Chunk* current_ = nullptr;
     size_t used_ = 0;
 };
@@ -108,7 +115,8 @@ public:
     void add(std::string_view name, const platform::EntryInfo& info);
     // A copy in one block of `arena`.
     FolderListing sealed(ListingArena& arena) const;
-    // Empties the listing; one being built keeps its capacity.
+    // Empties the listing; one being built keeps its capacity unless it
+    // was made for a large folder.
     void clear();
 
     std::span<const Entry> entries() const { return {entries_, count_}; }

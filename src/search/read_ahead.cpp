@@ -1,6 +1,7 @@
 #include "search/read_ahead.h"
 
 #include "platform/coarse_clock.h"
+#include "platform/disk_reads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,17 @@ constexpr auto kStopPoll = std::chrono::milliseconds(5);
 // When the pool is shut down, a thread whose call has made no progress for
 // this long is left behind rather than waited for.
 constexpr int64_t kShutDownGraceMs = 20;
+// Reading from storage is judged over spans of at least this long; a span
+// in which the walk waited and the process read this much from storage
+// grows the pool by kGrowStep threads.
+constexpr int64_t kGrowSpanMs = 50;
+constexpr int64_t kSlowDiskBytes = int64_t(1) << 20;
+constexpr int kGrowStep = 4;
+// Threads added for a slow disk read ahead while the listings not taken are
+// below this share of the bound.
+constexpr size_t kExtraShare = 4;
+// An added thread fills smaller chunks: many threads keep a chunk each.
+constexpr size_t kExtraChunkBytes = size_t(1) << 16;
 
 int64_t clockNow()
 {
@@ -26,6 +38,11 @@ int64_t clockNow()
 int DefaultReadAheadThreads()
 {
     return std::max(4, 2 * int(std::thread::hardware_concurrency()));
+}
+
+int DefaultMostReadAheadThreads()
+{
+    return std::clamp(8 * int(std::thread::hardware_concurrency()), 16, 64);
 }
 
 struct ReadAhead::Node {
@@ -86,6 +103,9 @@ struct ReadAhead::Reader {
     std::atomic<bool> leftBehind{false};
     bool finished = false; // under the lock
     bool detached = false; // the walk's thread only
+    // Added while the disk was slow: reads ahead only while the walk has
+    // little left to take.
+    bool extra = false;
 
     void enter() { mark.store(clockNow(), std::memory_order_relaxed); }
     void beat() { mark.store(clockNow(), std::memory_order_relaxed); }
@@ -129,10 +149,11 @@ ReadAhead::~ReadAhead()
     }
 }
 
-void ReadAhead::addThread()
+void ReadAhead::addThread(bool extra)
 {
     readers_.push_back(std::make_unique<Reader>());
     Reader* reader = readers_.back().get();
+    reader->extra = extra;
     reader->thread = std::thread([pool = shared_from_this(), reader] { pool->work(*reader); });
 }
 
@@ -188,6 +209,35 @@ void ReadAhead::replaceHeldThreads(int64_t now)
         leaveBehind(r);
         addThread(); // also when it has just answered: it ends all the same
     }
+}
+
+std::optional<int64_t> ReadAhead::storageReads() const
+{
+    return rules_.storageReads ? rules_.storageReads() : platform::bytesReadFromStorage();
+}
+
+void ReadAhead::growWhileWaiting(int64_t now)
+{
+    if (spanStartMs_ != 0 && now - spanStartMs_ < kGrowSpanMs)
+        return;
+    const std::optional<int64_t> reads = storageReads();
+    const bool judged = spanStartMs_ != 0 && reads && spanStartReads_;
+    const int64_t readInSpan = judged ? *reads - *spanStartReads_ : 0;
+    spanStartMs_ = now;
+    spanStartReads_ = reads;
+    // More threads help only when every one is reading, there is more to
+    // read than they have begun, and what they read comes from the disk:
+    // with the cache warm, the cores are what limits, and more threads
+    // would only take the walk's share of them.
+    if (!judged || idleReaders_ > 0 || queue_.empty() || full_ ||
+        openFolders_ >= descriptorBudget_ || readInSpan < kSlowDiskBytes)
+        return;
+    int live = 0;
+    for (const std::unique_ptr<Reader>& r : readers_)
+        if (!r->detached && !r->finished && !r->leftBehind.load(std::memory_order_relaxed))
+            ++live;
+    for (int added = 0; added < kGrowStep && live < rules_.mostThreads; ++added, ++live)
+        addThread(true);
 }
 
 bool ReadAhead::stopped()
@@ -271,6 +321,8 @@ ReadAhead::Result ReadAhead::await(Node* node, std::unique_lock<std::mutex>& loc
             result = Result::Stopped;
             break;
         }
+        if (rules_.mostThreads > 0 && !shuttingDown_)
+            growWhileWaiting(clockNow());
         if (rules_.folderTimeoutMs > 0) {
             replaceHeldThreads(clockNow());
             if (node->state == Node::State::Reading && node->reader->detached) {
@@ -407,7 +459,7 @@ void ReadAhead::release(Node* node)
     }
 }
 
-ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
+ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock, const Reader& self)
 {
     for (;;) {
         if (shuttingDown_ || stopped())
@@ -420,16 +472,23 @@ ReadAhead::Node* ReadAhead::nextToRead(std::unique_lock<std::mutex>& lock)
             // rests until the walk has taken half of them.
             if (heldEntries_ >= entryBudget_)
                 full_ = true;
-            if (!full_)
+            // A thread added for a slow disk rests while the walk is well
+            // supplied: with the cache warm, it would only take the walk's
+            // share of the cores and fill the bound.
+            if (!full_ && !(self.extra && heldEntries_ >= entryBudget_ / kExtraShare))
                 return *queue_.begin();
         }
+        ++idleReaders_;
         workAvailable_.wait_for(lock, kStopPoll);
+        --idleReaders_;
     }
 }
 
 // What a reading thread needs for its listings.
 struct ReadAhead::ReaderTools {
-    explicit ReaderTools(SearchProgress* progress) : examined(progress) {}
+    ReaderTools(SearchProgress* progress, size_t chunkBytes) : arena(chunkBytes), examined(progress)
+    {
+    }
     platform::DirReader reader;
     ListingArena arena;
     FolderListing scratch; // built here, sealed into the arena
@@ -438,11 +497,11 @@ struct ReadAhead::ReaderTools {
 
 void ReadAhead::work(Reader& self)
 {
-    ReaderTools tools(rules_.progress);
+    ReaderTools tools(rules_.progress, self.extra ? kExtraChunkBytes : ListingArena::kChunkBytes);
     std::unique_lock<std::mutex> lock(mutex_);
     bool kept = true;
     while (!self.leftBehind.load(std::memory_order_relaxed)) {
-        Node* node = nextToRead(lock);
+        Node* node = nextToRead(lock, self);
         if (!node)
             break;
         if (!read(node, lock, tools, self)) {

@@ -9,14 +9,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-// The number of read-ahead threads a search uses: enough to keep a disk's
-// queue busy while the walk works through what was read.
+// The number of read-ahead threads a search starts with: enough to keep a
+// disk's queue busy while the walk works through what was read.
 int DefaultReadAheadThreads();
+// The number a search's pool may grow to when the disk is slow to answer:
+// reading from a cold cache is waiting, and more calls at once keep the
+// disk's queue full.
+int DefaultMostReadAheadThreads();
 
 // Reads folders ahead of a walk on a pool of threads: opens them, lists them
 // and examines every entry (platform::examineListed), nearest to the walk's
@@ -69,6 +74,12 @@ public:
     // Every entry examined is counted in `progress`, when given, per folder
     // (and per batch within a large one). The hooks and `progress` are not
     // used after shutDown().
+    // The pool grows by a few threads at a time, up to `mostThreads`, while
+    // the walk waits for a listing, every thread is reading and the reading
+    // comes from the disk, not the cache (more calls at once keep the
+    // disk's queue full); `storageReads` gives the bytes the process has
+    // read from storage (null: the system's count,
+    // platform::bytesReadFromStorage).
     struct Rules {
         std::function<bool(std::string_view name)> excluded;
         int maxDepth = -1;
@@ -78,6 +89,8 @@ public:
         std::function<void(const std::string& name)> beforeOpen;
         std::function<void()> onStopped;
         SearchProgress* progress = nullptr;
+        int mostThreads = 0;
+        std::function<std::optional<int64_t>()> storageReads;
     };
 
     // A pool with `threads` threads (at least one). `stopRequested` is read
@@ -136,18 +149,21 @@ private:
 
     struct ReaderTools;
     struct Reader;
-    void addThread();
+    void addThread(bool extra = false);
     void work(Reader& self);
     // Reads a queued node; the lock is held on entry and on return and
     // released while the folder is read. False when the thread was left
     // behind during the read.
     bool read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools& tools, Reader& self);
-    Node* nextToRead(std::unique_lock<std::mutex>& lock);
+    Node* nextToRead(std::unique_lock<std::mutex>& lock, const Reader& self);
     // Waits for `node` to be read; Listed when it is.
     Result await(Node* node, std::unique_lock<std::mutex>& lock, int& error);
     // Leaves behind the threads whose call has made no progress for the time
     // limit, each replaced by a new one.
     void replaceHeldThreads(int64_t now);
+    // Adds threads when the walk waits and reading waits for the disk.
+    void growWhileWaiting(int64_t now);
+    std::optional<int64_t> storageReads() const;
     bool leaveBehind(Reader& reader);
     // The nodes of the subfolders to be read below a node being read, one
     // for each folder entry of its listing (null: not read); needs no lock.
@@ -191,4 +207,8 @@ private:
     bool shuttingDown_ = false;
     std::vector<platform::UniqueFd> closing_; // folders done with, closed outside the lock
     std::vector<std::unique_ptr<Reader>> readers_;
+    int idleReaders_ = 0; // waiting for a folder to read
+    // The start of the span over which reading from storage is judged.
+    int64_t spanStartMs_ = 0;
+    std::optional<int64_t> spanStartReads_;
 };

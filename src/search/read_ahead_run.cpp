@@ -18,6 +18,7 @@ ReadAheadRun::ReadAheadRun(const ReadAheadSettings& settings,
     readRules.excluded = rules.excludedOnAnyThread();
     readRules.onStopped = settings.onStopped;
     readRules.progress = progress;
+    readRules.mostThreads = std::max(settings.threads, settings.mostThreads);
     readRules.folderTimeoutMs = int64_t(std::max(0, rules.options().folderTimeoutSeconds)) * 1000;
     readAhead_ =
         ReadAhead::create(stopRequested, settings.threads, std::move(readRules),

@@ -12,10 +12,11 @@ class FolderTotals;
 class WalkRules;
 
 // How a search reads ahead: the number of threads that read folders (at
-// least one besides the walk's), the test hooks, and the bounds (0: the
-// defaults).
+// least one besides the walk's) and how many they may grow to while the
+// disk is slow, the test hooks, and the bounds (0: the defaults).
 struct ReadAheadSettings {
     int threads = DefaultReadAheadThreads();
+    int mostThreads = DefaultMostReadAheadThreads();
     std::function<void(const std::string&)> beforeOpen;
     std::function<void()> onStopped;
     size_t heldEntries = 0;
