@@ -2,9 +2,11 @@
 
 #include "platform/system_memory.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -23,8 +25,60 @@ size_t aligned(size_t bytes)
     return (bytes + 7) & ~size_t(7);
 }
 
+// Chunks of the usual size given back lately, kept for the next ones: the
+// system clears every page it maps, and unmapping makes every core drop
+// what it knew of the pages.
+class SpareChunks {
+public:
+    ListingArena::Chunk* take(size_t bytes)
+    {
+        if (bytes != ListingArena::kChunkBytes)
+            return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        return count_ > 0 ? chunks_[--count_] : nullptr;
+    }
+    bool keep(ListingArena::Chunk* chunk, size_t bytes)
+    {
+        if (bytes != ListingArena::kChunkBytes)
+            return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (count_ == chunks_.size())
+            return false;
+        chunks_[count_++] = chunk;
+        return true;
+    }
+    void drop()
+    {
+        std::array<ListingArena::Chunk*, 4> dropped;
+        size_t count = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            dropped = chunks_;
+            count = std::exchange(count_, 0);
+        }
+        for (size_t i = 0; i < count; ++i)
+            platform::unmapPages(dropped[i], ListingArena::kChunkBytes);
+    }
+
+private:
+    std::mutex mutex_;
+    std::array<ListingArena::Chunk*, 4> chunks_{};
+    size_t count_ = 0;
+};
+
+SpareChunks& spareChunks()
+{
+    static SpareChunks spares;
+    return spares;
+}
+
 ListingArena::Chunk* mapChunk(size_t bytes)
 {
+    if (ListingArena::Chunk* spare = spareChunks().take(bytes)) {
+        auto* chunk = new (spare) ListingArena::Chunk;
+        chunk->bytes = bytes;
+        return chunk;
+    }
     void* memory = platform::mapPages(bytes);
     if (!memory)
         throw std::bad_alloc();
@@ -65,7 +119,13 @@ void ListingArena::release(Chunk* chunk)
         return;
     const size_t bytes = chunk->bytes;
     chunk->~Chunk();
-    platform::unmapPages(chunk, bytes);
+    if (!spareChunks().keep(chunk, bytes))
+        platform::unmapPages(chunk, bytes);
+}
+
+void ListingArena::dropSpareChunks()
+{
+    spareChunks().drop();
 }
 
 FolderListing::~FolderListing()
@@ -207,7 +267,7 @@ void FolderListing::clear()
     release();
     // What a large folder needed is given back: a reading thread keeps its
     // listing being built for the whole walk, and most folders are small.
-    constexpr size_t kKeptEntries = 4096;
+    constexpr size_t kKeptEntries = 1024;
     if (builder_ && builder_->entries.capacity() > kKeptEntries)
         builder_.reset();
     if (builder_) {

@@ -61,6 +61,9 @@ public:
     // holds a reference for the caller.
     char* allocate(size_t bytes, Chunk*& chunk);
     static void release(Chunk* chunk);
+    // Gives back to the system the few chunks kept for reuse once their
+    // listings were gone; for the end of a walk.
+    static void dropSpareChunks();
 
     // Small enough that what a chunk holds beside its live listings stays
     // small: each reading thread keeps one chunk filling, and a chunk stays

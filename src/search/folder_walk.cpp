@@ -49,6 +49,7 @@ void FolderWalk::run(const QString& dir, bool asFound, const ReadAheadSettings& 
     totals_.clear();
     // What the read-ahead threads and the totals held is free now; it goes
     // back to the system rather than staying beside the list.
+    ListingArena::dropSpareChunks();
     platform::returnFreeHeap();
 }
 

@@ -58,8 +58,9 @@ struct ReadAhead::Node {
     platform::UniqueFd fd;      // a started folder before it is read; then open
                                 // while subfolders wait to be opened from it
     FolderId id;
-    std::vector<FolderId> above;    // of a started folder: the path above it
-    std::vector<uint32_t> position; // entry indexes from the start; freed once read
+    std::vector<FolderId> above;                  // of a started folder: the path above it
+    std::vector<uint32_t> position;               // entry indexes from the start; freed once read
+    std::set<Node*, ByPosition>::iterator queued; // in queue_ while Queued
     FolderListing listing;
     std::vector<Node*> children;
     uint32_t unopenedChildren = 0;
@@ -395,7 +396,7 @@ bool ReadAhead::roomAgain()
 void ReadAhead::queue(Node* node)
 {
     node->state = Node::State::Queued;
-    queue_.insert(node);
+    node->queued = queue_.insert(node).first;
 }
 
 std::vector<platform::UniqueFd> ReadAhead::takeClosing()
@@ -420,7 +421,7 @@ void ReadAhead::drop(Node* node)
 {
     switch (node->state) {
     case Node::State::Queued:
-        queue_.erase(node);
+        queue_.erase(node->queued);
         [[fallthrough]];
     case Node::State::OnRequest:
         if (node->parent && --node->parent->unopenedChildren == 0)
@@ -522,7 +523,7 @@ void ReadAhead::work(Reader& self)
 bool ReadAhead::read(Node* node, std::unique_lock<std::mutex>& lock, ReaderTools& tools,
                      Reader& self)
 {
-    queue_.erase(node);
+    queue_.erase(node->queued);
     node->state = Node::State::Reading;
     node->reader = &self;
     ++node->references;
@@ -643,6 +644,9 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
             delete child;
     } else {
         node->unreadable = !fd.valid();
+        // Each child comes right after the one before it in the queue: none
+        // has anything below it queued yet.
+        auto next = queue_.end();
         for (Node* child : children) {
             if (!child)
                 continue;
@@ -650,7 +654,9 @@ void ReadAhead::finish(Node* node, platform::UniqueFd fd, FolderListing&& listin
             ++node->references;
             ++node->unopenedChildren;
             if (child->state == Node::State::Queued) {
-                queue_.insert(child);
+                child->queued =
+                    queued == 0 ? queue_.insert(child).first : queue_.insert(next, child);
+                next = std::next(child->queued);
                 ++queued;
             }
         }
