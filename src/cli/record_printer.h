@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cli/json_lines.h"
-#include "listview/row_texts.h"
+#include "cli/record_formatter.h"
 #include "platform/format_settings.h"
 #include "search/result_list.h"
 #include "session/background_job.h"
@@ -9,10 +8,9 @@
 #include <atomic>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 class CommandLineHost;
-
-enum class OutputForm { Rows, Json, Null };
 
 // Buffered output of the records to standard output in one of the three
 // forms, record after record from the first. With `problems` (a check of
@@ -35,8 +33,15 @@ public:
 
     void print(const ResultList::RawView& r);
     // The sizes printed are the space on disk (JSON lines say so).
-    void setDiskUsage(bool diskUsage) { json_.diskUsage = diskUsage; }
+    void setDiskUsage(bool diskUsage) { formatter_.setDiskUsage(diskUsage); }
     void flush();
+
+    // For formatting on other threads: a formatter that gives the bytes
+    // print() gives, and the index of the next record to print.
+    const RecordFormatter& formatter() const { return formatter_; }
+    qsizetype nextIndex() const { return index_; }
+    // Prints the bytes of the next `records` records, formatted elsewhere.
+    void printFormatted(std::string_view bytes, qsizetype records);
 
     // 0, or the errno value of the write that failed. Read once printing
     // has ended (after FollowingPrinter::finish).
@@ -45,20 +50,8 @@ public:
     bool wroteAny() const { return wroteAny_; }
 
 private:
-    // The "Change" column's text of a record of a comparison, in UTF-8.
-    std::string changeText(const RecordChange& change) const;
-    // The UTF-8 text of a record's problems (neighbours often share them).
-    const std::string& problemText(NameProblems problems);
-
     static constexpr size_t kFlushAt = 1 << 20;
-    OutputForm form_;
-    bool problems_;
-    const platform::ProcessFormatSettings& formats_;
-    NameProblems lastProblems_;
-    std::string lastProblemText_;
-    RowTextBytes row_;
-    JsonLineWriter json_;
-    const CommandLineHost& host_;
+    RecordFormatter formatter_;
     qsizetype index_ = 0;
     std::string buffer_;
     std::atomic<bool>* stopOnError_;
