@@ -33,23 +33,26 @@ void RecordPrinter::print(const ResultList::RawView& r)
 
 void RecordPrinter::printFormatted(std::string_view bytes, qsizetype records)
 {
-    if (writeError_ != 0)
-        return;
-    buffer_.append(bytes);
+    // Written as they are, after what is buffered: a batch is large enough.
+    flush();
+    write(bytes);
     index_ += records;
-    if (buffer_.size() >= kFlushAt)
-        flush();
 }
 
 void RecordPrinter::flush()
 {
-    if (!buffer_.empty() && writeError_ == 0) {
-        wroteAny_ = true;
-        writeError_ = platform::writeStandardOutput(buffer_.data(), buffer_.size());
-        if (writeError_ != 0 && stopOnError_)
-            stopOnError_->store(true);
-    }
+    write(buffer_);
     buffer_.clear();
+}
+
+void RecordPrinter::write(std::string_view bytes)
+{
+    if (bytes.empty() || writeError_ != 0)
+        return;
+    wroteAny_ = true;
+    writeError_ = platform::writeStandardOutput(bytes.data(), bytes.size());
+    if (writeError_ != 0 && stopOnError_)
+        stopOnError_->store(true);
 }
 
 FollowingPrinter::FollowingPrinter(RecordPrinter& printer, const ResultList& results)

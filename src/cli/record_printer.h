@@ -50,6 +50,9 @@ public:
     bool wroteAny() const { return wroteAny_; }
 
 private:
+    // Hands bytes to standard output unless a write has failed.
+    void write(std::string_view bytes);
+
     static constexpr size_t kFlushAt = 1 << 20;
     RecordFormatter formatter_;
     qsizetype index_ = 0;
