@@ -69,7 +69,8 @@ private:
 // filled in later: printing stops before a record that waits for its total
 // until it is filled in. finish() waits until every record appended before
 // it was called is printed: the stop it requests tells the printer that no
-// more records come.
+// more records come. What is left to print then (all of it when the first
+// row waits for the total of the start folder) is formatted on two threads.
 class FollowingPrinter {
 public:
     FollowingPrinter(RecordPrinter& printer, const ResultList& results);
