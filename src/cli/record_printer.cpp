@@ -1,9 +1,8 @@
 #include "cli/record_printer.h"
 
-#include "cli/list_host.h"
-#include "listview/change_text.h"
+#include "cli/copied_records.h"
+#include "cli/two_thread_printing.h"
 #include "platform/standard_output.h"
-#include "search/name_check.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,8 +11,7 @@
 RecordPrinter::RecordPrinter(OutputForm form, const platform::ProcessFormatSettings& formats,
                              const ResultList& results, const CommandLineHost& host, bool problems,
                              std::atomic<bool>* stopOnError)
-    : form_(form), problems_(problems), formats_(formats), row_(results.dateFormat(), formats),
-      host_(host), stopOnError_(stopOnError)
+    : formatter_(form, formats, results.dateFormat(), host, problems), stopOnError_(stopOnError)
 {
     buffer_.reserve(kFlushAt + 4096);
 }
@@ -27,61 +25,34 @@ void RecordPrinter::print(const ResultList::RawView& r)
 {
     if (writeError_ != 0)
         return;
-    switch (form_) {
-    case OutputForm::Rows:
-        if (!r.change.isNone()) {
-            buffer_.append(changeText(r.change));
-            buffer_.push_back('\t');
-        }
-        row_.append(buffer_, r);
-        if (problems_) {
-            buffer_.push_back('\t');
-            buffer_.append(problemText(r.problems));
-        }
-        buffer_.push_back('\n');
-        break;
-    case OutputForm::Json:
-        json_.append(buffer_, r, host_.timeOf(index_), host_.completeAt(index_),
-                     problems_ ? std::optional<std::string_view>(problemText(r.problems))
-                               : std::nullopt);
-        break;
-    case OutputForm::Null:
-        if (!r.change.isNone()) {
-            buffer_.append(changeText(r.change));
-            buffer_.push_back('\t');
-        }
-        buffer_.append(r.fullPath);
-        buffer_.push_back('\0');
-        break;
-    }
+    formatter_.append(buffer_, r, index_);
     ++index_;
     if (buffer_.size() >= kFlushAt)
         flush();
 }
 
-std::string RecordPrinter::changeText(const RecordChange& change) const
+void RecordPrinter::printFormatted(std::string_view bytes, qsizetype records)
 {
-    return ::changeText(change, formats_).toStdString();
-}
-
-const std::string& RecordPrinter::problemText(NameProblems problems)
-{
-    if (problems != lastProblems_) {
-        lastProblems_ = problems;
-        lastProblemText_ = nameProblemText(problems).toStdString();
-    }
-    return lastProblemText_;
+    // Written as they are, after what is buffered: a batch is large enough.
+    flush();
+    write(bytes);
+    index_ += records;
 }
 
 void RecordPrinter::flush()
 {
-    if (!buffer_.empty() && writeError_ == 0) {
-        wroteAny_ = true;
-        writeError_ = platform::writeStandardOutput(buffer_.data(), buffer_.size());
-        if (writeError_ != 0 && stopOnError_)
-            stopOnError_->store(true);
-    }
+    write(buffer_);
     buffer_.clear();
+}
+
+void RecordPrinter::write(std::string_view bytes)
+{
+    if (bytes.empty() || writeError_ != 0)
+        return;
+    wroteAny_ = true;
+    writeError_ = platform::writeStandardOutput(bytes.data(), bytes.size());
+    if (writeError_ != 0 && stopOnError_)
+        stopOnError_->store(true);
 }
 
 FollowingPrinter::FollowingPrinter(RecordPrinter& printer, const ResultList& results)
@@ -100,46 +71,6 @@ void FollowingPrinter::finish()
     job_.requestStop();
     job_.join();
 }
-
-namespace {
-
-// Records copied out of the list, so that they are formatted without its
-// lock: the search appends meanwhile.
-class CopiedRecords {
-public:
-    void clear()
-    {
-        paths_.clear();
-        records_.clear();
-    }
-    void add(const ResultList::RawView& r)
-    {
-        paths_.append(r.fullPath);
-        ResultList::RawView copy = r;
-        copy.fullPath = {};
-        records_.push_back({paths_.size(), copy});
-    }
-    template <typename Visit> void forEach(Visit&& visit) const
-    {
-        size_t begin = 0;
-        for (const Copied& c : records_) {
-            ResultList::RawView r = c.view;
-            r.fullPath = std::string_view(paths_).substr(begin, c.pathEnd - begin);
-            visit(r);
-            begin = c.pathEnd;
-        }
-    }
-
-private:
-    struct Copied {
-        size_t pathEnd;
-        ResultList::RawView view; // without its path, which is in paths_
-    };
-    std::string paths_;
-    std::vector<Copied> records_;
-};
-
-} // namespace
 
 void FollowingPrinter::run(const std::stop_token& appendsEnded)
 {
@@ -161,9 +92,15 @@ void FollowingPrinter::run(const std::stop_token& appendsEnded)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
+        // What is left once the walk has ended is formatted on two threads:
+        // its core is free now.
+        if (ended && count - printed > 2 * kBatch) {
+            printOnTwoThreads(printer_, results_, printed, count, kBatch);
+            printed = count;
+            continue;
+        }
         const qsizetype to = std::min(count, printed + kBatch);
-        batch.clear();
-        results_.forEachRaw(printed, to, [&batch](const ResultList::RawView& r) { batch.add(r); });
+        batch.copy(results_, printed, to);
         batch.forEach([this](const ResultList::RawView& r) { printer_.print(r); });
         printed = to;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cli/json_lines.h"
-#include "listview/row_texts.h"
+#include "cli/record_formatter.h"
 #include "platform/format_settings.h"
 #include "search/result_list.h"
 #include "session/background_job.h"
@@ -9,10 +8,9 @@
 #include <atomic>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 class CommandLineHost;
-
-enum class OutputForm { Rows, Json, Null };
 
 // Buffered output of the records to standard output in one of the three
 // forms, record after record from the first. With `problems` (a check of
@@ -35,8 +33,15 @@ public:
 
     void print(const ResultList::RawView& r);
     // The sizes printed are the space on disk (JSON lines say so).
-    void setDiskUsage(bool diskUsage) { json_.diskUsage = diskUsage; }
+    void setDiskUsage(bool diskUsage) { formatter_.setDiskUsage(diskUsage); }
     void flush();
+
+    // For formatting on other threads: a formatter that gives the bytes
+    // print() gives, and the index of the next record to print.
+    const RecordFormatter& formatter() const { return formatter_; }
+    qsizetype nextIndex() const { return index_; }
+    // Prints the bytes of the next `records` records, formatted elsewhere.
+    void printFormatted(std::string_view bytes, qsizetype records);
 
     // 0, or the errno value of the write that failed. Read once printing
     // has ended (after FollowingPrinter::finish).
@@ -45,20 +50,11 @@ public:
     bool wroteAny() const { return wroteAny_; }
 
 private:
-    // The "Change" column's text of a record of a comparison, in UTF-8.
-    std::string changeText(const RecordChange& change) const;
-    // The UTF-8 text of a record's problems (neighbours often share them).
-    const std::string& problemText(NameProblems problems);
+    // Hands bytes to standard output unless a write has failed.
+    void write(std::string_view bytes);
 
     static constexpr size_t kFlushAt = 1 << 20;
-    OutputForm form_;
-    bool problems_;
-    const platform::ProcessFormatSettings& formats_;
-    NameProblems lastProblems_;
-    std::string lastProblemText_;
-    RowTextBytes row_;
-    JsonLineWriter json_;
-    const CommandLineHost& host_;
+    RecordFormatter formatter_;
     qsizetype index_ = 0;
     std::string buffer_;
     std::atomic<bool>* stopOnError_;
@@ -73,7 +69,8 @@ private:
 // filled in later: printing stops before a record that waits for its total
 // until it is filled in. finish() waits until every record appended before
 // it was called is printed: the stop it requests tells the printer that no
-// more records come.
+// more records come. What is left to print then (all of it when the first
+// row waits for the total of the start folder) is formatted on two threads.
 class FollowingPrinter {
 public:
     FollowingPrinter(RecordPrinter& printer, const ResultList& results);

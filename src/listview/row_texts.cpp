@@ -82,6 +82,30 @@ std::string utf8(const QString& text)
     return platform::toValidUtf8(text).toStdString();
 }
 
+// Appends a grouped number in one append: the digits and separators are
+// put together on the stack (a separator of a few bytes; a longer one is
+// appended piece by piece).
+void appendGroupedNumber(std::string& out, int64_t value, std::string_view separator)
+{
+    constexpr size_t kMaxSeparator = 4;
+    if (separator.size() > kMaxSeparator) {
+        forEachGroupedDigit(
+            value, [&out](char c) { out.push_back(c); },
+            [&out, separator] { out.append(separator); });
+        return;
+    }
+    // A sign, 19 digits and 6 separators at most.
+    char text[1 + 19 + 6 * kMaxSeparator];
+    size_t n = 0;
+    forEachGroupedDigit(
+        value, [&text, &n](char c) { text[n++] = c; },
+        [&text, &n, separator] {
+            separator.copy(text + n, separator.size());
+            n += separator.size();
+        });
+    out.append(text, n);
+}
+
 } // namespace
 
 QString sizeText(qint64 size, const platform::ProcessFormatSettings& formats)
@@ -148,23 +172,21 @@ void RowTextBytes::append(std::string& out, const ResultList::RawView& r)
     if (r.localMinute != platform::kNoLocalMinute) {
         if (r.localMinute != lastMinute_) {
             lastMinute_ = r.localMinute;
-            dateText_.clear();
-            dates_.appendTo(dateText_, r.localMinute);
-            lastDate_ = utf8(dateText_);
+            lastDate_.clear();
+            dates_.appendUtf8(lastDate_, r.localMinute);
         }
         out.append(lastDate_);
     }
     out.push_back('\t');
     out.append(r.folder ? folderType_ : fileType_);
     out.push_back('\t');
-    const auto digit = [&out](char c) { out.push_back(c); };
     if (r.size == -1 || r.size == ResultList::kPendingSize)
         out.append(kUnknownSizeText);
     else
-        forEachGroupedDigit(r.size, digit, [this, &out] { out.append(thousandSeparator_); });
+        appendGroupedNumber(out, r.size, thousandSeparator_);
     out.push_back('\t');
     // FLength: plain digits.
-    forEachGroupedDigit(int64_t(r.length16), digit, [] {});
+    appendGroupedNumber(out, int64_t(r.length16), {});
 }
 
 std::optional<qint32> RowPictureSlot(bool isFolder, bool showIcons, qint32 imageIndex)

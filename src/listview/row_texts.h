@@ -98,7 +98,6 @@ private:
     std::string fileType_, folderType_;
     int64_t lastMinute_;
     std::string lastDate_;
-    QString dateText_;
 };
 
 // Picture slots of the icon list that every search starts with.

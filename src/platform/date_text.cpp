@@ -1,6 +1,7 @@
 #include "platform/date_text.h"
 
 #include "platform/local_time.h"
+#include "platform/path_codec.h"
 
 namespace platform {
 namespace {
@@ -60,6 +61,26 @@ QString nameAt(const QStringList& names, int index)
     return index >= 0 && index < names.size() ? names.at(index) : QString();
 }
 
+// A number as TextBuffer::addNumber writes it, in one append.
+void appendNumberUtf8(std::string& out, int64_t value, int width, char pad)
+{
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
+    uint64_t v = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+    int n = 0;
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+        ++n;
+    } while (v);
+    for (; n < width; ++n)
+        *--p = pad;
+    if (value < 0)
+        *--p = '-';
+    out.append(p, size_t(end - p));
+}
+
 // The minute that the fields read from a date text name, or nothing when
 // they name none. A year of century without a century is 1969 to 2068.
 std::optional<int64_t> minuteFromFields(int64_t year, int64_t century, int64_t yearOfCentury,
@@ -96,6 +117,31 @@ DateTextFormat::DateTextFormat(const ProcessFormatSettings& formats)
 {
     compile(formats.shortDateFormat + QLatin1Char(' ') + formats.shortTimeFormat);
     prepareShownMinute();
+    prepareUtf8();
+}
+
+void DateTextFormat::prepareUtf8()
+{
+    const auto piece = [this](const QString& text) {
+        piecesValid_ = piecesValid_ && QStringView(text).isValidUtf16();
+        return toValidUtf8(text).toStdString();
+    };
+    for (Token& t : tokens_)
+        t.literalUtf8 = piece(t.literal);
+    for (int i = 0; i < 12; ++i) {
+        utf8_.shortMonths[i] = piece(nameAt(shortMonths_, i));
+        utf8_.longMonths[i] = piece(nameAt(longMonths_, i));
+    }
+    for (int i = 0; i < 7; ++i) {
+        utf8_.shortDays[i] = piece(nameAt(shortDays_, i));
+        utf8_.longDays[i] = piece(nameAt(longDays_, i));
+    }
+    for (int lower = 0; lower < 2; ++lower) {
+        for (int afternoon = 0; afternoon < 2; ++afternoon) {
+            const QString& marker = afternoon ? pm_ : am_;
+            utf8_.markers[lower][afternoon] = piece(lower ? marker.toLower() : marker);
+        }
+    }
 }
 
 int DateTextFormat::readName(QStringView text, const QStringList& names, qsizetype& length)
@@ -248,7 +294,8 @@ void DateTextFormat::compile(const QString& pattern)
 {
     auto literal = [this](QChar c) {
         if (tokens_.empty() || tokens_.back().field != Field::Literal)
-            tokens_.push_back(Token{Field::Literal, Pad::Zero, false, false, QString()});
+            tokens_.push_back(
+                Token{Field::Literal, Pad::Zero, false, false, QString(), std::string()});
         tokens_.back().literal.append(c);
     };
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -272,7 +319,7 @@ void DateTextFormat::compile(const QString& pattern)
         if (j + 1 < pattern.size() &&
             (pattern.at(j) == QLatin1Char('E') || pattern.at(j) == QLatin1Char('O')))
             ++j;
-        Token t{Field::Literal, Pad::Zero, false, false, QString()};
+        Token t{Field::Literal, Pad::Zero, false, false, QString(), std::string()};
         switch (pattern.at(j).unicode()) {
         case 'd':
             t.field = Field::Day;
@@ -404,6 +451,59 @@ void DateTextFormat::appendTo(QString& target, int64_t localMinute) const
             out.add(t.lowerCase ? marker.toLower() : marker);
             break;
         }
+        }
+    }
+}
+
+void DateTextFormat::appendUtf8(std::string& out, int64_t localMinute) const
+{
+    if (!piecesValid_) {
+        QString text;
+        appendTo(text, localMinute);
+        out.append(toValidUtf8(text).toStdString());
+        return;
+    }
+    const CivilMinute c = civilFromLocalMinute(localMinute);
+    for (const Token& t : tokens_) {
+        const int width = t.pad == Pad::None ? 1 : 2;
+        const char pad = t.pad == Pad::Blank ? ' ' : '0';
+        switch (t.field) {
+        case Field::Literal:
+            out.append(t.literalUtf8);
+            break;
+        case Field::Day:
+            appendNumberUtf8(out, c.day, width, pad);
+            break;
+        case Field::Month:
+            appendNumberUtf8(out, c.month, width, pad);
+            break;
+        case Field::Year4:
+            appendNumberUtf8(out, c.year, 4, '0');
+            break;
+        case Field::Year2:
+            appendNumberUtf8(out, ((c.year % 100) + 100) % 100, 2, '0');
+            break;
+        case Field::Century:
+            appendNumberUtf8(out, c.year >= 0 ? c.year / 100 : -((99 - c.year) / 100), 2, '0');
+            break;
+        case Field::MonthName:
+            out.append((t.longName ? utf8_.longMonths : utf8_.shortMonths)[c.month - 1]);
+            break;
+        case Field::DayName:
+            out.append((t.longName ? utf8_.longDays : utf8_.shortDays)[c.weekday]);
+            break;
+        case Field::Hour24:
+            appendNumberUtf8(out, c.hour, width, pad);
+            break;
+        case Field::Hour12:
+            appendNumberUtf8(out, (c.hour + 11) % 12 + 1, width, pad);
+            break;
+        case Field::Minute:
+            appendNumberUtf8(out, c.minute, 2, '0');
+            break;
+        case Field::AmPm:
+            out.append(utf8_.markers[t.lowerCase][c.hour >= 12]);
+            break;
         }
     }
 }

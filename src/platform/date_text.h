@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -20,6 +21,9 @@ public:
     QString format(int64_t localMinute) const;
     // Appends the text of localMinute to out.
     void appendTo(QString& out, int64_t localMinute) const;
+    // Appends the text of localMinute to out as valid UTF-8: the bytes of
+    // platform::toValidUtf8(format(localMinute)), without a QString.
+    void appendUtf8(std::string& out, int64_t localMinute) const;
 
     // Reads a text written with these formats back into its local minute;
     // nothing when the text is not a valid date and time.
@@ -54,16 +58,30 @@ private:
         bool longName = false;
         bool lowerCase = false;
         QString literal;
+        std::string literalUtf8;
+    };
+    // The names and markers as UTF-8 (an index the lists lack: empty).
+    struct Utf8Texts {
+        std::string shortMonths[12], longMonths[12], shortDays[7], longDays[7];
+        std::string markers[2][2]; // [lower case][afternoon]
     };
 
     void compile(const QString& pattern);
     void prepareShownMinute();
+    void prepareUtf8();
     std::optional<int64_t> readableMinute(int64_t localMinute) const;
     static int readName(QStringView text, const QStringList& names, qsizetype& length);
 
     std::vector<Token> tokens_;
     QString am_, pm_;
     QStringList shortMonths_, longMonths_, shortDays_, longDays_;
+
+    Utf8Texts utf8_;
+    // Every literal, name and marker is valid UTF-16, so the UTF-8 of the
+    // text is the UTF-8 of its pieces one after the other. Otherwise
+    // (a lone surrogate that could pair with its neighbour) appendUtf8
+    // converts the whole text.
+    bool piecesValid_ = true;
 
     // What reading back the text of each name or marker gives, worked out
     // once: the month read for month i (-1: none), whether day name i reads,

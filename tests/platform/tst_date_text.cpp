@@ -3,9 +3,12 @@
 #include "platform/date_text.h"
 #include "platform/list_formats.h"
 #include "platform/local_time.h"
+#include "platform/path_codec.h"
 
 #include <QTest>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,10 +84,16 @@ private Q_SLOTS:
     void realLocales();
     void shownMinuteIsWhatTheTextReads_data();
     void shownMinuteIsWhatTheTextReads();
+    void utf8TextIsTheTextInUtf8_data();
+    void utf8TextIsTheTextInUtf8();
     void initTestCase();
     void cleanupTestCase() { CompiledLocales::restoreEnvironment(); }
 
 private:
+    static void addFormatRows();
+    // The formats of the current row of addFormatRows.
+    ProcessFormatSettings formatsOfRow();
+
     CompiledLocales locales_;
 };
 
@@ -366,13 +375,17 @@ void TestDateText::realLocales()
     }
 }
 
-void TestDateText::shownMinuteIsWhatTheTextReads_data()
+// Rows of formats: the real locales, then patterns with the names of the
+// United States (and, where monthNames is not empty, those month names).
+void TestDateText::addFormatRows()
 {
     QTest::addColumn<QString>("locale"); // empty: the patterns below with US names
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
+    QTest::addColumn<QStringList>("monthNames");
     for (const LocaleRow& row : kLocaleRows)
-        QTest::newRow(row.locale) << QString::fromUtf8(row.locale) << QString() << QString();
+        QTest::newRow(row.locale) << QString::fromUtf8(row.locale) << QString() << QString()
+                                  << QStringList();
     const char* const patterns[][3] = {
         {"no leading zeros", "%-m/%-d/%Y", "%-I:%M %p"},
         {"blank padded", "%e.%m.%Y", "%k:%M"},
@@ -383,27 +396,35 @@ void TestDateText::shownMinuteIsWhatTheTextReads_data()
         {"fields run together", "%Y%m%d", "%H%M"},
     };
     for (const auto& p : patterns)
-        QTest::newRow(p[0]) << QString() << QString::fromUtf8(p[1]) << QString::fromUtf8(p[2]);
+        QTest::newRow(p[0]) << QString() << QString::fromUtf8(p[1]) << QString::fromUtf8(p[2])
+                            << QStringList();
 }
 
-void TestDateText::shownMinuteIsWhatTheTextReads()
+ProcessFormatSettings TestDateText::formatsOfRow()
 {
     QFETCH(QString, locale);
     QFETCH(QString, date);
     QFETCH(QString, time);
+    QFETCH(QStringList, monthNames);
     ProcessFormatSettings formats = ProcessFormatSettings::unitedStatesEnglish();
     if (!locale.isEmpty()) {
         locales_.use(locale);
-        formats = platform::readProcessFormatSettings();
-    } else {
-        formats.shortDateFormat = date;
-        formats.shortTimeFormat = time;
+        return platform::readProcessFormatSettings();
     }
-    const platform::DateTextFormat format(formats);
+    formats.shortDateFormat = date;
+    formats.shortTimeFormat = time;
+    if (!monthNames.isEmpty())
+        formats.shortMonthNames = monthNames;
+    return formats;
+}
 
-    // Years a two-digit year gives or does not, years the text cannot show
-    // in a form it reads (before 0, ten digits), the turns of day and
-    // month, leap days; and minutes spread from year -3000 to 16000.
+namespace {
+
+// Years a two-digit year gives or does not, years the text cannot show in a
+// form it reads (before 0, ten digits), the turns of day and month, leap
+// days; and minutes spread from year -3000 to 16000.
+std::vector<int64_t> edgeMinutes()
+{
     std::vector<int64_t> minutes;
     for (const int64_t year :
          {int64_t(-1199), int64_t(-1), int64_t(0), int64_t(99), int64_t(1900), int64_t(1968),
@@ -422,9 +443,21 @@ void TestDateText::shownMinuteIsWhatTheTextReads()
     const int64_t to = platform::localMinuteFromCivil(16000, 1, 1, 0, 0);
     for (int64_t m = from, step = 0; m < to; m += 1000003 + (step++ % 7) * 60)
         minutes.push_back(m);
+    return minutes;
+}
 
+} // namespace
+
+void TestDateText::shownMinuteIsWhatTheTextReads_data()
+{
+    addFormatRows();
+}
+
+void TestDateText::shownMinuteIsWhatTheTextReads()
+{
+    const platform::DateTextFormat format(formatsOfRow());
     int readable = 0;
-    for (const int64_t minute : minutes) {
+    for (const int64_t minute : edgeMinutes()) {
         const QString text = format.format(minute);
         const std::optional<int64_t> read = format.parse(text);
         readable += read.has_value();
@@ -435,6 +468,44 @@ void TestDateText::shownMinuteIsWhatTheTextReads()
                                  .arg(text, read ? QString::number(*read) : QStringLiteral("-"))));
     }
     QVERIFY(readable > 0);
+}
+
+void TestDateText::utf8TextIsTheTextInUtf8_data()
+{
+    addFormatRows();
+    // Names beyond the first plane, and lone surrogates (a name that is not
+    // valid UTF-16) next to a literal that completes them or not.
+    const QString high(QChar(0xD83D)), low(QChar(0xDE00));
+    QStringList pairs, endHigh;
+    for (int month = 1; month <= 12; ++month) {
+        pairs << QStringLiteral("M\U0001F600%1").arg(month);
+        endHigh << QStringLiteral("M%1").arg(month) + high;
+    }
+    QTest::newRow("names beyond the first plane")
+        << QString() << QStringLiteral("%d %b %Y") << QStringLiteral("%H:%M") << pairs;
+    QTest::newRow("a pair split between a name and a literal")
+        << QString() << QStringLiteral("%b") + low + QStringLiteral("%d/%Y")
+        << QStringLiteral("%I:%M %p") << endHigh;
+    QTest::newRow("a lone surrogate in the literal")
+        << QString() << QStringLiteral("%d") + high + QStringLiteral("%m/%Y")
+        << QStringLiteral("%H:%M") << QStringList();
+    QTest::newRow("names ending in a lone surrogate")
+        << QString() << QStringLiteral("%d %b %Y") << QStringLiteral("%H:%M") << endHigh;
+}
+
+void TestDateText::utf8TextIsTheTextInUtf8()
+{
+    const platform::DateTextFormat format(formatsOfRow());
+    std::string text = "kept";
+    for (const int64_t minute : edgeMinutes()) {
+        text.resize(4);
+        format.appendUtf8(text, minute);
+        const QByteArray expected = platform::toValidUtf8(format.format(minute));
+        if (std::string_view(text).substr(4) != std::string_view(expected))
+            QFAIL(qPrintable(QStringLiteral("%1: '%2', not '%3'")
+                                 .arg(minute)
+                                 .arg(QString::fromStdString(text), QString::fromUtf8(expected))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDateText)
