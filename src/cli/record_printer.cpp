@@ -93,9 +93,11 @@ void FollowingPrinter::run(const std::stop_token& appendsEnded)
             continue;
         }
         // What is left once the walk has ended is formatted on two threads:
-        // its core is free now.
+        // its core is free now. Smaller batches there: each thread holds
+        // copies of its records and a few batches wait formatted.
+        constexpr qsizetype kTailBatch = 1024;
         if (ended && count - printed > 2 * kBatch) {
-            printOnTwoThreads(printer_, results_, printed, count, kBatch);
+            printOnTwoThreads(printer_, results_, printed, count, kTailBatch);
             printed = count;
             continue;
         }
