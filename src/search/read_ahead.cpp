@@ -42,7 +42,7 @@ int DefaultReadAheadThreads()
 
 int DefaultMostReadAheadThreads()
 {
-    return std::clamp(8 * int(std::thread::hardware_concurrency()), 16, 64);
+    return std::clamp(6 * int(std::thread::hardware_concurrency()), 12, 64);
 }
 
 struct ReadAhead::Node {
