@@ -77,6 +77,10 @@ void FollowingPrinter::run(const std::stop_token& appendsEnded)
     // Records are copied a batch at a time, few enough to keep the list's
     // lock short, and enough to take it seldom.
     constexpr qsizetype kBatch = 4096;
+    // What is left once the walk has ended is formatted on two threads (its
+    // core is free now), in smaller batches: each thread holds copies of
+    // its records and a few batches wait formatted.
+    constexpr qsizetype kTailBatch = 1024;
     CopiedRecords batch;
     qsizetype printed = 0;
     for (;;) {
@@ -92,10 +96,6 @@ void FollowingPrinter::run(const std::stop_token& appendsEnded)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        // What is left once the walk has ended is formatted on two threads:
-        // its core is free now. Smaller batches there: each thread holds
-        // copies of its records and a few batches wait formatted.
-        constexpr qsizetype kTailBatch = 1024;
         if (ended && count - printed > 2 * kBatch) {
             printOnTwoThreads(printer_, results_, printed, count, kTailBatch);
             printed = count;

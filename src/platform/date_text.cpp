@@ -3,11 +3,34 @@
 #include "platform/local_time.h"
 #include "platform/path_codec.h"
 
+#include <array>
+#include <string_view>
+
 namespace platform {
 namespace {
 
 // Collects characters and appends them to the target text in runs, so that
 // a date text costs one or two appends instead of one per character.
+// A number as a date text shows it: a minus sign, `pad` up to `width`
+// digits, the digits; written into `text`, which the view is of.
+std::string_view numberText(int64_t value, int width, char pad, std::array<char, 32>& text)
+{
+    char* const end = text.data() + text.size();
+    char* p = end;
+    uint64_t v = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+    int n = 0;
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+        ++n;
+    } while (v);
+    for (; n < width; ++n)
+        *--p = pad;
+    if (value < 0)
+        *--p = '-';
+    return std::string_view(p, size_t(end - p));
+}
+
 class TextBuffer {
 public:
     explicit TextBuffer(QString& target) : target_(target) {}
@@ -26,21 +49,10 @@ public:
         flush();
         target_.append(s);
     }
-    void addNumber(int64_t value, int width, QChar pad)
+    void addNumber(std::string_view number)
     {
-        char digits[24];
-        int n = 0;
-        uint64_t v = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
-        do {
-            digits[n++] = char('0' + v % 10);
-            v /= 10;
-        } while (v);
-        if (value < 0)
-            add(QLatin1Char('-'));
-        for (int k = n; k < width; ++k)
-            add(pad);
-        while (n)
-            add(QLatin1Char(digits[--n]));
+        for (char ch : number)
+            add(QLatin1Char(ch));
     }
 
 private:
@@ -59,26 +71,6 @@ private:
 QString nameAt(const QStringList& names, int index)
 {
     return index >= 0 && index < names.size() ? names.at(index) : QString();
-}
-
-// A number as TextBuffer::addNumber writes it, in one append.
-void appendNumberUtf8(std::string& out, int64_t value, int width, char pad)
-{
-    char text[32];
-    char* const end = text + sizeof text;
-    char* p = end;
-    uint64_t v = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
-    int n = 0;
-    do {
-        *--p = char('0' + v % 10);
-        v /= 10;
-        ++n;
-    } while (v);
-    for (; n < width; ++n)
-        *--p = pad;
-    if (value < 0)
-        *--p = '-';
-    out.append(p, size_t(end - p));
 }
 
 // The minute that the fields read from a date text name, or nothing when
@@ -404,32 +396,51 @@ QString DateTextFormat::format(int64_t localMinute) const
     return out;
 }
 
+std::optional<DateTextFormat::FieldNumber> DateTextFormat::numberOf(const Token& t,
+                                                                    const CivilMinute& c)
+{
+    const int width = t.pad == Pad::None ? 1 : 2;
+    const char pad = t.pad == Pad::Blank ? ' ' : '0';
+    switch (t.field) {
+    case Field::Day:
+        return FieldNumber{c.day, width, pad};
+    case Field::Month:
+        return FieldNumber{c.month, width, pad};
+    case Field::Year4:
+        return FieldNumber{c.year, 4, '0'};
+    case Field::Year2:
+        return FieldNumber{((c.year % 100) + 100) % 100, 2, '0'};
+    case Field::Century:
+        return FieldNumber{c.year >= 0 ? c.year / 100 : -((99 - c.year) / 100), 2, '0'};
+    case Field::Hour24:
+        return FieldNumber{c.hour, width, pad};
+    case Field::Hour12:
+        return FieldNumber{(c.hour + 11) % 12 + 1, width, pad};
+    case Field::Minute:
+        return FieldNumber{c.minute, 2, '0'};
+    case Field::Literal:
+    case Field::MonthName:
+    case Field::DayName:
+    case Field::AmPm:
+        break;
+    }
+    return std::nullopt;
+}
+
 void DateTextFormat::appendTo(QString& target, int64_t localMinute) const
 {
     const CivilMinute c = civilFromLocalMinute(localMinute);
     TextBuffer out(target);
+    std::array<char, 32> digits;
     for (const Token& t : tokens_) {
-        const int width = t.pad == Pad::None ? 1 : 2;
-        const QChar pad = t.pad == Pad::Blank ? QLatin1Char(' ') : QLatin1Char('0');
+        if (const std::optional<FieldNumber> n = numberOf(t, c)) {
+            out.addNumber(numberText(n->value, n->width, n->pad, digits));
+            continue;
+        }
         switch (t.field) {
         case Field::Literal:
             for (QChar ch : t.literal)
                 out.add(ch);
-            break;
-        case Field::Day:
-            out.addNumber(c.day, width, pad);
-            break;
-        case Field::Month:
-            out.addNumber(c.month, width, pad);
-            break;
-        case Field::Year4:
-            out.addNumber(c.year, 4, QLatin1Char('0'));
-            break;
-        case Field::Year2:
-            out.addNumber(((c.year % 100) + 100) % 100, 2, QLatin1Char('0'));
-            break;
-        case Field::Century:
-            out.addNumber(c.year >= 0 ? c.year / 100 : -((99 - c.year) / 100), 2, QLatin1Char('0'));
             break;
         case Field::MonthName:
             out.add(nameAt(t.longName ? longMonths_ : shortMonths_, c.month - 1));
@@ -437,20 +448,13 @@ void DateTextFormat::appendTo(QString& target, int64_t localMinute) const
         case Field::DayName:
             out.add(nameAt(t.longName ? longDays_ : shortDays_, c.weekday));
             break;
-        case Field::Hour24:
-            out.addNumber(c.hour, width, pad);
-            break;
-        case Field::Hour12:
-            out.addNumber((c.hour + 11) % 12 + 1, width, pad);
-            break;
-        case Field::Minute:
-            out.addNumber(c.minute, 2, QLatin1Char('0'));
-            break;
         case Field::AmPm: {
             const QString& marker = c.hour < 12 ? am_ : pm_;
             out.add(t.lowerCase ? marker.toLower() : marker);
             break;
         }
+        default:
+            break;
         }
     }
 }
@@ -464,27 +468,15 @@ void DateTextFormat::appendUtf8(std::string& out, int64_t localMinute) const
         return;
     }
     const CivilMinute c = civilFromLocalMinute(localMinute);
+    std::array<char, 32> digits;
     for (const Token& t : tokens_) {
-        const int width = t.pad == Pad::None ? 1 : 2;
-        const char pad = t.pad == Pad::Blank ? ' ' : '0';
+        if (const std::optional<FieldNumber> n = numberOf(t, c)) {
+            out.append(numberText(n->value, n->width, n->pad, digits));
+            continue;
+        }
         switch (t.field) {
         case Field::Literal:
             out.append(t.literalUtf8);
-            break;
-        case Field::Day:
-            appendNumberUtf8(out, c.day, width, pad);
-            break;
-        case Field::Month:
-            appendNumberUtf8(out, c.month, width, pad);
-            break;
-        case Field::Year4:
-            appendNumberUtf8(out, c.year, 4, '0');
-            break;
-        case Field::Year2:
-            appendNumberUtf8(out, ((c.year % 100) + 100) % 100, 2, '0');
-            break;
-        case Field::Century:
-            appendNumberUtf8(out, c.year >= 0 ? c.year / 100 : -((99 - c.year) / 100), 2, '0');
             break;
         case Field::MonthName:
             out.append((t.longName ? utf8_.longMonths : utf8_.shortMonths)[c.month - 1]);
@@ -492,17 +484,10 @@ void DateTextFormat::appendUtf8(std::string& out, int64_t localMinute) const
         case Field::DayName:
             out.append((t.longName ? utf8_.longDays : utf8_.shortDays)[c.weekday]);
             break;
-        case Field::Hour24:
-            appendNumberUtf8(out, c.hour, width, pad);
-            break;
-        case Field::Hour12:
-            appendNumberUtf8(out, (c.hour + 11) % 12 + 1, width, pad);
-            break;
-        case Field::Minute:
-            appendNumberUtf8(out, c.minute, 2, '0');
-            break;
         case Field::AmPm:
             out.append(utf8_.markers[t.lowerCase][c.hour >= 12]);
+            break;
+        default:
             break;
         }
     }

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct CivilMinute;
+
 // The date text of the list: short date format, one blank, short time
 // format, from a local minute (local_time.h). Compiled once from the
 // formats; format() and parse() are exact inverses for every text format()
@@ -69,6 +71,14 @@ private:
     void compile(const QString& pattern);
     void prepareShownMinute();
     void prepareUtf8();
+    // What a field that shows a number shows for a minute; nothing for the
+    // other fields.
+    struct FieldNumber {
+        int64_t value;
+        int width;
+        char pad;
+    };
+    static std::optional<FieldNumber> numberOf(const Token& t, const CivilMinute& c);
     std::optional<int64_t> readableMinute(int64_t localMinute) const;
     static int readName(QStringView text, const QStringList& names, qsizetype& length);
 
